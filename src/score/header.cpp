@@ -15,7 +15,8 @@ constexpr std::size_t kContactColumns = 30;
 
 void printtop(ScoreStream& fpout, int algorithm, const char* name) {
   fpout.put(";====================================================================;\n");
-  fpout.print(";       Test score for DX7 alg %02d orc                                ;\n", algorithm);
+  fpout.print(";       Test score for DX7 alg %02d orc                                ;\n",
+              algorithm);
   fpout.put(";                                                                    ;\n");
   fpout.print(";       (imitates the %s voice...sorta)                      ;\n", name);
   fpout.put(";                                                                    ;\n");

@@ -6,7 +6,7 @@
 
 #include "score/score_stream.h"
 
-constexpr std::size_t kOscModes = 2;     // 0 frequency ratio, 1 fixed frequency
+constexpr std::size_t kOscModes = 2;      // 0 frequency ratio, 1 fixed frequency
 constexpr std::size_t kCoarseSteps = 32;  // FREQ_COARSE 0..31
 constexpr std::size_t kFineSteps = 100;   // FREQ_FINE 0..99
 

@@ -1,0 +1,199 @@
+#include "examples/bank_maker.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "bank/bank.h"
+
+namespace {
+
+constexpr unsigned char kDumpHeader[kHeaderSize] = {0xF0, 0x43, 0x00, 0x09, 0x20, 0x00};
+constexpr unsigned char kSysexEnd = 0xF7;
+constexpr unsigned kChecksumMask = 0x7F;
+
+std::uint8_t bits(unsigned value, unsigned first) {
+  return static_cast<std::uint8_t>(value << first);
+}
+
+// splitmix64: small, fast and identical everywhere.
+class Random {
+ public:
+  explicit Random(std::uint64_t seed) : state_(seed) {}
+  // A value in 0..top.
+  std::uint8_t upto(unsigned top) {
+    state_ += 0x9E3779B97F4A7C15u;
+    std::uint64_t z = state_;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
+    z ^= z >> 31;
+    return static_cast<std::uint8_t>(z % (top + 1));
+  }
+
+ private:
+  std::uint64_t state_;
+};
+
+}  // namespace
+
+void pack_voice(const voice_fields& voice, unsigned char* out) {
+  for (std::size_t i = 0; i < kOperatorCount; ++i) {
+    const dx7_operator& op = voice.operators[i];
+    unsigned char* b = out + i * kOperatorSize;
+    b[0] = op.OP_EG_R1;
+    b[1] = op.OP_EG_R2;
+    b[2] = op.OP_EG_R3;
+    b[3] = op.OP_EG_R4;
+    b[4] = op.OP_EG_L1;
+    b[5] = op.OP_EG_L2;
+    b[6] = op.OP_EG_L3;
+    b[7] = op.OP_EG_L4;
+    b[8] = op.LEV_SCL_BRK_PT;
+    b[9] = op.SCL_LEFT_DEPTH;
+    b[10] = op.SCL_RGHT_DEPTH;
+    b[11] = bits(op.SCL_LEFT_CURVE, 0) | bits(op.SCL_RIGHT_CURVE, 2);
+    b[12] = bits(op.OSC_RATE_SCALE, 0) | bits(op.OSC_DETUNE, 3);
+    b[13] = bits(op.AMP_MOD_SENS, 0) | bits(op.KEY_VEL_SENS, 2);
+    b[14] = op.OUTPUT_LEV;
+    b[15] = bits(op.OSC_MODE, 0) | bits(op.FREQ_COARSE, 1);
+    b[16] = op.FREQ_FINE;
+  }
+  const dx7_globals& g = voice.global;
+  unsigned char* b = out + kGlobalsOffset;
+  b[0] = g.PITCH_EG_R1;
+  b[1] = g.PITCH_EG_R2;
+  b[2] = g.PITCH_EG_R3;
+  b[3] = g.PITCH_EG_R4;
+  b[4] = g.PITCH_EG_L1;
+  b[5] = g.PITCH_EG_L2;
+  b[6] = g.PITCH_EG_L3;
+  b[7] = g.PITCH_EG_L4;
+  b[8] = g.ALGORITHM;
+  b[9] = bits(g.FEEDBACK, 0) | bits(g.OSC_KEY_SYNC, 3);
+  b[10] = g.LFO_SPEED;
+  b[11] = g.LFO_DELAY;
+  b[12] = g.LF_PT_MOD_DEP;
+  b[13] = g.LF_AM_MOD_DEP;
+  b[14] = bits(g.SYNC, 0) | bits(g.WAVE, 1) | bits(g.LF_PT_MOD_SNS, 4);
+  b[15] = g.TRANSPOSE;
+  std::memcpy(out + kNameOffset, voice.name, kNameSize);
+}
+
+std::vector<unsigned char> make_dump(const voice_fields (&voices)[32]) {
+  std::vector<unsigned char> dump(kHeaderSize + kVoiceDataSize + 2);
+  std::memcpy(dump.data(), kDumpHeader, kHeaderSize);
+  unsigned sum = 0;
+  for (std::size_t v = 0; v < kVoiceCount; ++v) {
+    unsigned char* voice = dump.data() + kHeaderSize + v * kVoiceSize;
+    pack_voice(voices[v], voice);
+    for (std::size_t i = 0; i < kVoiceSize; ++i) sum += voice[i];
+  }
+  dump[kHeaderSize + kVoiceDataSize] = static_cast<unsigned char>((0u - sum) & kChecksumMask);
+  dump[kHeaderSize + kVoiceDataSize + 1] = kSysexEnd;
+  return dump;
+}
+
+std::vector<unsigned char> demo_bank() {
+  static const char* const kStems[8] = {"BELL",    "BRASS", "PIANO", "ORGAN",
+                                        "STRINGS", "BASS",  "FLUTE", "MARIMBA"};
+  voice_fields voices[kVoiceCount] = {};
+  for (unsigned v = 0; v < static_cast<unsigned>(kVoiceCount); ++v) {
+    voice_fields& voice = voices[v];
+    for (unsigned i = 0; i < static_cast<unsigned>(kOperatorCount); ++i) {
+      dx7_operator& op = voice.operators[i];
+      const unsigned k =
+          v * static_cast<unsigned>(kOperatorCount) + i;  // 0..191, a different mix per operator
+      op.OP_EG_R1 = static_cast<std::uint8_t>(99 - k % 40);
+      op.OP_EG_R2 = static_cast<std::uint8_t>(20 + k % 61);
+      op.OP_EG_R3 = static_cast<std::uint8_t>(10 + (k * 7) % 80);
+      op.OP_EG_R4 = static_cast<std::uint8_t>(30 + (k * 3) % 70);
+      op.OP_EG_L1 = 99;
+      op.OP_EG_L2 = static_cast<std::uint8_t>(60 + k % 40);
+      op.OP_EG_L3 = static_cast<std::uint8_t>((k * 11) % 100);
+      op.OP_EG_L4 = static_cast<std::uint8_t>(k % 5 == 0 ? 99 : 0);
+      op.LEV_SCL_BRK_PT = static_cast<std::uint8_t>(39 + k % 21);
+      op.SCL_LEFT_DEPTH = static_cast<std::uint8_t>((k * 13) % 100);
+      op.SCL_RGHT_DEPTH = static_cast<std::uint8_t>((k * 17) % 100);
+      op.SCL_LEFT_CURVE = static_cast<std::uint8_t>(k % 4);
+      op.SCL_RIGHT_CURVE = static_cast<std::uint8_t>((k / 4) % 4);
+      op.OSC_RATE_SCALE = static_cast<std::uint8_t>(k % 8);
+      op.OSC_DETUNE = static_cast<std::uint8_t>(k % 15);  // -7..+7 around 7
+      op.AMP_MOD_SENS = static_cast<std::uint8_t>((k / 3) % 4);
+      op.KEY_VEL_SENS = static_cast<std::uint8_t>((k * 5) % 8);
+      op.OUTPUT_LEV = static_cast<std::uint8_t>(i == kOperatorCount - 1 ? 99 : 50 + k % 50);
+      op.OSC_MODE = static_cast<std::uint8_t>(k % 7 == 3 ? 1 : 0);
+      op.FREQ_COARSE = static_cast<std::uint8_t>((k * 3) % 32);
+      op.FREQ_FINE = static_cast<std::uint8_t>((k * 29) % 100);
+    }
+    dx7_globals& g = voice.global;
+    g.PITCH_EG_R1 = g.PITCH_EG_R2 = g.PITCH_EG_R3 = g.PITCH_EG_R4 = 99;
+    g.PITCH_EG_L1 = g.PITCH_EG_L2 = g.PITCH_EG_L3 = g.PITCH_EG_L4 = 50;
+    g.ALGORITHM = static_cast<std::uint8_t>(v);
+    g.FEEDBACK = static_cast<std::uint8_t>(v % 8);
+    g.OSC_KEY_SYNC = static_cast<std::uint8_t>(v % 2);
+    g.LFO_SPEED = static_cast<std::uint8_t>((v * 23) % 100);
+    g.LFO_DELAY = static_cast<std::uint8_t>((v * 37) % 100);
+    g.LF_PT_MOD_DEP = static_cast<std::uint8_t>((v * 7) % 100);
+    g.LF_AM_MOD_DEP = static_cast<std::uint8_t>((v * 11) % 100);
+    g.SYNC = static_cast<std::uint8_t>((v / 2) % 2);
+    g.WAVE = static_cast<std::uint8_t>(v % 6);
+    g.LF_PT_MOD_SNS = static_cast<std::uint8_t>(v % 8);
+    g.TRANSPOSE = static_cast<std::uint8_t>(24 + v % 5 - 2);
+    char text[kNameSize + 1];
+    std::snprintf(text, sizeof text, "%-7s %02u", kStems[v % 8], v + 1);
+    std::memcpy(voice.name, text, kNameSize);
+  }
+  return make_dump(voices);
+}
+
+std::vector<unsigned char> random_bank(std::uint64_t seed) {
+  Random r(seed);
+  voice_fields voices[kVoiceCount] = {};
+  for (voice_fields& voice : voices) {
+    for (dx7_operator& op : voice.operators) {
+      op.OP_EG_R1 = r.upto(99);
+      op.OP_EG_R2 = r.upto(99);
+      op.OP_EG_R3 = r.upto(99);
+      op.OP_EG_R4 = r.upto(99);
+      op.OP_EG_L1 = r.upto(99);
+      op.OP_EG_L2 = r.upto(99);
+      op.OP_EG_L3 = r.upto(99);
+      op.OP_EG_L4 = r.upto(99);
+      op.LEV_SCL_BRK_PT = r.upto(99);
+      op.SCL_LEFT_DEPTH = r.upto(99);
+      op.SCL_RGHT_DEPTH = r.upto(99);
+      op.SCL_LEFT_CURVE = r.upto(3);
+      op.SCL_RIGHT_CURVE = r.upto(3);
+      op.OSC_RATE_SCALE = r.upto(7);
+      op.OSC_DETUNE = r.upto(14);
+      op.AMP_MOD_SENS = r.upto(3);
+      op.KEY_VEL_SENS = r.upto(7);
+      op.OUTPUT_LEV = r.upto(99);
+      op.OSC_MODE = r.upto(1);
+      op.FREQ_COARSE = r.upto(31);
+      op.FREQ_FINE = r.upto(99);
+    }
+    dx7_globals& g = voice.global;
+    g.PITCH_EG_R1 = r.upto(99);
+    g.PITCH_EG_R2 = r.upto(99);
+    g.PITCH_EG_R3 = r.upto(99);
+    g.PITCH_EG_R4 = r.upto(99);
+    g.PITCH_EG_L1 = r.upto(99);
+    g.PITCH_EG_L2 = r.upto(99);
+    g.PITCH_EG_L3 = r.upto(99);
+    g.PITCH_EG_L4 = r.upto(99);
+    g.ALGORITHM = r.upto(31);
+    g.FEEDBACK = r.upto(7);
+    g.OSC_KEY_SYNC = r.upto(1);
+    g.LFO_SPEED = r.upto(99);
+    g.LFO_DELAY = r.upto(99);
+    g.LF_PT_MOD_DEP = r.upto(99);
+    g.LF_AM_MOD_DEP = r.upto(99);
+    g.SYNC = r.upto(1);
+    g.WAVE = r.upto(5);
+    g.LF_PT_MOD_SNS = r.upto(7);
+    g.TRANSPOSE = r.upto(48);
+    // Printable ASCII without the blank-free guarantee: names may hold blanks.
+    for (char& c : voice.name) c = static_cast<char>(' ' + r.upto('~' - ' '));
+  }
+  return make_dump(voices);
+}

@@ -1,0 +1,41 @@
+// Running the built converter in a directory of its own, and the files it
+// leaves there.
+#pragma once
+
+#include <sys/resource.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+// A fresh directory under $TMPDIR (or /tmp), removed with its contents when
+// the object goes out of scope.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+struct RunResult {
+  int status;          // exit status, or 128 + signal number
+  std::string output;  // everything written to standard output
+};
+
+// Runs the converter in `dir` with `args`, its file size limited to
+// `file_size_limit` bytes with SIGXFSZ ignored.
+RunResult run_dx7sco(const std::string& dir, const std::vector<std::string>& args,
+                     rlim_t file_size_limit = RLIM_INFINITY);
+
+void write_file(const std::string& path, const std::vector<unsigned char>& bytes);
+std::string read_file(const std::string& path);
+
+// Every entry of `dir` by name, with the contents of regular files and
+// "<dir>" for directories.
+std::map<std::string, std::string> list_dir(const std::string& dir);

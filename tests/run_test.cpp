@@ -1,0 +1,201 @@
+// The built converter, run as a user runs it, in a temporary directory.
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bank/bank.h"
+#include "examples/bank_maker.h"
+#include "run_helpers.h"
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+using Files = std::map<std::string, std::string>;
+
+// The 32 files a run of `bank` leaves in an empty directory.
+Files convert(const Bytes& bank) {
+  TempDir dir;
+  write_file(dir / "bank.syx", bank);
+  const RunResult run = run_dx7sco(dir.path(), {"bank.syx"});
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(run.output, "");
+  Files files = list_dir(dir.path());
+  files.erase("bank.syx");
+  return files;
+}
+
+TEST(Run, WritesThirtyTwoScoresWithCrLfLineEnds) {
+  TempDir dir;
+  write_file(dir / "demo.syx", demo_bank());
+  // A longer file left from an earlier run is overwritten, not merged.
+  write_file(dir / "patch01ALG01.sco", Bytes(20000, 'x'));
+  const RunResult run = run_dx7sco(dir.path(), {"demo.syx", "ignored"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output, "");
+
+  Files files = list_dir(dir.path());
+  files.erase("demo.syx");
+  ASSERT_EQ(files.size(), 32u);
+  int voice = 1;
+  for (const auto& [name, text] : files) {
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "patch%02dALG%02d.sco", voice, voice);
+    EXPECT_EQ(name, expected);  // the demo's voice n is on algorithm n
+    ++voice;
+    for (std::size_t at = 0; (at = text.find('\n', at)) != std::string::npos; ++at) {
+      ASSERT_TRUE(at > 0 && text[at - 1] == '\r') << name << " byte " << at;
+    }
+    EXPECT_EQ(text.substr(text.size() - 3), "e\r\n") << name;
+  }
+}
+
+TEST(Run, ScoreIsByteForByteTheHandWrittenOne) {
+  if (std::string(DX7SCO_CONTACT) != "dx7sco@example.org") {
+    GTEST_SKIP() << "the fixture credits the default contact address";
+  }
+  // Voice 1: GLASSHARP2 on algorithm 5, LFO speed 34, feedback 6, operator 1
+  // sounding, the other operators all zero.
+  Bytes bank = demo_bank();
+  unsigned char* voice = bank.data() + kHeaderSize;
+  std::memset(voice, 0, kVoiceSize);
+  const unsigned char op1[kOperatorSize] = {95, 29, 20, 50,         99,     95, 0,      0, 0,
+                                            0,  0,  0,  3 | 7 << 3, 2 << 2, 99, 1 << 1, 0};
+  std::memcpy(voice + 5 * kOperatorSize, op1, sizeof op1);
+  voice[kGlobalsOffset + 8] = 4;    // algorithm 5
+  voice[kGlobalsOffset + 9] = 6;    // feedback
+  voice[kGlobalsOffset + 10] = 34;  // LFO speed
+  std::memcpy(voice + kNameOffset, "GLASSHARP2", kNameSize);
+
+  const Files files = convert(bank);
+  ASSERT_EQ(files.count("patch01ALG05.sco"), 1u);
+  EXPECT_EQ(files.at("patch01ALG05.sco"), read_file(FIXTURES "/patch01ALG05.sco"));
+}
+
+TEST(Run, ConvertsOnlyTheFirstThirtyTwoVoicesOfALongFile) {
+  Bytes joined = demo_bank();
+  const Bytes second = random_bank(1);
+  joined.insert(joined.end(), second.begin(), second.end());
+  EXPECT_EQ(convert(joined), convert(demo_bank()));
+}
+
+TEST(Run, HeaderlessBankConvertsAsTheSameVoicesBehindAHeader) {
+  const Bytes bank = random_bank(2);
+  const Bytes voices(bank.begin() + kHeaderSize, bank.begin() + kHeaderSize + kVoiceDataSize);
+  ASSERT_NE(voices[0], kSysexStart);
+  EXPECT_EQ(convert(voices), convert(bank));
+}
+
+TEST(Run, RefusesWhatItCannotConvertAndLeavesTheDirectoryAlone) {
+  Bytes sysex_start(kVoiceDataSize, 0);
+  sysex_start[0] = kSysexStart;
+  const struct {
+    std::vector<std::string> args;
+    Bytes bank;  // written as bank.syx
+    const char* output;
+  } cases[] = {
+      // No argument at all.
+      {{}, {}, "Cannot open file (null)\n"},
+      // A path that does not exist.
+      {{"missing.syx"}, {}, "Cannot open file missing.syx\n"},
+      // A directory opens but cannot be read.
+      {{"."}, {}, "Cannot read file .\n"},
+      // Too short for the first voice, down to an empty file.
+      {{"bank.syx"}, Bytes(0), "Bank bank.syx ends before voice 1 is complete\n"},
+      {{"bank.syx"}, Bytes(1), "Bank bank.syx ends before voice 1 is complete\n"},
+      {{"bank.syx"}, Bytes(5), "Bank bank.syx ends before voice 1 is complete\n"},
+      {{"bank.syx"}, Bytes(6), "Bank bank.syx ends before voice 1 is complete\n"},
+      {{"bank.syx"}, Bytes(133), "Bank bank.syx ends before voice 1 is complete\n"},
+      // The header and exactly one voice.
+      {{"bank.syx"}, Bytes(134), "Bank bank.syx ends before voice 2 is complete\n"},
+      // One byte short of 32 voices, with and without room for a header.
+      {{"bank.syx"}, Bytes(4095), "Bank bank.syx ends before voice 32 is complete\n"},
+      {{"bank.syx"}, Bytes(4101), "Bank bank.syx ends before voice 32 is complete\n"},
+      // 4096 bytes that open like a dump are a dump cut short, not bare voices.
+      {{"bank.syx"}, sysex_start, "Bank bank.syx ends before voice 32 is complete\n"},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    if (!c.args.empty() && c.args[0] == "bank.syx") write_file(dir / "bank.syx", c.bank);
+    write_file(dir / "patch01ALG01.sco", {'k', 'e', 'e', 'p'});
+    const Files before = list_dir(dir.path());
+    const RunResult run = run_dx7sco(dir.path(), c.args);
+    EXPECT_EQ(run.output, c.output);
+    EXPECT_EQ(run.status, 1) << c.output;
+    EXPECT_EQ(list_dir(dir.path()), before) << c.output;
+  }
+}
+
+TEST(Run, StopsAtAScoreItCannotCreate) {
+  TempDir dir;
+  write_file(dir / "demo.syx", demo_bank());
+  ASSERT_EQ(mkdir((dir / "patch05ALG05.sco").c_str(), 0755), 0);
+  const RunResult run = run_dx7sco(dir.path(), {"demo.syx"});
+  EXPECT_EQ(run.output, "Couldn't open patch05ALG05.sco\n");
+  EXPECT_EQ(run.status, 1);
+
+  const Files complete = convert(demo_bank());
+  Files files = list_dir(dir.path());
+  files.erase("demo.syx");
+  files.erase("patch05ALG05.sco");
+  ASSERT_EQ(files.size(), 4u);
+  for (const auto& [name, text] : files) EXPECT_EQ(text, complete.at(name)) << name;
+}
+
+TEST(Run, RemovesAScoreThatPassesTheFileSizeLimit) {
+  TempDir dir;
+  write_file(dir / "demo.syx", demo_bank());
+  const RunResult run = run_dx7sco(dir.path(), {"demo.syx"}, 1000);
+  EXPECT_EQ(run.output, "Couldn't write patch01ALG01.sco\n");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(list_dir(dir.path()).size(), 1u) << "only the bank is left";
+}
+
+// A tmpfs of a few pages, mounted for the test and unmounted after it.
+class SmallFilesystem {
+ public:
+  explicit SmallFilesystem(const std::string& path) : path_(path) {
+    mounted_ = mount("tmpfs", path.c_str(), "tmpfs", 0, "size=20k") == 0;
+    error_ = mounted_ ? 0 : errno;
+  }
+  ~SmallFilesystem() {
+    if (mounted_) umount(path_.c_str());
+  }
+  bool mounted() const { return mounted_; }
+  const char* error() const { return std::strerror(error_); }
+
+ private:
+  std::string path_;
+  bool mounted_;
+  int error_;
+};
+
+TEST(Run, KeepsEarlierScoresWhenTheDiskFills) {
+  TempDir dir;
+  ASSERT_EQ(mkdir((dir / "small").c_str(), 0755), 0);
+  const SmallFilesystem small(dir / "small");
+  if (!small.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here: " << small.error();
+  write_file(dir / "demo.syx", demo_bank());
+  const RunResult run = run_dx7sco(dir / "small", {"../demo.syx"});
+  EXPECT_EQ(run.status, 1);
+
+  const Files complete = convert(demo_bank());
+  const Files files = list_dir(dir / "small");
+  ASSERT_GE(files.size(), 1u);
+  ASSERT_LT(files.size(), 32u);
+  auto expected = complete.begin();
+  for (const auto& [name, text] : files) {
+    EXPECT_EQ(name, expected->first);
+    EXPECT_EQ(text, expected->second) << name;
+    ++expected;
+  }
+  EXPECT_EQ(run.output, "Couldn't write " + expected->first + "\n");
+}
+
+}  // namespace

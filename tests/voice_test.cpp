@@ -1,0 +1,122 @@
+// Decoding the packed voice, the frequency factor and the score file names.
+#include "bank/voice.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "score/operator_tables.h"
+#include "score/score.h"
+
+namespace {
+
+TEST(Decode, SharedBytesSplitIntoTheirDeclaredFields) {
+  unsigned char record[kOperatorSize] = {};
+  const struct {
+    std::size_t byte;
+    unsigned char value;
+    std::uint8_t dx7_operator::*field;
+    unsigned expected;
+  } cases[] = {
+      {11, 0xFF, &dx7_operator::SCL_LEFT_CURVE, 3},
+      {11, 0xFF, &dx7_operator::SCL_RIGHT_CURVE, 63},
+      {12, 0xFF, &dx7_operator::OSC_RATE_SCALE, 7},
+      {12, 0xFF, &dx7_operator::OSC_DETUNE, 31},
+      {12, 0x07, &dx7_operator::OSC_DETUNE, 0},  // rate scaling bits only
+      {12, 14 << 3, &dx7_operator::OSC_DETUNE, 14},
+      {13, 0xFC, &dx7_operator::KEY_VEL_SENS, 63},  // all six bits, not three
+      {13, 0xFC, &dx7_operator::AMP_MOD_SENS, 0},
+      {13, 0x03, &dx7_operator::AMP_MOD_SENS, 3},
+      {15, 0xFF, &dx7_operator::OSC_MODE, 1},
+      {15, 0xFF, &dx7_operator::FREQ_COARSE, 127},
+      {15, 0xFE, &dx7_operator::OSC_MODE, 0},
+      {14, 0xFF, &dx7_operator::OUTPUT_LEV, 255},  // whole bytes stay whole
+      {16, 0xFF, &dx7_operator::FREQ_FINE, 255},
+      {0, 0xC8, &dx7_operator::OP_EG_R1, 200},
+  };
+  for (const auto& c : cases) {
+    std::memset(record, 0, sizeof record);
+    record[c.byte] = c.value;
+    EXPECT_EQ(decode_operator(record).*c.field, c.expected)
+        << "byte " << c.byte << " = " << unsigned{c.value};
+  }
+}
+
+TEST(Decode, GlobalsKeepTheirDeclaredWidths) {
+  unsigned char record[kGlobalsSize] = {};
+  std::memset(record, 0xFF, sizeof record);
+  const dx7_globals g = decode_globals(record);
+  EXPECT_EQ(g.FEEDBACK, 7);
+  EXPECT_EQ(g.OSC_KEY_SYNC, 31);
+  EXPECT_EQ(g.SYNC, 1);
+  EXPECT_EQ(g.WAVE, 7);
+  EXPECT_EQ(g.LF_PT_MOD_SNS, 15);
+  EXPECT_EQ(g.ALGORITHM, 255);
+  EXPECT_EQ(g.LFO_SPEED, 255);
+  EXPECT_EQ(g.TRANSPOSE, 255);
+  record[9] = 0xF8;  // key sync bits only
+  EXPECT_EQ(decode_globals(record).FEEDBACK, 0);
+}
+
+TEST(Decode, ReadVoiceFillsTheCurrentVoiceInDumpOrder) {
+  unsigned char voice[kVoiceSize] = {};
+  voice[0] = 11;                       // record 0: operator 6
+  voice[5 * kOperatorSize + 14] = 99;  // record 5: operator 1
+  voice[kGlobalsOffset + 8] = 31;      // algorithm 32
+  std::memcpy(voice + kNameOffset, "GLASSHARP2", kNameSize);
+  VoiceName name;
+  std::memset(name, 'x', sizeof name);
+  read_voice(voice, name);
+  EXPECT_EQ(operators[0].OP_EG_R1, 11);
+  EXPECT_EQ(operators[5].OUTPUT_LEV, 99);
+  EXPECT_EQ(global.ALGORITHM, 31);
+  EXPECT_STREQ(name, "GLASSHARP2");
+
+  voice[kNameOffset + 3] = '\0';  // a zero byte ends the name there
+  read_voice(voice, name);
+  EXPECT_STREQ(name, "GLA");
+}
+
+TEST(Frequency, IsCoarseTimesFineRoundedOnceToSinglePrecision) {
+  const struct {
+    unsigned mode, coarse, fine;
+    const char* printed;
+  } cases[] = {
+      {1, 3, 1, "1023.000000"},  // not 1023.000002: rounded before printing
+      {1, 2, 13, "134.899994"},     {1, 3, 99, "9772.000000"},  // highest fixed frequency
+      {0, 31, 99, "61.689999"},     {0, 0, 50, "0.750000"},    {0, 1, 0, "1.000000"},
+      {0, 0, 0, "0.500000"},  // lowest ratio
+      {1, 4, 0, "1.000000"},  // the fixed row repeats every four steps
+      {1, 0, 44, "2.716000"},       {1, 1, 94, "87.180008"},  // 8.718 is not exact in single
+                                                              // precision
+      {0, 127, 0, "31.000000"},  // coarse beyond the row: its last entry
+      {0, 1, 255, "1.990000"},   // fine beyond the row: its last entry
+      {1, 127, 255, "9772.000000"},
+  };
+  for (const auto& c : cases) {
+    char printed[32];
+    std::snprintf(printed, sizeof printed, "%f",
+                  static_cast<double>(operator_frequency(c.mode, c.coarse, c.fine)));
+    EXPECT_STREQ(printed, c.printed) << c.mode << " " << c.coarse << " " << c.fine;
+  }
+}
+
+TEST(ScoreName, CarriesVoiceAndAlgorithmUncut) {
+  const struct {
+    int count;
+    unsigned algorithm;
+    const char* expected;
+  } cases[] = {
+      {0, 0, "patch01ALG01.sco"},   {0, 4, "patch01ALG05.sco"},     {31, 31, "patch32ALG32.sco"},
+      {9, 99, "patch10ALG100.sco"}, {31, 255, "patch32ALG256.sco"},
+  };
+  for (const auto& c : cases) {
+    char out[kScoreNameSize];
+    score_name(out, c.count, c.algorithm);
+    EXPECT_STREQ(out, c.expected);
+  }
+}
+
+}  // namespace
