@@ -78,7 +78,7 @@ void pack_voice(const voice_fields& voice, unsigned char* out) {
   std::memcpy(out + kNameOffset, voice.name, kNameSize);
 }
 
-std::vector<unsigned char> make_dump(const voice_fields (&voices)[32]) {
+std::vector<unsigned char> make_dump(const bank_voices& voices) {
   std::vector<unsigned char> dump(kHeaderSize + kVoiceDataSize + 2);
   std::memcpy(dump.data(), kDumpHeader, kHeaderSize);
   unsigned sum = 0;
@@ -92,10 +92,10 @@ std::vector<unsigned char> make_dump(const voice_fields (&voices)[32]) {
   return dump;
 }
 
-std::vector<unsigned char> demo_bank() {
+bank_voices demo_voices() {
   static const char* const kStems[8] = {"BELL",    "BRASS", "PIANO", "ORGAN",
                                         "STRINGS", "BASS",  "FLUTE", "MARIMBA"};
-  voice_fields voices[kVoiceCount] = {};
+  bank_voices voices = {};
   for (unsigned v = 0; v < static_cast<unsigned>(kVoiceCount); ++v) {
     voice_fields& voice = voices[v];
     for (unsigned i = 0; i < static_cast<unsigned>(kOperatorCount); ++i) {
@@ -142,12 +142,12 @@ std::vector<unsigned char> demo_bank() {
     std::snprintf(text, sizeof text, "%-7s %02u", kStems[v % 8], v + 1);
     std::memcpy(voice.name, text, kNameSize);
   }
-  return make_dump(voices);
+  return voices;
 }
 
-std::vector<unsigned char> random_bank(std::uint64_t seed) {
+bank_voices random_voices(std::uint64_t seed) {
   Random r(seed);
-  voice_fields voices[kVoiceCount] = {};
+  bank_voices voices = {};
   for (voice_fields& voice : voices) {
     for (dx7_operator& op : voice.operators) {
       op.OP_EG_R1 = r.upto(99);
@@ -195,5 +195,11 @@ std::vector<unsigned char> random_bank(std::uint64_t seed) {
     // Printable ASCII without the blank-free guarantee: names may hold blanks.
     for (char& c : voice.name) c = static_cast<char>(' ' + r.upto('~' - ' '));
   }
-  return make_dump(voices);
+  return voices;
+}
+
+std::vector<unsigned char> demo_bank() { return make_dump(demo_voices()); }
+
+std::vector<unsigned char> random_bank(std::uint64_t seed) {
+  return make_dump(random_voices(seed));
 }

@@ -2,9 +2,11 @@
 // with the project, and banks of random voices for tests.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
+#include "bank/bank.h"
 #include "bank/voice.h"
 
 // One voice as the generator describes it before packing.
@@ -14,16 +16,20 @@ struct voice_fields {
   char name[kNameSize];  // not terminated
 };
 
+using bank_voices = std::array<voice_fields, kVoiceCount>;
+
 // Packs `voice` into the kVoiceSize bytes at `out`.
 void pack_voice(const voice_fields& voice, unsigned char* out);
 
 // A complete dump: header F0 43 00 09 20 00, the 32 packed voices, the
 // checksum and F7, 4104 bytes.
-std::vector<unsigned char> make_dump(const voice_fields (&voices)[32]);
+std::vector<unsigned char> make_dump(const bank_voices& voices);
 
 // The demo bank: voice n on algorithm n, values varied across the voices.
+bank_voices demo_voices();
 std::vector<unsigned char> demo_bank();
 
 // A bank of voices drawn at random, every value within the instrument's
 // ranges; the same `seed` gives the same bank on every machine.
+bank_voices random_voices(std::uint64_t seed);
 std::vector<unsigned char> random_bank(std::uint64_t seed);

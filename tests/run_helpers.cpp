@@ -25,14 +25,15 @@ TempDir::~TempDir() {
   fs::remove_all(path_, ignored);
 }
 
-RunResult run_dx7sco(const std::string& dir, const std::vector<std::string>& args,
-                     rlim_t file_size_limit) {
+RunResult run_program(const std::string& dir, const std::vector<std::string>& args,
+                      bool with_errors, rlim_t file_size_limit) {
   int pipe_fds[2];
   if (pipe(pipe_fds) != 0) throw std::runtime_error("pipe failed");
   const pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
     dup2(pipe_fds[1], STDOUT_FILENO);
+    if (with_errors) dup2(pipe_fds[1], STDERR_FILENO);
     close(pipe_fds[0]);
     close(pipe_fds[1]);
     if (chdir(dir.c_str()) != 0) _exit(126);
@@ -41,10 +42,10 @@ RunResult run_dx7sco(const std::string& dir, const std::vector<std::string>& arg
       if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
       std::signal(SIGXFSZ, SIG_IGN);
     }
-    std::vector<char*> argv{const_cast<char*>(DX7SCO_BINARY)};
+    std::vector<char*> argv;
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
-    execv(DX7SCO_BINARY, argv.data());
+    execvp(argv[0], argv.data());
     _exit(127);
   }
   close(pipe_fds[1]);
@@ -63,6 +64,13 @@ RunResult run_dx7sco(const std::string& dir, const std::vector<std::string>& arg
   }
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return result;
+}
+
+RunResult run_dx7sco(const std::string& dir, const std::vector<std::string>& args,
+                     rlim_t file_size_limit) {
+  std::vector<std::string> argv{DX7SCO_BINARY};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return run_program(dir, argv, false, file_size_limit);
 }
 
 void write_file(const std::string& path, const std::vector<unsigned char>& bytes) {

@@ -28,6 +28,11 @@ struct RunResult {
   std::string output;  // everything written to standard output
 };
 
+// Runs `argv` (argv[0] a path, or a name looked up in PATH) in `dir`,
+// collecting its standard output and, with `with_errors`, its error stream.
+RunResult run_program(const std::string& dir, const std::vector<std::string>& argv,
+                      bool with_errors = false, rlim_t file_size_limit = RLIM_INFINITY);
+
 // Runs the converter in `dir` with `args`, its file size limited to
 // `file_size_limit` bytes with SIGXFSZ ignored.
 RunResult run_dx7sco(const std::string& dir, const std::vector<std::string>& args,
