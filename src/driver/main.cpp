@@ -8,7 +8,6 @@
 #include <cstdio>
 
 #include "bank/bank.h"
-#include "bank/voice.h"
 #include "driver/score_file.h"
 #include "score/score.h"
 #include "score/score_stream.h"
@@ -41,13 +40,9 @@ int main(int argc, char** argv) {
   }
 
   ScoreStream fpout;
-  VoiceName name;
   char out[kScoreNameSize];
   for (int count = 0; count < static_cast<int>(kVoiceCount); ++count) {
-    read_voice(bank.voices[count], name);
-    score_name(out, count, global.ALGORITHM);
-    fpout.clear();
-    printscore(fpout, name);
+    convert_voice(fpout, bank.voices[count], count, out);
     switch (write_score_file(out, fpout)) {
       case ScoreFileResult::kWritten:
         break;
