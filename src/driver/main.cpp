@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
   const char* path = argv[1];
   // Past a file-size limit, let the write fail and report it, rather than
   // be killed with an incomplete score on disk.
-  std::signal(SIGXFSZ, SIG_IGN);
+  (void)std::signal(SIGXFSZ, SIG_IGN);  // cannot fail for a valid signal
 
   const int fpin = open(path, O_RDONLY | O_CLOEXEC);
   if (fpin < 0) {

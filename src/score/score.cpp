@@ -7,7 +7,8 @@
 #include "score/operator_tables.h"
 
 void score_name(char (&out)[kScoreNameSize], int count, unsigned algorithm) {
-  std::snprintf(out, sizeof out, "patch%02dALG%02u.sco", count + 1, algorithm + 1);
+  // At most 17 characters and the terminator: it always fits.
+  (void)std::snprintf(out, sizeof out, "patch%02dALG%02u.sco", count + 1, algorithm + 1);
 }
 
 void printscore(ScoreStream& fpout, const char* name) {

@@ -14,21 +14,27 @@ void ScoreStream::put(std::string_view text) {
 }
 
 void ScoreStream::print(const char* format, ...) {
-  char line[256];  // holds any line of a score; longer text takes the slow path
+  char line[256];  // holds any line of a score; longer text takes a second pass
   va_list args;
   va_start(args, format);
-  va_list again;
-  va_copy(again, args);
   const int length = std::vsnprintf(line, sizeof line, format, args);
   va_end(args);
   if (length < 0) {
     bad_ = true;
-  } else if (static_cast<std::size_t>(length) < sizeof line) {
-    put({line, static_cast<std::size_t>(length)});
-  } else {
-    std::vector<char> longer(static_cast<std::size_t>(length) + 1);
-    std::vsnprintf(longer.data(), longer.size(), format, again);
-    put({longer.data(), static_cast<std::size_t>(length)});
+    return;
   }
-  va_end(again);
+  const auto size = static_cast<std::size_t>(length);
+  if (size < sizeof line) {
+    put({line, size});
+    return;
+  }
+  std::vector<char> longer(size + 1);
+  va_start(args, format);
+  const int again = std::vsnprintf(longer.data(), longer.size(), format, args);
+  va_end(args);
+  if (again != length) {
+    bad_ = true;
+    return;
+  }
+  put({longer.data(), size});
 }

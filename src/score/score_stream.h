@@ -19,9 +19,9 @@ class ScoreStream {
   void print(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
   // True once a format could not be expanded: the text is then incomplete.
-  bool bad() const { return bad_; }
+  [[nodiscard]] bool bad() const { return bad_; }
 
-  const std::string& str() const { return text_; }
+  [[nodiscard]] const std::string& str() const { return text_; }
   void clear() {
     text_.clear();
     bad_ = false;
