@@ -29,8 +29,7 @@ int main(int argc, char** argv) {
     const auto size = static_cast<std::size_t>(std::strtoul(colon + 1, nullptr, 10));
     if (text.size() < size) text.resize(size, 'x');
     const int out = open(argv[i], O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (out < 0 || write(out, text.data(), size) != static_cast<ssize_t>(size) ||
-        close(out) != 0) {
+    if (out < 0 || write(out, text.data(), size) != static_cast<ssize_t>(size) || close(out) != 0) {
       std::perror(argv[i]);
       return 1;
     }

@@ -198,7 +198,9 @@ bank_voices random_voices(std::uint64_t seed) {
   return voices;
 }
 
-std::vector<unsigned char> demo_bank() { return make_dump(demo_voices()); }
+std::vector<unsigned char> demo_bank() {
+  return make_dump(demo_voices());
+}
 
 std::vector<unsigned char> random_bank(std::uint64_t seed) {
   return make_dump(random_voices(seed));

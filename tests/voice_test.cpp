@@ -84,16 +84,19 @@ TEST(Frequency, IsCoarseTimesFineRoundedOnceToSinglePrecision) {
     unsigned mode, coarse, fine;
     const char* printed;
   } cases[] = {
-      {1, 3, 1, "1023.000000"},  // not 1023.000002: rounded before printing
-      {1, 2, 13, "134.899994"},     {1, 3, 99, "9772.000000"},  // highest fixed frequency
-      {0, 31, 99, "61.689999"},     {0, 0, 50, "0.750000"},    {0, 1, 0, "1.000000"},
-      {0, 0, 0, "0.500000"},  // lowest ratio
-      {1, 4, 0, "1.000000"},  // the fixed row repeats every four steps
-      {1, 0, 44, "2.716000"},       {1, 1, 94, "87.180008"},  // 8.718 is not exact in single
-                                                              // precision
-      {0, 127, 0, "31.000000"},  // coarse beyond the row: its last entry
-      {0, 1, 255, "1.990000"},   // fine beyond the row: its last entry
-      {1, 127, 255, "9772.000000"},
+      {1, 3, 1, "1023.000000"},      // not 1023.000002: rounded before printing
+      {1, 2, 13, "134.899994"},      // fixed, 100 x 1.349
+      {1, 3, 99, "9772.000000"},     // highest fixed frequency
+      {0, 31, 99, "61.689999"},      // highest ratio
+      {0, 0, 50, "0.750000"},        // ratio 0.5 x 1.50
+      {0, 1, 0, "1.000000"},         // ratio 1
+      {0, 0, 0, "0.500000"},         // lowest ratio
+      {1, 4, 0, "1.000000"},         // the fixed row repeats every four steps
+      {1, 0, 44, "2.716000"},        // the instrument's own value, not 2.754
+      {1, 1, 94, "87.180008"},       // 8.718 is not exact in single precision
+      {0, 127, 0, "31.000000"},      // coarse beyond the row: its last entry
+      {0, 1, 255, "1.990000"},       // fine beyond the row: its last entry
+      {1, 127, 255, "9772.000000"},  // both beyond their rows
   };
   for (const auto& c : cases) {
     char printed[32];
