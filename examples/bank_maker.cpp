@@ -3,13 +3,24 @@
 #include <cstdio>
 #include <cstring>
 
-#include "bank/bank.h"
+#include "bank/sysex.h"
 
 namespace {
 
 constexpr unsigned char kDumpHeader[kHeaderSize] = {0xF0, 0x43, 0x00, 0x09, 0x20, 0x00};
-constexpr unsigned char kSysexEnd = 0xF7;
-constexpr unsigned kChecksumMask = 0x7F;
+constexpr unsigned char kSingleVoiceHeader[kHeaderSize] = {0xF0, 0x43, 0x00, 0x00, 0x01, 0x1B};
+
+// Header, data, checksum and F7.
+std::vector<unsigned char> wrap(const unsigned char (&header)[kHeaderSize],
+                                const unsigned char* data, std::size_t size) {
+  std::vector<unsigned char> dump(header, header + kHeaderSize);
+  dump.insert(dump.end(), data, data + size);
+  unsigned sum = 0;
+  for (std::size_t i = 0; i < size; ++i) sum += data[i];
+  dump.push_back(static_cast<unsigned char>((0u - sum) & kDataMask));
+  dump.push_back(kSysexEnd);
+  return dump;
+}
 
 std::uint8_t bits(unsigned value, unsigned first) {
   return static_cast<std::uint8_t>(value << first);
@@ -78,18 +89,38 @@ void pack_voice(const voice_fields& voice, unsigned char* out) {
   std::memcpy(out + kNameOffset, voice.name, kNameSize);
 }
 
-std::vector<unsigned char> make_dump(const bank_voices& voices) {
-  std::vector<unsigned char> dump(kHeaderSize + kVoiceDataSize + 2);
-  std::memcpy(dump.data(), kDumpHeader, kHeaderSize);
-  unsigned sum = 0;
-  for (std::size_t v = 0; v < kVoiceCount; ++v) {
-    unsigned char* voice = dump.data() + kHeaderSize + v * kVoiceSize;
-    pack_voice(voices[v], voice);
-    for (std::size_t i = 0; i < kVoiceSize; ++i) sum += voice[i];
+void pack_single_voice(const voice_fields& voice, unsigned char* out) {
+  for (std::size_t i = 0; i < kOperatorCount; ++i) {
+    const dx7_operator& op = voice.operators[i];
+    const unsigned char bytes[kSingleOperatorSize] = {
+        op.OP_EG_R1,        op.OP_EG_R2,       op.OP_EG_R3,       op.OP_EG_R4,
+        op.OP_EG_L1,        op.OP_EG_L2,       op.OP_EG_L3,       op.OP_EG_L4,
+        op.LEV_SCL_BRK_PT,  op.SCL_LEFT_DEPTH, op.SCL_RGHT_DEPTH, op.SCL_LEFT_CURVE,
+        op.SCL_RIGHT_CURVE, op.OSC_RATE_SCALE, op.AMP_MOD_SENS,   op.KEY_VEL_SENS,
+        op.OUTPUT_LEV,      op.OSC_MODE,       op.FREQ_COARSE,    op.FREQ_FINE,
+        op.OSC_DETUNE};
+    std::memcpy(out + i * kSingleOperatorSize, bytes, sizeof bytes);
   }
-  dump[kHeaderSize + kVoiceDataSize] = static_cast<unsigned char>((0u - sum) & kChecksumMask);
-  dump[kHeaderSize + kVoiceDataSize + 1] = kSysexEnd;
-  return dump;
+  const dx7_globals& g = voice.global;
+  const unsigned char bytes[kSingleNameOffset - kSingleGlobalsOffset] = {
+      g.PITCH_EG_R1,  g.PITCH_EG_R2, g.PITCH_EG_R3,   g.PITCH_EG_R4,   g.PITCH_EG_L1,
+      g.PITCH_EG_L2,  g.PITCH_EG_L3, g.PITCH_EG_L4,   g.ALGORITHM,     g.FEEDBACK,
+      g.OSC_KEY_SYNC, g.LFO_SPEED,   g.LFO_DELAY,     g.LF_PT_MOD_DEP, g.LF_AM_MOD_DEP,
+      g.SYNC,         g.WAVE,        g.LF_PT_MOD_SNS, g.TRANSPOSE};
+  std::memcpy(out + kSingleGlobalsOffset, bytes, sizeof bytes);
+  std::memcpy(out + kSingleNameOffset, voice.name, kNameSize);
+}
+
+std::vector<unsigned char> make_dump(const bank_voices& voices) {
+  unsigned char data[kVoiceDataSize];
+  for (std::size_t v = 0; v < kVoiceCount; ++v) pack_voice(voices[v], data + v * kVoiceSize);
+  return wrap(kDumpHeader, data, sizeof data);
+}
+
+std::vector<unsigned char> make_single_voice_dump(const voice_fields& voice) {
+  unsigned char data[kSingleVoiceSize];
+  pack_single_voice(voice, data);
+  return wrap(kSingleVoiceHeader, data, sizeof data);
 }
 
 bank_voices demo_voices() {

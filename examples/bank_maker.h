@@ -1,12 +1,12 @@
-// Makes DX7 32-voice bulk dumps from voice records: the demo bank shipped
-// with the project, and banks of random voices for tests.
+// Makes DX7 dumps from voice records: 32-voice banks and single voices, the
+// demo bank shipped with the project, and random voices for tests.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <vector>
 
-#include "bank/bank.h"
+#include "bank/sysex.h"
 #include "bank/voice.h"
 
 // One voice as the generator describes it before packing.
@@ -21,9 +21,17 @@ using bank_voices = std::array<voice_fields, kVoiceCount>;
 // Packs `voice` into the kVoiceSize bytes at `out`.
 void pack_voice(const voice_fields& voice, unsigned char* out);
 
+// Writes `voice` as the kSingleVoiceSize bytes of
+// a single-voice dump at `out`, every field in a byte of its own.
+void pack_single_voice(const voice_fields& voice, unsigned char* out);
+
 // A complete dump: header F0 43 00 09 20 00, the 32 packed voices, the
 // checksum and F7, 4104 bytes.
 std::vector<unsigned char> make_dump(const bank_voices& voices);
+
+// A complete single-voice dump: header F0 43 00 00 01 1B, the unpacked
+// voice, the checksum and F7, 163 bytes.
+std::vector<unsigned char> make_single_voice_dump(const voice_fields& voice);
 
 // The demo bank: voice n on algorithm n, values varied across the voices.
 bank_voices demo_voices();

@@ -1,40 +1,74 @@
-// make_bank OUT            writes the demo bank to OUT
-// make_bank --random SEED OUT
-//                          writes a bank of random in-range voices to OUT
+// make_bank [--voices] [--random SEED]... OUT
+//   Writes the demo bank to OUT, or with --random a bank of random in-range
+//   voices made from SEED; several --random give several banks, one after
+//   another in the file. With --voices, every bank's 32 voices are written
+//   as 32 single-voice dumps instead.
+
+#include <getopt.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
 #include "examples/bank_maker.h"
 
-int main(int argc, char** argv) {
-  std::vector<unsigned char> bank;
-  const char* out = nullptr;
-  if (argc == 2) {
-    bank = demo_bank();
-    out = argv[1];
-  } else if (argc == 4 && std::strcmp(argv[1], "--random") == 0) {
-    char* end = nullptr;
-    const unsigned long long seed = std::strtoull(argv[2], &end, 10);
-    if (*argv[2] == '\0' || *end != '\0') {
-      std::fprintf(stderr, "make_bank: seed must be a decimal number: %s\n", argv[2]);
-      return 2;
-    }
-    bank = random_bank(seed);
-    out = argv[3];
-  } else {
-    std::fprintf(stderr, "usage: make_bank OUT | make_bank --random SEED OUT\n");
-    return 2;
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+void append(Bytes& file, const bank_voices& voices, bool single) {
+  if (!single) {
+    const Bytes dump = make_dump(voices);
+    file.insert(file.end(), dump.begin(), dump.end());
+    return;
   }
-  std::FILE* file = std::fopen(out, "wb");
-  if (file == nullptr) {
+  for (const voice_fields& voice : voices) {
+    const Bytes dump = make_single_voice_dump(voice);
+    file.insert(file.end(), dump.begin(), dump.end());
+  }
+}
+
+int usage() {
+  std::fprintf(stderr, "usage: make_bank [--voices] [--random SEED]... OUT\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  constexpr option kOptions[] = {{"voices", no_argument, nullptr, 'v'},
+                                 {"random", required_argument, nullptr, 'r'},
+                                 {nullptr, 0, nullptr, 0}};
+  bool single = false;
+  std::vector<unsigned long long> seeds;
+  for (int c; (c = getopt_long(argc, argv, "", kOptions, nullptr)) != -1;) {
+    if (c == 'v') {
+      single = true;
+    } else if (c == 'r') {
+      char* end = nullptr;
+      seeds.push_back(std::strtoull(optarg, &end, 10));
+      if (*optarg == '\0' || *end != '\0') {
+        std::fprintf(stderr, "make_bank: seed must be a decimal number: %s\n", optarg);
+        return 2;
+      }
+    } else {
+      return usage();
+    }
+  }
+  if (optind + 1 != argc) return usage();
+  const char* out = argv[optind];
+
+  Bytes file;
+  if (seeds.empty()) append(file, demo_voices(), single);
+  for (const unsigned long long seed : seeds) append(file, random_voices(seed), single);
+
+  std::FILE* stream = std::fopen(out, "wb");
+  if (stream == nullptr) {
     std::perror(out);
     return 1;
   }
-  const bool written = std::fwrite(bank.data(), 1, bank.size(), file) == bank.size();
-  if (std::fclose(file) != 0 || !written) {
+  const bool written = std::fwrite(file.data(), 1, file.size(), stream) == file.size();
+  if (std::fclose(stream) != 0 || !written) {
     std::fprintf(stderr, "make_bank: could not write %s\n", out);
     std::remove(out);
     return 1;

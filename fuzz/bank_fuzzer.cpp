@@ -1,9 +1,7 @@
-// libFuzzer target: any bytes, read as a bank file, are either refused as a
-// short bank or give exactly 32 well-formed scores.
-#include <sys/mman.h>
-#include <unistd.h>
-
-#include <algorithm>
+// libFuzzer target: any bytes, read as a dump file, are either refused with
+// a voice number that the file could have reached, or give exactly one
+// well-formed score for every voice of every dump found, and the dumps
+// found are all the dumps the file holds.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -11,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "bank/bank.h"
+#include "bank/sysex.h"
 #include "score/score.h"
 #include "score/score_stream.h"
 
@@ -24,48 +22,78 @@ void check(bool condition, const char* what) {
   }
 }
 
-// The bytes as a file, read the way the tool reads a bank.
-long read_as_file(const std::uint8_t* data, std::size_t size, dx7_bank& bank) {
-  const int fd = memfd_create("bank", MFD_CLOEXEC);
-  check(fd >= 0, "memfd_create");
-  check(write(fd, data, size) == static_cast<ssize_t>(size), "write to memfd");
-  check(lseek(fd, 0, SEEK_SET) == 0, "lseek");
-  const long read = read_bank(fd, bank);
-  close(fd);
-  return read;
+// True when a dump header of either kind starts at `at`: F0 43 0n, then
+// 09 20 00 (a bank) or 00 01 1B (a single voice).
+bool header_at(const std::uint8_t* at, std::size_t left) {
+  if (left < kHeaderSize || at[0] != 0xF0 || at[1] != 0x43 || at[2] > 0x0F) return false;
+  return (at[3] == 0x09 && at[4] == 0x20 && at[5] == 0x00) ||
+         (at[3] == 0x00 && at[4] == 0x01 && at[5] == 0x1B);
+}
+
+std::size_t data_size(const Dump& dump) {
+  return dump.kind == DumpKind::kBank ? kVoiceDataSize : kSingleVoiceSize;
+}
+
+void check_score(const ScoreStream& fpout, const char* out) {
+  const std::string text(fpout.str().data(), fpout.str().size());
+  check(!fpout.bad(), "score formatted");
+  check(std::strncmp(out, "patch", 5) == 0, "file name opens with patch");
+  check(std::strlen(out) >= 16 && std::strcmp(out + std::strlen(out) - 4, ".sco") == 0,
+        "file name ends in .sco");
+  check(text.size() >= 3 && text.compare(text.size() - 3, 3, "e\r\n") == 0,
+        "score ends with e CR LF");
+  for (std::size_t at = 0; (at = text.find('\n', at)) != std::string::npos; ++at) {
+    check(at > 0 && text[at - 1] == '\r', "line feed follows carriage return");
+  }
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static dx7_bank bank;
-  std::memset(&bank, 0xAA, sizeof bank);  // what a short read must not use
-  const long read = read_as_file(data, size, bank);
-  check(read == static_cast<long>(std::min(size, sizeof bank)), "whole file read");
+  if (size > kMaxFileSize) return 0;
+  const FileScan scan = scan_file(data, size);
 
-  const bool headerless = size == kVoiceDataSize && data[0] != kSysexStart;
-  const int missing = complete_bank(bank, static_cast<std::size_t>(read));
-  if (size < sizeof bank && !headerless) {
-    const std::size_t voices = size < kHeaderSize ? 0 : (size - kHeaderSize) / kVoiceSize;
-    check(missing == static_cast<int>(voices) + 1, "first incomplete voice");
+  std::size_t voices = 0;
+  std::size_t scanned_to = 0;  // no dump may be skipped before this offset
+  for (const Dump& dump : scan.dumps) {
+    if (!scan.no_header && !scan.headerless) {
+      check(dump.offset >= scanned_to, "dumps in file order, never overlapping");
+      for (std::size_t at = scanned_to; at < dump.offset; ++at) {
+        check(!header_at(data + at, size - at), "no dump is skipped");
+      }
+      check(header_at(data + dump.offset, size - dump.offset), "a dump starts at a header");
+      check(dump.data == data + dump.offset + kHeaderSize, "its data follows the header");
+      scanned_to = dump.offset + kHeaderSize + data_size(dump);
+    }
+    check(dump.data + data_size(dump) <= data + size, "a dump lies within the file");
+    voices += voice_count(dump);
+  }
+  if (scan.incomplete_voice != 0) {
+    check(scan.incomplete_voice >= voices + 1 && scan.incomplete_voice <= voices + kVoiceCount,
+          "a refusal names a voice of the dump that was cut short");
     return 0;
   }
-  check(missing == 0, "complete bank accepted");
+  check(!scan.dumps.empty(), "an accepted file holds voices");
+  if (scan.no_header || scan.headerless) {
+    check(scan.dumps.size() == 1 && size >= kVoiceDataSize, "a file without dumps is one bank");
+    for (std::size_t at = 0; at < size; ++at) {
+      check(scan.headerless || !header_at(data + at, size - at), "no dump was missed");
+    }
+  }
 
   ScoreStream fpout;
   char out[kScoreNameSize];
-  for (int count = 0; count < static_cast<int>(kVoiceCount); ++count) {
-    convert_voice(fpout, bank.voices[count], count, out);
-    const std::string& text = fpout.str();
-    check(!fpout.bad(), "score formatted");
-    check(std::strncmp(out, "patch", 5) == 0, "file name opens with patch");
-    check(std::strlen(out) >= 16 && std::strcmp(out + std::strlen(out) - 4, ".sco") == 0,
-          "file name ends in .sco");
-    check(text.size() >= 3 && text.compare(text.size() - 3, 3, "e\r\n") == 0,
-          "score ends with e CR LF");
-    for (std::size_t at = 0; (at = text.find('\n', at)) != std::string::npos; ++at) {
-      check(at > 0 && text[at - 1] == '\r', "line feed follows carriage return");
+  std::size_t number = 0;
+  for (const Dump& dump : scan.dumps) {
+    for (std::size_t index = 0; index < voice_count(dump); ++index, ++number) {
+      VoiceName name;
+      read_dump_voice(dump, index, name);
+      score_name(out, static_cast<int>(number), global.ALGORITHM);
+      fpout.clear();
+      printscore(fpout, name);
+      check_score(fpout, out);
     }
   }
+  check(number == voices, "one score per voice");
   return 0;
 }

@@ -7,7 +7,7 @@
 #include <iterator>
 #include <vector>
 
-#include "bank/bank.h"
+#include "bank/sysex.h"
 
 namespace {
 

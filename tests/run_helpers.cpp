@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,12 @@
 #include <stdexcept>
 
 namespace fs = std::filesystem;
+
+namespace {
+
+constexpr unsigned kRunTimeoutSeconds = 60;
+
+}  // namespace
 
 TempDir::TempDir() {
   const char* base = std::getenv("TMPDIR");
@@ -29,14 +36,19 @@ RunResult run_program(const std::string& dir, const std::vector<std::string>& ar
                       bool with_errors, rlim_t file_size_limit) {
   int pipe_fds[2];
   if (pipe(pipe_fds) != 0) throw std::runtime_error("pipe failed");
+  // The error stream goes to an unlinked file, read once the program ends.
+  FILE* errors = std::tmpfile();
+  if (errors == nullptr) throw std::runtime_error("tmpfile failed");
   const pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
     dup2(pipe_fds[1], STDOUT_FILENO);
-    if (with_errors) dup2(pipe_fds[1], STDERR_FILENO);
+    dup2(with_errors ? pipe_fds[1] : fileno(errors), STDERR_FILENO);
     close(pipe_fds[0]);
     close(pipe_fds[1]);
     if (chdir(dir.c_str()) != 0) _exit(126);
+    // A program that hangs is ended by SIGALRM, which survives the exec.
+    alarm(kRunTimeoutSeconds);
     if (file_size_limit != RLIM_INFINITY) {
       const rlimit limit{file_size_limit, file_size_limit};
       if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
@@ -49,7 +61,7 @@ RunResult run_program(const std::string& dir, const std::vector<std::string>& ar
     _exit(127);
   }
   close(pipe_fds[1]);
-  RunResult result{-1, {}};
+  RunResult result{-1, {}, {}};
   char buffer[4096];
   for (ssize_t n; (n = read(pipe_fds[0], buffer, sizeof buffer)) != 0;) {
     if (n < 0) {
@@ -63,6 +75,9 @@ RunResult run_program(const std::string& dir, const std::vector<std::string>& ar
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  std::rewind(errors);
+  for (int c; (c = std::fgetc(errors)) != EOF;) result.errors.push_back(static_cast<char>(c));
+  std::fclose(errors);
   return result;
 }
 
@@ -71,6 +86,16 @@ RunResult run_dx7sco(const std::string& dir, const std::vector<std::string>& arg
   std::vector<std::string> argv{DX7SCO_BINARY};
   argv.insert(argv.end(), args.begin(), args.end());
   return run_program(dir, argv, false, file_size_limit);
+}
+
+std::map<std::string, std::string> scores_of(const std::vector<unsigned char>& bank) {
+  TempDir dir;
+  write_file(dir / "bank.syx", bank);
+  const RunResult run = run_dx7sco(dir.path(), {"bank.syx"});
+  if (run.status != 0) throw std::runtime_error("converting alone failed: " + run.output);
+  std::map<std::string, std::string> files = list_dir(dir.path());
+  files.erase("bank.syx");
+  return files;
 }
 
 void write_file(const std::string& path, const std::vector<unsigned char>& bytes) {

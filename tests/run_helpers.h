@@ -26,10 +26,13 @@ class TempDir {
 struct RunResult {
   int status;          // exit status, or 128 + signal number
   std::string output;  // everything written to standard output
+  std::string errors;  // everything written to standard error, unless merged into output
 };
 
 // Runs `argv` (argv[0] a path, or a name looked up in PATH) in `dir`,
-// collecting its standard output and, with `with_errors`, its error stream.
+// ending it with SIGALRM (status 142) if it runs for a minute,
+// collecting its standard output and its error stream, the two merged into
+// `output` with `with_errors`.
 RunResult run_program(const std::string& dir, const std::vector<std::string>& argv,
                       bool with_errors = false, rlim_t file_size_limit = RLIM_INFINITY);
 
@@ -37,6 +40,9 @@ RunResult run_program(const std::string& dir, const std::vector<std::string>& ar
 // `file_size_limit` bytes with SIGXFSZ ignored.
 RunResult run_dx7sco(const std::string& dir, const std::vector<std::string>& args,
                      rlim_t file_size_limit = RLIM_INFINITY);
+
+// The scores that converting `bank` alone gives, by file name.
+std::map<std::string, std::string> scores_of(const std::vector<unsigned char>& bank);
 
 void write_file(const std::string& path, const std::vector<unsigned char>& bytes);
 std::string read_file(const std::string& path);

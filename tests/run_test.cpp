@@ -1,6 +1,5 @@
 // The built converter, run as a user runs it, in a temporary directory.
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "bank/bank.h"
+#include "bank/sysex.h"
 #include "examples/bank_maker.h"
 #include "run_helpers.h"
 
@@ -36,7 +35,7 @@ TEST(Run, WritesThirtyTwoScoresWithCrLfLineEnds) {
   write_file(dir / "demo.syx", demo_bank());
   // A longer file left from an earlier run is overwritten, not merged.
   write_file(dir / "patch01ALG01.sco", Bytes(20000, 'x'));
-  const RunResult run = run_dx7sco(dir.path(), {"demo.syx", "ignored"});
+  const RunResult run = run_dx7sco(dir.path(), {"demo.syx"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.output, "");
 
@@ -76,13 +75,6 @@ TEST(Run, ScoreIsByteForByteTheHandWrittenOne) {
   const Files files = convert(bank);
   ASSERT_EQ(files.count("patch01ALG05.sco"), 1u);
   EXPECT_EQ(files.at("patch01ALG05.sco"), read_file(FIXTURES "/patch01ALG05.sco"));
-}
-
-TEST(Run, ConvertsOnlyTheFirstThirtyTwoVoicesOfALongFile) {
-  Bytes joined = demo_bank();
-  const Bytes second = random_bank(1);
-  joined.insert(joined.end(), second.begin(), second.end());
-  EXPECT_EQ(convert(joined), convert(demo_bank()));
 }
 
 TEST(Run, HeaderlessBankConvertsAsTheSameVoicesBehindAHeader) {
@@ -130,72 +122,6 @@ TEST(Run, RefusesWhatItCannotConvertAndLeavesTheDirectoryAlone) {
     EXPECT_EQ(run.status, 1) << c.output;
     EXPECT_EQ(list_dir(dir.path()), before) << c.output;
   }
-}
-
-TEST(Run, StopsAtAScoreItCannotCreate) {
-  TempDir dir;
-  write_file(dir / "demo.syx", demo_bank());
-  ASSERT_EQ(mkdir((dir / "patch05ALG05.sco").c_str(), 0755), 0);
-  const RunResult run = run_dx7sco(dir.path(), {"demo.syx"});
-  EXPECT_EQ(run.output, "Couldn't open patch05ALG05.sco\n");
-  EXPECT_EQ(run.status, 1);
-
-  const Files complete = convert(demo_bank());
-  Files files = list_dir(dir.path());
-  files.erase("demo.syx");
-  files.erase("patch05ALG05.sco");
-  ASSERT_EQ(files.size(), 4u);
-  for (const auto& [name, text] : files) EXPECT_EQ(text, complete.at(name)) << name;
-}
-
-TEST(Run, RemovesAScoreThatPassesTheFileSizeLimit) {
-  TempDir dir;
-  write_file(dir / "demo.syx", demo_bank());
-  const RunResult run = run_dx7sco(dir.path(), {"demo.syx"}, 1000);
-  EXPECT_EQ(run.output, "Couldn't write patch01ALG01.sco\n");
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(list_dir(dir.path()).size(), 1u) << "only the bank is left";
-}
-
-// A tmpfs of a few pages, mounted for the test and unmounted after it.
-class SmallFilesystem {
- public:
-  explicit SmallFilesystem(const std::string& path) : path_(path) {
-    mounted_ = mount("tmpfs", path.c_str(), "tmpfs", 0, "size=20k") == 0;
-    error_ = mounted_ ? 0 : errno;
-  }
-  ~SmallFilesystem() {
-    if (mounted_) umount(path_.c_str());
-  }
-  bool mounted() const { return mounted_; }
-  const char* error() const { return std::strerror(error_); }
-
- private:
-  std::string path_;
-  bool mounted_;
-  int error_;
-};
-
-TEST(Run, KeepsEarlierScoresWhenTheDiskFills) {
-  TempDir dir;
-  ASSERT_EQ(mkdir((dir / "small").c_str(), 0755), 0);
-  const SmallFilesystem small(dir / "small");
-  if (!small.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here: " << small.error();
-  write_file(dir / "demo.syx", demo_bank());
-  const RunResult run = run_dx7sco(dir / "small", {"../demo.syx"});
-  EXPECT_EQ(run.status, 1);
-
-  const Files complete = convert(demo_bank());
-  const Files files = list_dir(dir / "small");
-  ASSERT_GE(files.size(), 1u);
-  ASSERT_LT(files.size(), 32u);
-  auto expected = complete.begin();
-  for (const auto& [name, text] : files) {
-    EXPECT_EQ(name, expected->first);
-    EXPECT_EQ(text, expected->second) << name;
-    ++expected;
-  }
-  EXPECT_EQ(run.output, "Couldn't write " + expected->first + "\n");
 }
 
 }  // namespace

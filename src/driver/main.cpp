@@ -1,59 +1,113 @@
-// dx7sco BANK: converts the 32 voices of a DX7 bank into 32 Csound test
-// scores in the current directory, patch01ALGnn.sco to patch32ALGnn.sco.
+// dx7sco [-d DIR] [--list] BANK...: converts every voice of DX7
+// dump files into Csound test scores, patch01ALG05.sco and so on.
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <csignal>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
 
-#include "bank/bank.h"
-#include "driver/score_file.h"
-#include "score/score.h"
-#include "score/score_stream.h"
+#include "driver/convert.h"
+#include "driver/options.h"
+#include "driver/temp_files.h"
+
+#ifndef DX7SCO_VERSION
+#error "DX7SCO_VERSION is set by the build"
+#endif
+
+namespace {
+
+// The bank's file name without its folder and its last extension:
+// "banks/brass.syx" gives "brass".
+std::string bank_stem(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const std::size_t dot = name.rfind('.');
+  if (dot != std::string::npos && dot > 0) name.erase(dot);
+  return name;
+}
+
+std::string join(const char* folder, const std::string& name) {
+  std::string path = folder;
+  if (!path.empty() && path.back() != '/') path += '/';
+  return path + name;
+}
+
+// One bank goes into the folder given (or the current one); several banks
+// each into a folder of its own inside it. Refuses, before anything is
+// written, banks that would share a folder.
+bool plan(const Options& options, std::vector<Destination>& destinations) {
+  if (options.banks.size() == 1) {
+    const bool given = options.directory != nullptr;
+    destinations.push_back({given ? options.directory : "", given});
+    return true;
+  }
+  for (std::size_t i = 0; i < options.banks.size(); ++i) {
+    const std::string stem = bank_stem(options.banks[i]);
+    const std::string folder = options.directory ? join(options.directory, stem) : stem;
+    for (std::size_t j = 0; j < i; ++j) {
+      if (destinations[j].folder == folder) {
+        std::printf("Banks %s and %s would share the folder %s\n", options.banks[j],
+                    options.banks[i], folder.c_str());
+        return false;
+      }
+    }
+    destinations.push_back({folder, true});
+  }
+  return true;
+}
+
+// Every message must reach the user: a listing or a help text that cannot
+// be written is a failure too.
+int finish(int status) {
+  if (std::fflush(stdout) != 0) {
+    std::fprintf(stderr, "dx7sco: standard output: %s\n", std::strerror(errno));
+    if (status == 0) status = 1;
+  }
+  return status;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) {
     std::printf("Cannot open file %s\n", "(null)");
-    return 1;
+    return finish(1);
   }
-  const char* path = argv[1];
-  // Past a file-size limit, let the write fail and report it, rather than
-  // be killed with an incomplete score on disk.
-  (void)std::signal(SIGXFSZ, SIG_IGN);  // cannot fail for a valid signal
+  Options options;
+  switch (parse_options(argc, argv, options)) {
+    case Command::kConvert:
+      break;
+    case Command::kHelp:
+      print_usage(stdout);
+      return finish(0);
+    case Command::kVersion:
+      std::printf("dx7sco %s\n", DX7SCO_VERSION);
+      return finish(0);
+    case Command::kUsageError:
+      print_usage(stderr);
+      return 2;
+  }
+  std::vector<Destination> destinations;
+  if (!plan(options, destinations)) return finish(1);
 
-  const int fpin = open(path, O_RDONLY | O_CLOEXEC);
-  if (fpin < 0) {
-    std::printf("Cannot open file %s\n", path);
-    return 1;
-  }
-  // The whole bank is read and checked before any score file is touched.
-  static dx7_bank bank;
-  const long size = read_bank(fpin, bank);
-  if (size < 0) {
-    std::printf("Cannot read file %s\n", path);
-    return 1;
-  }
-  if (const int voice = complete_bank(bank, static_cast<std::size_t>(size))) {
-    std::printf("Bank %s ends before voice %d is complete\n", path, voice);
-    return 1;
-  }
-
-  ScoreStream fpout;
-  char out[kScoreNameSize];
-  for (int count = 0; count < static_cast<int>(kVoiceCount); ++count) {
-    convert_voice(fpout, bank.voices[count], count, out);
-    switch (write_score_file(out, fpout)) {
-      case ScoreFileResult::kWritten:
+  install_signal_handlers();
+  bool failed = false;
+  bool close_failed = false;
+  for (std::size_t i = 0; i < options.banks.size(); ++i) {
+    switch (convert_bank(options.banks[i], destinations[i], options)) {
+      case BankStatus::kConverted:
         break;
-      case ScoreFileResult::kOpenFailed:
-        std::printf("Couldn't open %s\n", out);
-        return 1;
-      case ScoreFileResult::kWriteFailed:
-        std::printf("Couldn't write %s\n", out);
-        return 1;
+      case BankStatus::kFailed:
+        failed = true;
+        break;
+      case BankStatus::kCloseFailed:
+        close_failed = true;
+        break;
     }
   }
-  // The status is the result of closing the bank: 0, or -1 (255) on failure.
-  return close(fpin);
+  // As ever, a bank that cannot be closed after a full run gives 255, the
+  // system's value for a failed close; any other failure gives 1.
+  constexpr int kCloseFailedStatus = 255;
+  return finish(failed ? 1 : close_failed ? kCloseFailedStatus : 0);
 }

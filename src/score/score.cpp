@@ -17,12 +17,3 @@ void printscore(ScoreStream& fpout, const char* name) {
   printinstrument(fpout, name);
   printbottom(fpout);
 }
-
-void convert_voice(ScoreStream& fpout, const unsigned char* voice, int count,
-                   char (&out)[kScoreNameSize]) {
-  VoiceName name;  // all ten characters come from the voice
-  read_voice(voice, name);
-  score_name(out, count, global.ALGORITHM);
-  fpout.clear();
-  printscore(fpout, name);
-}

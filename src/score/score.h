@@ -17,9 +17,3 @@ void score_name(char (&out)[kScoreNameSize], int count, unsigned algorithm);
 // Writes the whole score of the current voice, named `name`: the header, the
 // operator tables, the instrument statement and the test notes.
 void printscore(ScoreStream& fpout, const char* name);
-
-// Makes the packed `voice` number `count` (0..31) of a bank the current one
-// and formats its score: `out` gets the file name, `fpout` the whole text in
-// place of what it held.
-void convert_voice(ScoreStream& fpout, const unsigned char* voice, int count,
-                   char (&out)[kScoreNameSize]);

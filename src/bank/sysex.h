@@ -1,0 +1,69 @@
+// Finding the DX7 voice dumps in a file: 32-voice banks and single voices,
+// in file order, wherever they stand among other messages.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "bank/single_voice.h"
+#include "bank/voice.h"
+
+// Every dump opens with F0 43 0n (n the MIDI channel, 0..15), a format
+// byte and a 14-bit byte count; then the data, a checksum and F7.
+constexpr std::size_t kHeaderSize = 6;
+constexpr unsigned char kSysexStart = 0xF0;
+constexpr unsigned char kSysexEnd = 0xF7;
+constexpr unsigned char kDataMask = 0x7F;  // data bytes, count and checksum are 7-bit
+
+constexpr std::size_t kVoiceCount = 32;                           // voices in a bank
+constexpr std::size_t kVoiceDataSize = kVoiceCount * kVoiceSize;  // 4096
+constexpr std::size_t kBankSize = kHeaderSize + kVoiceDataSize;   // 4102: header and voices
+
+// Files larger than this are refused: a dump collection of that size would
+// hold some 8000 voices.
+constexpr std::size_t kMaxFileSize = std::size_t{1} << 20;
+// The most voices a file within kMaxFileSize can hold: banks without
+// checksum or F7, one after another.
+constexpr std::size_t kMaxVoicesPerFile = kMaxFileSize / kBankSize * kVoiceCount;
+static_assert(kMaxFileSize / (kHeaderSize + kSingleVoiceSize) <= kMaxVoicesPerFile,
+              "banks hold the most voices per byte");
+
+enum class DumpKind {
+  kBank,         // 32 packed voices
+  kSingleVoice,  // one unpacked voice
+};
+
+// One dump found in a file.
+struct Dump {
+  DumpKind kind;
+  std::size_t offset;         // of its F0 in the file; of its voices if it has no header
+  const unsigned char* data;  // kVoiceDataSize or kSingleVoiceSize bytes
+  bool has_checksum;          // a 7-bit byte follows the data
+  unsigned char checksum;     // that byte
+  unsigned char data_sum;     // the checksum the data calls for
+  bool has_end;               // F7 follows
+};
+
+struct FileScan {
+  std::vector<Dump> dumps;
+  // The file is the 32 voices of a bank and nothing else.
+  bool headerless = false;
+  // No dump was recognised, and the file is taken as a bank with a header
+  // of unknown bytes, as files without any check always were.
+  bool no_header = false;
+  // When not 0, the file is refused: the number (1.., counted across the
+  // file) of the first voice that the file ends before completing.
+  std::size_t incomplete_voice = 0;
+};
+
+// Finds every dump in the `size` bytes at `bytes`. A file of exactly
+// kVoiceDataSize bytes that does not open with F0 is a bank saved without
+// its header. A file with no dump in it but at least kBankSize bytes is a
+// bank whose header is not checked.
+FileScan scan_file(const unsigned char* bytes, std::size_t size);
+
+// 32 for a bank, 1 for a single voice.
+std::size_t voice_count(const Dump& dump);
+
+// Makes voice `index` (0..voice_count - 1) of `dump` the current voice.
+void read_dump_voice(const Dump& dump, std::size_t index, VoiceName& name);

@@ -1,0 +1,152 @@
+#include "driver/convert.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "bank/sysex.h"
+#include "driver/bank_file.h"
+#include "driver/options.h"
+#include "driver/replacement.h"
+#include "score/score.h"
+#include "score/score_stream.h"
+
+namespace {
+
+constexpr mode_t kFolderMode = 0777;  // less the umask, as mkdir -p makes them
+
+// Reads the file and finds its dumps; prints why when it is refused.
+bool load(const char* path, FileScan& scan, bool& close_failed) {
+  const BankFile file = read_bank_file(path);
+  close_failed = file.close_failed;
+  switch (file.result) {
+    case BankRead::kRead:
+      break;
+    case BankRead::kCannotOpen:
+      std::printf("Cannot open file %s\n", path);
+      return false;
+    case BankRead::kCannotRead:
+      std::printf("Cannot read file %s\n", path);
+      return false;
+    case BankRead::kTooLarge:
+      std::printf("Bank %s is larger than %zu bytes\n", path, kMaxFileSize);
+      return false;
+  }
+  scan = scan_file(file.bytes, file.size);
+  if (scan.incomplete_voice != 0) {
+    std::printf("Bank %s ends before voice %zu is complete\n", path, scan.incomplete_voice);
+    return false;
+  }
+  return true;
+}
+
+// One line on standard error per doubt about the file; conversion goes on.
+void warn(const char* path, const FileScan& scan) {
+  if (scan.no_header) {
+    std::fprintf(stderr, "dx7sco: %s: no DX7 header found; read as a bank from byte %zu\n", path,
+                 kHeaderSize);
+  }
+  if (scan.no_header || scan.headerless) return;  // nothing to check
+  for (const Dump& dump : scan.dumps) {
+    const char* what = dump.kind == DumpKind::kBank ? "bank" : "single voice";
+    if (!dump.has_checksum) {
+      std::fprintf(stderr, "dx7sco: %s: %s at byte %zu has no checksum\n", path, what, dump.offset);
+    } else if (dump.checksum != dump.data_sum) {
+      std::fprintf(stderr, "dx7sco: %s: %s at byte %zu has checksum 0x%02X, its data 0x%02X\n",
+                   path, what, dump.offset, dump.checksum, dump.data_sum);
+    }
+    if (!dump.has_end) {
+      std::fprintf(stderr, "dx7sco: %s: %s at byte %zu does not end with F7\n", path, what,
+                   dump.offset);
+    }
+  }
+}
+
+// The voice name as one line of a listing: unprintable bytes become '?'.
+void print_listed_name(const char* name) {
+  for (const char* c = name; *c != '\0'; ++c) {
+    const auto byte = static_cast<unsigned char>(*c);
+    std::putchar(byte >= ' ' && byte < 0x7F ? byte : '?');
+  }
+  std::putchar('\n');
+}
+
+// Makes `folder` and any missing parents, as mkdir -p does.
+bool make_folders(const std::string& folder) {
+  for (std::size_t slash = folder.find('/', 1); slash != std::string::npos;
+       slash = folder.find('/', slash + 1)) {
+    const std::string parent = folder.substr(0, slash);
+    if (mkdir(parent.c_str(), kFolderMode) != 0 && errno != EEXIST) return false;
+  }
+  return mkdir(folder.c_str(), kFolderMode) == 0 || errno == EEXIST;
+}
+
+// Opens the destination folder; AT_FDCWD for the current one, -1 on failure.
+int open_folder(const Destination& to) {
+  if (to.folder.empty()) return AT_FDCWD;
+  if (to.create && !make_folders(to.folder)) return -1;
+  return open(to.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+// Visits every voice of the file in order, current in `operators`,
+// `global` and `name`, with its number across the file (0..).
+template <typename Visit>
+bool for_each_voice(const FileScan& scan, Visit visit) {
+  std::size_t number = 0;
+  for (const Dump& dump : scan.dumps) {
+    for (std::size_t index = 0; index < voice_count(dump); ++index, ++number) {
+      VoiceName name;
+      read_dump_voice(dump, index, name);
+      if (!visit(number, name)) return false;
+    }
+  }
+  return true;
+}
+
+bool write_scores(const FileScan& scan, const Destination& to, int folder) {
+  const std::string prefix = to.folder.empty() ? "" : to.folder + "/";
+  Replacement replacement(folder, prefix);
+  ScoreStream fpout;
+  const bool written = for_each_voice(scan, [&](std::size_t number, const VoiceName& name) {
+    char out[kScoreNameSize];
+    score_name(out, static_cast<int>(number), global.ALGORITHM);
+    fpout.clear();
+    printscore(fpout, name);
+    const auto& text = fpout.str();
+    return replacement.add(out, text.data(), text.size());
+  });
+  if (written && replacement.commit()) return true;
+  (void)replacement.discard();  // reports what it cannot remove
+  return false;
+}
+
+}  // namespace
+
+BankStatus convert_bank(const char* path, const Destination& to, const Options& options) {
+  FileScan scan;
+  bool close_failed = false;
+  if (!load(path, scan, close_failed)) return BankStatus::kFailed;
+  warn(path, scan);
+  if (options.list) {
+    (void)for_each_voice(scan, [](std::size_t number, const VoiceName& name) {
+      char out[kScoreNameSize];
+      score_name(out, static_cast<int>(number), global.ALGORITHM);
+      std::printf("%-18s %3d  ", out, global.ALGORITHM + 1);
+      print_listed_name(name);
+      return true;
+    });
+    return close_failed ? BankStatus::kCloseFailed : BankStatus::kConverted;
+  }
+  const int folder = open_folder(to);
+  if (folder == -1) {
+    std::printf("Cannot create folder %s\n", to.folder.c_str());
+    return BankStatus::kFailed;
+  }
+  const bool written = write_scores(scan, to, folder);
+  if (folder != AT_FDCWD) (void)close(folder);  // only read: nothing is lost
+  if (!written) return BankStatus::kFailed;
+  return close_failed ? BankStatus::kCloseFailed : BankStatus::kConverted;
+}

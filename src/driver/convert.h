@@ -1,0 +1,23 @@
+// Converting the voices of one bank file into scores in one folder.
+#pragma once
+
+#include <string>
+
+struct Options;
+
+enum class BankStatus {
+  kConverted,    // every score is written (or, with --list, printed)
+  kFailed,       // the message is printed; no score was changed
+  kCloseFailed,  // every score is written, but closing the bank failed
+};
+
+// Where the scores of one bank go.
+struct Destination {
+  std::string folder;  // empty for the current folder
+  bool create;         // make the folder and its parents if missing
+};
+
+// Reads the bank at `path`, checks all of it, then writes (or lists) one
+// score per voice into `to`. Messages go to standard output, warnings about
+// the file to standard error.
+BankStatus convert_bank(const char* path, const Destination& to, const Options& options);

@@ -1,0 +1,56 @@
+#include "driver/options.h"
+
+#include <getopt.h>
+
+namespace {
+
+enum LongOnly { kList = 256, kHelp, kVersion };
+
+constexpr option kLongOptions[] = {
+    {"directory", required_argument, nullptr, 'd'},
+    {"list", no_argument, nullptr, kList},
+    {"help", no_argument, nullptr, kHelp},
+    {"version", no_argument, nullptr, kVersion},
+    {nullptr, 0, nullptr, 0},
+};
+
+}  // namespace
+
+Command parse_options(int argc, char** argv, Options& options) {
+  for (int c; (c = getopt_long(argc, argv, "d:", kLongOptions, nullptr)) != -1;) {
+    switch (c) {
+      case 'd':
+        options.directory = optarg;
+        break;
+      case kList:
+        options.list = true;
+        break;
+      case kHelp:
+        return Command::kHelp;
+      case kVersion:
+        return Command::kVersion;
+      default:  // getopt_long has said what is wrong
+        return Command::kUsageError;
+    }
+  }
+  options.banks.assign(argv + optind, argv + argc);
+  if (options.banks.empty()) {
+    std::fprintf(stderr, "dx7sco: no bank given\n");
+    return Command::kUsageError;
+  }
+  return Command::kConvert;
+}
+
+void print_usage(std::FILE* to) {
+  std::fputs(
+      "usage: dx7sco [-d DIR] [--list] BANK...\n"
+      "Converts each voice of each DX7 dump file BANK into a Csound test score.\n"
+      "  -d, --directory DIR  write into DIR (created if needed) instead of the\n"
+      "                       current folder; with several banks, each bank goes\n"
+      "                       into a folder of its own inside DIR, named after it\n"
+      "      --list           print each voice's score name, algorithm and name;\n"
+      "                       write nothing\n"
+      "      --help           print this help\n"
+      "      --version        print the version\n",
+      to);
+}

@@ -1,0 +1,157 @@
+#include "driver/replacement.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <utility>
+
+#include "bank/sysex.h"
+#include "driver/temp_files.h"
+
+// The protocol, per score: one exclusive create of the temporary file, one
+// write, one close; then, for all of them, one rename. There is no fsync: a
+// score can always be made again from its bank, so surviving a power cut
+// is not worth a disk flush per file.
+//
+// A rename can fail only as rarely as rename itself (an I/O error, a folder
+// put at a score's name after the check). Then the scores before it are
+// replaced, that score and the ones after it keep what they held, and their
+// temporary files are removed.
+
+namespace {
+
+// Tries a few names before giving up: a file of an earlier run that was
+// killed may hold the first, since process ids are reused.
+constexpr int kNameAttempts = 16;
+
+bool write_all(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;  // 0 would otherwise loop for ever
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// Names the temporary file of `score` for this process and `attempt`:
+// "patch01ALG05.sco.4711.tmp", then "patch01ALG05.sco.4711-1.tmp" and so on.
+// Neither a score nor another run's file can have such a name.
+void temp_name(char* out, const char* score, int attempt) {
+  const int pid = static_cast<int>(getpid());
+  // Scores and process ids are short: the name always fits.
+  if (attempt == 0) {
+    (void)std::snprintf(out, kTempNameSize, "%s.%d.tmp", score, pid);
+  } else {
+    (void)std::snprintf(out, kTempNameSize, "%s.%d-%d.tmp", score, pid, attempt);
+  }
+}
+
+// True when `name` in `dir` is a folder, which no rename can replace.
+bool is_folder(int dir, const char* name, unsigned char type) {
+  if (type == DT_DIR) return true;
+  if (type != DT_UNKNOWN) return false;
+  struct stat st = {};
+  return fstatat(dir, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The first of `scores` whose name is taken by a folder, or nullptr. Lists
+// the folder once rather than looking up every name.
+const std::string* folder_in_the_way(int dir, const std::vector<std::string>& scores) {
+  const int fd = openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return &scores.front();  // cannot be checked: change nothing
+  const std::string* found = nullptr;
+  alignas(dirent64) char buffer[32768];
+  for (ssize_t n; found == nullptr && (n = getdents64(fd, buffer, sizeof buffer)) != 0;) {
+    if (n < 0) {
+      found = &scores.front();
+      break;
+    }
+    for (ssize_t at = 0; at < n && found == nullptr;) {
+      const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
+      at += entry->d_reclen;
+      if (!is_folder(fd, entry->d_name, entry->d_type)) continue;
+      const auto match = std::find(scores.begin(), scores.end(), entry->d_name);
+      if (match != scores.end()) found = &*match;
+    }
+  }
+  (void)close(fd);  // read-only: nothing is lost if closing fails
+  return found;
+}
+
+}  // namespace
+
+Replacement::Replacement(int dir, std::string shown) : dir_(dir), shown_(std::move(shown)) {
+  temp_files::reset(dir);
+}
+
+Replacement::~Replacement() {
+  (void)discard();
+}
+
+bool Replacement::add(const char* score, const char* data, std::size_t size) {
+  const std::size_t slot = scores_.size();
+  if (slot == kMaxVoicesPerFile) {  // no accepted file holds more voices
+    std::printf("Couldn't open %s%s\n", shown_.c_str(), score);
+    return false;
+  }
+  char* name = temp_files::name(slot);
+  int fd = -1;
+  for (int attempt = 0; fd < 0 && attempt < kNameAttempts; ++attempt) {
+    temp_files::arm(slot);
+    temp_name(name, score, attempt);
+    temp_files::arm(slot + 1);
+    // 0666 less the umask, as for any new file; O_EXCL never opens what is
+    // already there, be it a link, a FIFO or another run's file.
+    fd = openat(dir_, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) {
+    temp_files::arm(slot);
+    std::printf("Couldn't open %s%s\n", shown_.c_str(), score);
+    return false;
+  }
+  scores_.emplace_back(score);
+  const bool written = write_all(fd, data, size);
+  // A failed close may be the first report of a failed write (NFS, quotas).
+  const bool closed = close(fd) == 0;
+  if (written && closed) return true;
+  std::printf("Couldn't write %s%s\n", shown_.c_str(), score);
+  return false;
+}
+
+bool Replacement::commit() {
+  if (scores_.empty()) return true;
+  if (const std::string* score = folder_in_the_way(dir_, scores_)) {
+    std::printf("Couldn't write %s%s\n", shown_.c_str(), score->c_str());
+    return false;
+  }
+  for (; renamed_ < scores_.size(); ++renamed_) {
+    if (renameat(dir_, temp_files::name(renamed_), dir_, scores_[renamed_].c_str()) != 0) {
+      std::printf("Couldn't write %s%s\n", shown_.c_str(), scores_[renamed_].c_str());
+      return false;
+    }
+    temp_files::disarm_before(renamed_ + 1);
+  }
+  return true;
+}
+
+bool Replacement::discard() {
+  bool removed = true;
+  for (std::size_t slot = renamed_; slot < scores_.size(); ++slot) {
+    const char* name = temp_files::name(slot);
+    if (unlinkat(dir_, name, 0) != 0 && errno != ENOENT) {
+      std::printf("Couldn't remove %s%s\n", shown_.c_str(), name);
+      removed = false;
+    }
+  }
+  renamed_ = scores_.size();
+  temp_files::disarm_before(renamed_);
+  return removed;
+}

@@ -1,0 +1,40 @@
+// Replaces a set of score files so that a run either changes all of them or
+// none: each score is written in full to a temporary file next to it, and
+// only when every one is written are they renamed over the scores.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+class Replacement {
+ public:
+  // Scores go into `dir`: AT_FDCWD or an open folder, which must stay open
+  // until the replacement ends. Messages name files with `shown` before
+  // their names: the folder as the user gave it, or nothing.
+  Replacement(int dir, std::string shown);
+  // Removes the temporary files of a replacement that was not committed.
+  ~Replacement();
+  Replacement(const Replacement&) = delete;
+  Replacement& operator=(const Replacement&) = delete;
+
+  // Writes the `size` bytes at `data` to a new temporary file for the score
+  // `score`, one of at most kMaxVoicesPerFile. On failure prints "Couldn't open" or "Couldn't
+  // write" with the score's name and returns false.
+  bool add(const char* score, const char* data, std::size_t size);
+
+  // Renames every temporary file over its score, after checking that no
+  // score's name is taken by a folder. On failure prints "Couldn't write"
+  // with the score's name and returns false.
+  bool commit();
+
+  // Removes the temporary files not yet renamed. Prints "Couldn't remove"
+  // with the name of each that stays and returns false if any does.
+  bool discard();
+
+ private:
+  int dir_;
+  std::string shown_;
+  std::vector<std::string> scores_;  // slot i holds the temporary file of scores_[i]
+  std::size_t renamed_ = 0;          // slots [0, renamed_) are scores now
+};

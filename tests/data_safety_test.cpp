@@ -1,0 +1,395 @@
+// A run either replaces every score or changes nothing: runs of the built
+// converter over a folder that already holds the complete scores of an
+// earlier run, with failures, obstacles and signals along the way.
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "examples/bank_maker.h"
+#include "run_helpers.h"
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+using Files = std::map<std::string, std::string>;
+
+// The bank a run converts, and an earlier one whose voices have the same
+// algorithms, so that both give scores of the same names.
+Bytes new_bank() {
+  return demo_bank();
+}
+Bytes old_bank() {
+  bank_voices voices = demo_voices();
+  for (voice_fields& voice : voices) {
+    voice.global.LFO_SPEED = 1;
+    std::memcpy(voice.name, "EARLIER RU", kNameSize);
+  }
+  return make_dump(voices);
+}
+
+bool is_temp_file(const std::string& name) {
+  return name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0;
+}
+
+// A folder holding the bank and the complete scores of the earlier bank.
+struct Folder {
+  TempDir dir;
+  Files old_scores = scores_of(old_bank());
+  Files new_scores = scores_of(new_bank());
+  Folder() {
+    write_file(dir / "bank.syx", new_bank());
+    for (const auto& [name, text] : old_scores) {
+      write_file(dir / name, Bytes(text.begin(), text.end()));
+    }
+  }
+  std::string path(const std::string& name) const { return dir / name; }
+  // Every regular file but the bank; folders, links and FIFOs by kind.
+  Files contents() const {
+    Files files;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+      const std::string name = entry.path().filename().string();
+      const auto status = entry.symlink_status();
+      if (std::filesystem::is_symlink(status))
+        files[name] = "<link>";
+      else if (std::filesystem::is_fifo(status))
+        files[name] = "<fifo>";
+      else if (std::filesystem::is_directory(status))
+        files[name] = "<dir>";
+      else
+        files[name] = read_file(entry.path().string());
+    }
+    files.erase("bank.syx");
+    return files;
+  }
+};
+
+bool strace_installed() {
+  return run_program("/", {"strace", "-V"}).status == 0;
+}
+
+// Runs the converter in the folder under strace with `filters` (trace and
+// inject expressions), its own output kept apart from strace's.
+RunResult run_traced(const Folder& folder, const std::vector<std::string>& filters) {
+  std::vector<std::string> argv = {"strace", "-f", "-qq", "-o", "/dev/null"};
+  for (const std::string& filter : filters) {
+    argv.push_back("-e");
+    argv.push_back(filter);
+  }
+  argv.push_back(DX7SCO_BINARY);
+  argv.push_back("bank.syx");
+  return run_program(folder.dir.path(), argv);
+}
+
+// The 1-based number of the close() call, counted from the start of the
+// process, that closes the temporary file of score `score` (1..32).
+int close_call_of_score(int score) {
+  Folder scratch;
+  const std::string log = scratch.path("trace.log");
+  const RunResult run = run_program(
+      scratch.dir.path(),
+      {"strace", "-qq", "-o", log, "-e", "trace=openat,close", DX7SCO_BINARY, "bank.syx"});
+  EXPECT_EQ(run.status, 0);
+  std::istringstream lines(read_file(log));
+  const std::regex temp_open(R"(^openat\(.*\.tmp".* = (\d+)$)");
+  const std::regex close_call(R"(^close\((\d+)\))");
+  int closes = 0;
+  int temps = 0;
+  std::string temp_fd;
+  for (std::string line; std::getline(lines, line);) {
+    std::smatch match;
+    if (std::regex_search(line, match, temp_open) && ++temps == score) temp_fd = match[1];
+    if (std::regex_search(line, match, close_call)) {
+      ++closes;
+      if (!temp_fd.empty() && match[1] == temp_fd) return closes;
+    }
+  }
+  ADD_FAILURE() << "no close of temporary file " << score;
+  return 0;
+}
+
+// Sends `signal_number` to the converter running in `dir`, found by its
+// working folder, once it has run for `after`.
+std::thread signal_later(const std::string& dir, int signal_number,
+                         std::chrono::milliseconds after) {
+  return std::thread([dir, signal_number, after] {
+    std::this_thread::sleep_for(after);
+    const std::string wanted = std::filesystem::canonical(dir).string();
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+      const std::string pid = entry.path().filename().string();
+      if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+      std::error_code error;
+      const auto cwd = std::filesystem::read_symlink(entry.path() / "cwd", error);
+      std::ifstream comm(entry.path() / "comm");
+      std::string name;
+      std::getline(comm, name);
+      if (!error && cwd == wanted && name == "dx7sco") kill(std::stoi(pid), signal_number);
+    }
+  });
+}
+
+// A run slowed down to 50 ms a write, sent `signal_number` after 400 ms.
+std::function<RunResult(Folder&)> signalled(int signal_number) {
+  return [signal_number](Folder& f) {
+    std::thread sender = signal_later(f.dir.path(), signal_number, std::chrono::milliseconds(400));
+    RunResult run = run_traced(f, {"trace=write", "inject=write:delay_enter=50000"});
+    sender.join();
+    return run;
+  };
+}
+
+// A tmpfs of `bytes`, mounted for the test and unmounted after it.
+class SmallFilesystem {
+ public:
+  SmallFilesystem(const std::string& path, std::size_t bytes) : path_(path) {
+    const std::string options = "size=" + std::to_string(bytes);
+    mounted_ = mount("tmpfs", path.c_str(), "tmpfs", 0, options.c_str()) == 0;
+  }
+  ~SmallFilesystem() {
+    if (mounted_) umount(path_.c_str());
+  }
+  SmallFilesystem(const SmallFilesystem&) = delete;
+  SmallFilesystem& operator=(const SmallFilesystem&) = delete;
+  bool mounted() const { return mounted_; }
+
+ private:
+  std::string path_;
+  bool mounted_;
+};
+
+std::size_t pages(std::size_t bytes) {
+  const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  return (bytes + page - 1) / page;
+}
+
+// What the folder must hold after a run.
+enum class After {
+  kUnchanged,     // the earlier scores, byte for byte, and the obstacle
+  kReplaced,      // the new scores; the obstacle's name holds its score
+  kLinkKept,      // the new scores, and "kept" still holds the earlier score 9
+  kFirstFourNew,  // a rename failed at score 5: scores 1 to 4 are new
+};
+
+TEST(DataSafety, ARunReplacesEveryScoreOrChangesNothing) {
+  const bool traced = strace_installed();
+  const struct {
+    const char* what;
+    bool needs_strace;
+    std::function<void(Folder&)> prepare;  // puts an obstacle in place
+    std::function<RunResult(Folder&)> run;
+    int status;
+    std::string output;  // a regular expression
+    After after;
+  } cases[] = {
+      {"each score is over the file-size limit", false, [](Folder&) {},
+       [](Folder& f) { return run_dx7sco(f.dir.path(), {"bank.syx"}, 1000); }, 1,
+       "Couldn't write patch01ALG01\\.sco\n", After::kUnchanged},
+      {"a folder named like score 5", false,
+       [](Folder& f) {
+         ASSERT_EQ(unlink(f.path("patch05ALG05.sco").c_str()), 0);
+         ASSERT_EQ(mkdir(f.path("patch05ALG05.sco").c_str(), 0755), 0);
+       },
+       [](Folder& f) { return run_dx7sco(f.dir.path(), {"bank.syx"}); }, 1,
+       "Couldn't write patch05ALG05\\.sco\n", After::kUnchanged},
+      {"a symbolic link to the bank named like score 3", false,
+       [](Folder& f) {
+         ASSERT_EQ(unlink(f.path("patch03ALG03.sco").c_str()), 0);
+         ASSERT_EQ(symlink("bank.syx", f.path("patch03ALG03.sco").c_str()), 0);
+       },
+       [](Folder& f) { return run_dx7sco(f.dir.path(), {"bank.syx"}); }, 0, "", After::kReplaced},
+      {"a FIFO named like score 7", false,
+       [](Folder& f) {
+         ASSERT_EQ(unlink(f.path("patch07ALG07.sco").c_str()), 0);
+         ASSERT_EQ(mkfifo(f.path("patch07ALG07.sco").c_str(), 0644), 0);
+       },
+       [](Folder& f) { return run_dx7sco(f.dir.path(), {"bank.syx"}); }, 0, "", After::kReplaced},
+      {"a hard link to score 9", false,
+       [](Folder& f) {
+         ASSERT_EQ(link(f.path("patch09ALG09.sco").c_str(), f.path("kept").c_str()), 0);
+       },
+       [](Folder& f) { return run_dx7sco(f.dir.path(), {"bank.syx"}); }, 0, "", After::kLinkKept},
+      {"a read-only score", false,
+       [](Folder& f) { ASSERT_EQ(chmod(f.path("patch11ALG11.sco").c_str(), 0444), 0); },
+       [](Folder& f) { return run_dx7sco(f.dir.path(), {"bank.syx"}); }, 0, "", After::kReplaced},
+      {"SIGTERM while the scores are written", true, [](Folder&) {}, signalled(SIGTERM),
+       128 + SIGTERM, "", After::kUnchanged},
+      {"SIGINT while the scores are written", true, [](Folder&) {}, signalled(SIGINT), 128 + SIGINT,
+       "", After::kUnchanged},
+      {"SIGHUP while the scores are written", true, [](Folder&) {}, signalled(SIGHUP), 128 + SIGHUP,
+       "", After::kUnchanged},
+      {"closing score 10 fails", true, [](Folder&) {},
+       [](Folder& f) {
+         const std::string when = std::to_string(close_call_of_score(10));
+         return run_traced(f, {"trace=close", "inject=close:error=EIO:when=" + when});
+       },
+       1, "Couldn't write patch10ALG10\\.sco\n", After::kUnchanged},
+      {"a write returns 0", true, [](Folder&) {},
+       [](Folder& f) {
+         return run_traced(f, {"trace=write", "inject=write:retval=0:when=3"});
+       },
+       1, "Couldn't write patch03ALG03\\.sco\n", After::kUnchanged},
+      {"the first rename fails", true, [](Folder&) {},
+       [](Folder& f) {
+         return run_traced(f, {"trace=rename,renameat,renameat2",
+                               "inject=rename,renameat,renameat2:error=EIO:when=1"});
+       },
+       1, "Couldn't write patch01ALG01\\.sco\n", After::kUnchanged},
+      {"the fifth rename fails", true, [](Folder&) {},
+       [](Folder& f) {
+         return run_traced(f, {"trace=rename,renameat,renameat2",
+                               "inject=rename,renameat,renameat2:error=EIO:when=5"});
+       },
+       1, "Couldn't write patch05ALG05\\.sco\n", After::kFirstFourNew},
+      {"removing a temporary file fails after a failed write", true, [](Folder&) {},
+       [](Folder& f) {
+         return run_traced(f, {"trace=write,unlink,unlinkat", "inject=write:error=EIO:when=2",
+                               "inject=unlink,unlinkat:error=EIO:when=1"});
+       },
+       1, "Couldn't write patch02ALG02\\.sco\nCouldn't remove patch01ALG01\\.sco\\.\\d+\\.tmp\n",
+       After::kUnchanged},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.needs_strace && !traced) {
+      std::printf("strace is not installed: not tried: %s\n", c.what);
+      continue;
+    }
+    Folder folder;
+    c.prepare(folder);
+    const Files before = folder.contents();
+    const RunResult run = c.run(folder);
+    EXPECT_EQ(run.status, c.status) << run.output << run.errors;
+    EXPECT_TRUE(std::regex_match(run.output, std::regex(c.output))) << run.output;
+    const Bytes bank = new_bank();
+    EXPECT_EQ(read_file(folder.path("bank.syx")), std::string(bank.begin(), bank.end()));
+    Files after = folder.contents();
+    if (c.output.find("remove") != std::string::npos) {
+      // The temporary file that could not be removed stays, as reported.
+      for (auto it = after.begin(); it != after.end();) {
+        it = is_temp_file(it->first) ? after.erase(it) : std::next(it);
+      }
+    }
+    switch (c.after) {
+      case After::kUnchanged:
+        EXPECT_EQ(after, before);
+        break;
+      case After::kReplaced:
+        EXPECT_EQ(after, folder.new_scores);
+        break;
+      case After::kLinkKept: {
+        Files expected = folder.new_scores;
+        expected["kept"] = folder.old_scores.at("patch09ALG09.sco");
+        EXPECT_EQ(after, expected);
+        break;
+      }
+      case After::kFirstFourNew: {
+        Files expected = folder.old_scores;
+        for (const char* name :
+             {"patch01ALG01.sco", "patch02ALG02.sco", "patch03ALG03.sco", "patch04ALG04.sco"}) {
+          expected[name] = folder.new_scores.at(name);
+        }
+        EXPECT_EQ(after, expected);
+        break;
+      }
+    }
+  }
+}
+
+TEST(DataSafety, AFullDiskChangesNothing) {
+  Folder folder;
+  // Room for the earlier scores and 19 new ones, not for the 20th.
+  std::size_t room = 0;
+  for (const auto& [name, text] : folder.old_scores) room += pages(text.size());
+  int score = 0;
+  for (const auto& [name, text] : folder.new_scores) {
+    if (++score < 20) room += pages(text.size());
+  }
+  const std::string small = folder.path("small");
+  ASSERT_EQ(mkdir(small.c_str(), 0755), 0);
+  const SmallFilesystem filesystem(small,
+                                   (room + 1) * static_cast<std::size_t>(sysconf(_SC_PAGESIZE)));
+  if (!filesystem.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+  for (const auto& [name, text] : folder.old_scores) {
+    write_file(small + "/" + name, Bytes(text.begin(), text.end()));
+  }
+  const RunResult run = run_dx7sco(small, {"../bank.syx"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.output, "Couldn't write patch20ALG20.sco\n");
+  EXPECT_EQ(list_dir(small), folder.old_scores);
+}
+
+// Starts the converter in `dir` without waiting for it.
+pid_t start_dx7sco(const std::string& dir, const char* bank) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(126);
+    execl(DX7SCO_BINARY, DX7SCO_BINARY, bank, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  return pid;
+}
+
+int wait_for(pid_t pid) {
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return status;
+}
+
+// Every file in the folder is a complete score of one of the two banks,
+// or a temporary file that a killed run left.
+void expect_only_complete_scores(const Folder& folder) {
+  for (const auto& [name, text] : folder.contents()) {
+    if (is_temp_file(name)) continue;
+    const bool complete = text == folder.old_scores.at(name) || text == folder.new_scores.at(name);
+    EXPECT_TRUE(complete) << name << " is damaged";
+  }
+}
+
+TEST(DataSafety, AKilledRunLeavesNoDamagedScore) {
+  Folder folder;
+  std::mt19937 random(20261222);
+  std::uniform_int_distribution<int> microseconds(0, 4000);
+  for (int round = 0; round < 30; ++round) {
+    const pid_t pid = start_dx7sco(folder.dir.path(), "bank.syx");
+    std::this_thread::sleep_for(std::chrono::microseconds(microseconds(random)));
+    kill(pid, SIGKILL);
+    (void)wait_for(pid);
+    expect_only_complete_scores(folder);
+  }
+}
+
+TEST(DataSafety, ConcurrentRunsInOneFolderEachWriteWholeScores) {
+  Folder folder;
+  write_file(folder.path("old.syx"), old_bank());
+  std::vector<pid_t> runs;
+  for (int i = 0; i < 8; ++i) {
+    runs.push_back(start_dx7sco(folder.dir.path(), i % 2 == 0 ? "bank.syx" : "old.syx"));
+  }
+  for (const pid_t pid : runs) {
+    const int status = wait_for(pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  ::unlink(folder.path("old.syx").c_str());
+  const Files after = folder.contents();
+  EXPECT_EQ(after.size(), 32u) << "no temporary file is left";
+  expect_only_complete_scores(folder);
+}
+
+}  // namespace
