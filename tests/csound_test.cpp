@@ -1,6 +1,7 @@
 // Plays the scores of two banks through Csound with a probe orchestra and
 // checks what Csound holds against the voices the banks were made from.
-// Exits with kSkipped when csound is not installed.
+// Exits with kSkipped when csound is not installed, or fails then when
+// DX7SCO_REQUIRE_CSOUND is 1.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -185,6 +186,11 @@ bool csound_installed() {
 
 int main(int argc, char** argv) {
   if (!csound_installed()) {
+    const char* required = std::getenv("DX7SCO_REQUIRE_CSOUND");
+    if (required != nullptr && std::string(required) == "1") {
+      std::printf("csound is not installed, and DX7SCO_REQUIRE_CSOUND=1 requires it\n");
+      return EXIT_FAILURE;
+    }
     std::printf("csound is not installed: skipped\n");
     return kSkipped;
   }
