@@ -11,6 +11,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -80,6 +81,13 @@ struct Folder {
   }
 };
 
+// LeakSanitizer cannot run under ptrace: a sanitized build is traced with
+// leak checks off.
+std::string without_leak_checks() {
+  const char* options = std::getenv("ASAN_OPTIONS");
+  return "ASAN_OPTIONS=" + std::string(options != nullptr ? options : "") + ":detect_leaks=0";
+}
+
 bool strace_installed() {
   return run_program("/", {"strace", "-V"}).status == 0;
 }
@@ -87,7 +95,8 @@ bool strace_installed() {
 // Runs the converter in the folder under strace with `filters` (trace and
 // inject expressions), its own output kept apart from strace's.
 RunResult run_traced(const Folder& folder, const std::vector<std::string>& filters) {
-  std::vector<std::string> argv = {"strace", "-f", "-qq", "-o", "/dev/null"};
+  std::vector<std::string> argv = {
+      "strace", "-f", "-qq", "-o", "/dev/null", "-E", without_leak_checks()};
   for (const std::string& filter : filters) {
     argv.push_back("-e");
     argv.push_back(filter);
@@ -102,9 +111,9 @@ RunResult run_traced(const Folder& folder, const std::vector<std::string>& filte
 int close_call_of_score(int score) {
   Folder scratch;
   const std::string log = scratch.path("trace.log");
-  const RunResult run = run_program(
-      scratch.dir.path(),
-      {"strace", "-qq", "-o", log, "-e", "trace=openat,close", DX7SCO_BINARY, "bank.syx"});
+  const RunResult run =
+      run_program(scratch.dir.path(), {"strace", "-qq", "-o", log, "-E", without_leak_checks(),
+                                       "-e", "trace=openat,close", DX7SCO_BINARY, "bank.syx"});
   EXPECT_EQ(run.status, 0);
   std::istringstream lines(read_file(log));
   const std::regex temp_open(R"(^openat\(.*\.tmp".* = (\d+)$)");

@@ -1,32 +1,48 @@
 #!/usr/bin/env bash
-# Runs the README's command for converting a folder of banks on three
-# generated banks, and checks that each bank got a folder of 32 scores equal
-# to a conversion of that bank on its own.
+# Runs the README's commands for converting folders of banks, as written
+# there, on generated banks with blanks in their names, and checks that each
+# bank got a folder of scores equal to a conversion of that bank on its own.
 # Usage: folder_of_banks.sh README DX7SCO MAKE_BANK
 set -euo pipefail
 readme=$1 dx7sco=$2 make_bank=$3
 
-command=$(sed -n '/<!-- folder-command -->/,/<!-- \/folder-command -->/p' "$readme" |
-  sed -e '1d;$d' -e 's/^    //')
-[ -n "$command" ] || { echo "no folder command in $readme" >&2; exit 1; }
+# The command between <!-- NAME --> and <!-- /NAME --> in the README.
+command_of() {
+  local command
+  command=$(sed -n "/<!-- $1 -->/,/<!-- \/$1 -->/p" "$readme" | sed -e '1d;$d' -e 's/^    //')
+  [ -n "$command" ] || { echo "no $1 in $readme" >&2; exit 1; }
+  printf '%s\n' "$command"
+}
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/bin" "$work/banks/sub dir"
+mkdir -p "$work/bin"
 ln -s "$dx7sco" "$work/bin/dx7sco"
-"$make_bank" "$work/banks/demo.syx"
-"$make_bank" --random 1 "$work/banks/sub dir/random one.syx"
-"$make_bank" --random 2 "$work/banks/random2.SYX.syx"
 
-(cd "$work" && PATH="$work/bin:$PATH" bash -c "$command")
+# Runs the README's command NAME in a fresh folder holding banks/, and
+# compares scores/STEM/ with converting each of the given banks alone.
+check() {
+  local name=$1 run="$work/$1"
+  shift
+  mkdir -p "$run/banks/sub dir"
+  "$make_bank" "$run/banks/demo.syx"
+  "$make_bank" --random 1 "$run/banks/random one.syx"
+  "$make_bank" --random 2 "$run/banks/sub dir/random two.syx"
+  "$make_bank" --voices --random 3 "$run/banks/sub dir/voices.syx"
+  (cd "$run" && PATH="$work/bin:$PATH" bash -c "$(command_of "$name")")
+  local bank folder
+  for bank in "$@"; do
+    folder=$(basename "${bank%.*}")
+    mkdir "$run/alone" && (cd "$run/alone" && "$dx7sco" "$run/banks/$bank")
+    diff -r "$run/alone" "$run/scores/$folder" || { echo "$name: $folder differs" >&2; exit 1; }
+    rm -r "$run/alone"
+  done
+  local folders
+  folders=$(find "$run/scores" -mindepth 1 -maxdepth 1 | wc -l)
+  [ "$folders" -eq $# ] || { echo "$name: $folders folders, not $#" >&2; exit 1; }
+}
 
-for bank in "$work/banks/demo.syx" "$work/banks/sub dir/random one.syx" \
-            "$work/banks/random2.SYX.syx"; do
-  folder=${bank%.*}
-  count=$(find "$folder" -name 'patch*.sco' | wc -l)
-  [ "$count" -eq 32 ] || { echo "$folder holds $count scores" >&2; exit 1; }
-  mkdir "$work/alone" && (cd "$work/alone" && "$dx7sco" "$bank")
-  diff -r "$work/alone" "$folder" || { echo "$folder differs" >&2; exit 1; }
-  rm -r "$work/alone"
-done
-echo "three banks, three folders of 32 scores"
+check folder-command demo.syx "random one.syx"
+check tree-command demo.syx "random one.syx" "sub dir/random two.syx" "sub dir/voices.syx"
+check parallel-command demo.syx "random one.syx" "sub dir/random two.syx" "sub dir/voices.syx"
+echo "the README's three commands convert every bank into a folder of its own"

@@ -46,21 +46,23 @@ bool load(const char* path, FileScan& scan, bool& close_failed) {
 // One line on standard error per doubt about the file; conversion goes on.
 void warn(const char* path, const FileScan& scan) {
   if (scan.no_header) {
-    std::fprintf(stderr, "dx7sco: %s: no DX7 header found; read as a bank from byte %zu\n", path,
-                 kHeaderSize);
+    (void)std::fprintf(stderr, "dx7sco: %s: no DX7 header found; read as a bank from byte %zu\n",
+                       path, kHeaderSize);
   }
   if (scan.no_header || scan.headerless) return;  // nothing to check
   for (const Dump& dump : scan.dumps) {
     const char* what = dump.kind == DumpKind::kBank ? "bank" : "single voice";
     if (!dump.has_checksum) {
-      std::fprintf(stderr, "dx7sco: %s: %s at byte %zu has no checksum\n", path, what, dump.offset);
+      (void)std::fprintf(stderr, "dx7sco: %s: %s at byte %zu has no checksum\n", path, what,
+                         dump.offset);
     } else if (dump.checksum != dump.data_sum) {
-      std::fprintf(stderr, "dx7sco: %s: %s at byte %zu has checksum 0x%02X, its data 0x%02X\n",
-                   path, what, dump.offset, dump.checksum, dump.data_sum);
+      (void)std::fprintf(stderr,
+                         "dx7sco: %s: %s at byte %zu has checksum 0x%02X, its data 0x%02X\n", path,
+                         what, dump.offset, dump.checksum, dump.data_sum);
     }
     if (!dump.has_end) {
-      std::fprintf(stderr, "dx7sco: %s: %s at byte %zu does not end with F7\n", path, what,
-                   dump.offset);
+      (void)std::fprintf(stderr, "dx7sco: %s: %s at byte %zu does not end with F7\n", path, what,
+                         dump.offset);
     }
   }
 }
@@ -69,9 +71,9 @@ void warn(const char* path, const FileScan& scan) {
 void print_listed_name(const char* name) {
   for (const char* c = name; *c != '\0'; ++c) {
     const auto byte = static_cast<unsigned char>(*c);
-    std::putchar(byte >= ' ' && byte < 0x7F ? byte : '?');
+    (void)std::putchar(byte >= ' ' && byte < 0x7F ? byte : '?');
   }
-  std::putchar('\n');
+  (void)std::putchar('\n');
 }
 
 // Makes `folder` and any missing parents, as mkdir -p does.
@@ -115,8 +117,7 @@ bool write_scores(const FileScan& scan, const Destination& to, int folder) {
     score_name(out, static_cast<int>(number), global.ALGORITHM);
     fpout.clear();
     printscore(fpout, name);
-    const auto& text = fpout.str();
-    return replacement.add(out, text.data(), text.size());
+    return replacement.add(out, {fpout.str().data(), fpout.str().size()});
   });
   if (written && replacement.commit()) return true;
   (void)replacement.discard();  // reports what it cannot remove

@@ -35,7 +35,7 @@ std::string join(const char* folder, const std::string& name) {
 
 // One bank goes into the folder given (or the current one); several banks
 // each into a folder of its own inside it. Refuses, before anything is
-// written, banks that would share a folder.
+// written, banks that would share a folder (a listing writes nothing).
 bool plan(const Options& options, std::vector<Destination>& destinations) {
   if (options.banks.size() == 1) {
     const bool given = options.directory != nullptr;
@@ -44,8 +44,8 @@ bool plan(const Options& options, std::vector<Destination>& destinations) {
   }
   for (std::size_t i = 0; i < options.banks.size(); ++i) {
     const std::string stem = bank_stem(options.banks[i]);
-    const std::string folder = options.directory ? join(options.directory, stem) : stem;
-    for (std::size_t j = 0; j < i; ++j) {
+    const std::string folder = options.directory != nullptr ? join(options.directory, stem) : stem;
+    for (std::size_t j = 0; j < i && !options.list; ++j) {
       if (destinations[j].folder == folder) {
         std::printf("Banks %s and %s would share the folder %s\n", options.banks[j],
                     options.banks[i], folder.c_str());
@@ -61,7 +61,7 @@ bool plan(const Options& options, std::vector<Destination>& destinations) {
 // be written is a failure too.
 int finish(int status) {
   if (std::fflush(stdout) != 0) {
-    std::fprintf(stderr, "dx7sco: standard output: %s\n", std::strerror(errno));
+    (void)std::fprintf(stderr, "dx7sco: standard output: %s\n", std::strerror(errno));
     if (status == 0) status = 1;
   }
   return status;
@@ -95,6 +95,7 @@ int main(int argc, char** argv) {
   bool failed = false;
   bool close_failed = false;
   for (std::size_t i = 0; i < options.banks.size(); ++i) {
+    if (options.list && options.banks.size() > 1) std::printf("%s:\n", options.banks[i]);
     switch (convert_bank(options.banks[i], destinations[i], options)) {
       case BankStatus::kConverted:
         break;

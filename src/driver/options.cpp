@@ -35,14 +35,14 @@ Command parse_options(int argc, char** argv, Options& options) {
   }
   options.banks.assign(argv + optind, argv + argc);
   if (options.banks.empty()) {
-    std::fprintf(stderr, "dx7sco: no bank given\n");
+    (void)std::fprintf(stderr, "dx7sco: no bank given\n");
     return Command::kUsageError;
   }
   return Command::kConvert;
 }
 
 void print_usage(std::FILE* to) {
-  std::fputs(
+  (void)std::fputs(
       "usage: dx7sco [-d DIR] [--list] BANK...\n"
       "Converts each voice of each DX7 dump file BANK into a Csound test score.\n"
       "  -d, --directory DIR  write into DIR (created if needed) instead of the\n"

@@ -95,7 +95,7 @@ Replacement::~Replacement() {
   (void)discard();
 }
 
-bool Replacement::add(const char* score, const char* data, std::size_t size) {
+bool Replacement::add(const char* score, std::string_view text) {
   const std::size_t slot = scores_.size();
   if (slot == kMaxVoicesPerFile) {  // no accepted file holds more voices
     std::printf("Couldn't open %s%s\n", shown_.c_str(), score);
@@ -118,7 +118,7 @@ bool Replacement::add(const char* score, const char* data, std::size_t size) {
     return false;
   }
   scores_.emplace_back(score);
-  const bool written = write_all(fd, data, size);
+  const bool written = write_all(fd, text.data(), text.size());
   // A failed close may be the first report of a failed write (NFS, quotas).
   const bool closed = close(fd) == 0;
   if (written && closed) return true;

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class Replacement {
@@ -18,10 +19,10 @@ class Replacement {
   Replacement(const Replacement&) = delete;
   Replacement& operator=(const Replacement&) = delete;
 
-  // Writes the `size` bytes at `data` to a new temporary file for the score
-  // `score`, one of at most kMaxVoicesPerFile. On failure prints "Couldn't open" or "Couldn't
+  // Writes `text` to a new temporary file for the score `score`, one of at
+  // most kMaxVoicesPerFile. On failure prints "Couldn't open" or "Couldn't
   // write" with the score's name and returns false.
-  bool add(const char* score, const char* data, std::size_t size);
+  bool add(const char* score, std::string_view text);
 
   // Renames every temporary file over its score, after checking that no
   // score's name is taken by a folder. On failure prints "Couldn't write"

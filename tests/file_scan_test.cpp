@@ -1,0 +1,152 @@
+// Files as collections hold them, through the built converter: each case
+// is checked against converting each of its dumps alone.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "bank/sysex.h"
+#include "examples/bank_maker.h"
+#include "run_helpers.h"
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+using Files = std::map<std::string, std::string>;
+
+Bytes join(std::initializer_list<Bytes> parts) {
+  Bytes joined;
+  for (const Bytes& part : parts) joined.insert(joined.end(), part.begin(), part.end());
+  return joined;
+}
+
+Bytes first(const Bytes& bytes, std::size_t size) {
+  return {bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size)};
+}
+
+std::string hex(unsigned char byte) {
+  char text[3];
+  std::snprintf(text, sizeof text, "%02X", byte);
+  return text;
+}
+
+// `scores` with every voice number moved on by `offset`:
+// patch01ALG05.sco becomes patch33ALG05.sco for an offset of 32.
+Files renumbered(const Files& scores, int offset) {
+  static const std::regex kName(R"(patch(\d+)(ALG\d+\.sco))");
+  Files moved;
+  for (const auto& [name, text] : scores) {
+    std::smatch match;
+    EXPECT_TRUE(std::regex_match(name, match, kName)) << name;
+    char number[16];
+    std::snprintf(number, sizeof number, "%02d", std::stoi(match[1]) + offset);
+    moved["patch" + std::string(number) + match[2].str()] = text;
+  }
+  return moved;
+}
+
+// The scores each dump gives alone, numbered on from the dumps before it.
+Files expected_scores(std::initializer_list<Bytes> dumps) {
+  Files expected;
+  int offset = 0;
+  for (const Bytes& dump : dumps) {
+    const Files alone = scores_of(dump);
+    const Files moved = renumbered(alone, offset);
+    expected.insert(moved.begin(), moved.end());
+    offset += static_cast<int>(alone.size());
+  }
+  return expected;
+}
+
+TEST(FileScan, ConvertsEveryDumpOfAFileInOrder) {
+  const Bytes a = random_bank(1);
+  const Bytes b = random_bank(2);
+  const Bytes voice = make_single_voice_dump(random_voices(3)[4]);
+  // A message of another kind (an instrument's supplement data) and a bank
+  // sent on MIDI channel 6.
+  const Bytes foreign = {0xF0, 0x43, 0x00, 0x05, 0x00, 0x02, 0x11, 0x22, 0x33, 0x7E, 0xF7};
+  Bytes b_channel_6 = b;
+  b_channel_6[2] = 0x05;
+  Bytes bad_checksum = a;
+  bad_checksum[kBankSize] ^= 0x01;
+  Bytes no_header = a;
+  std::fill(no_header.begin(), no_header.begin() + kHeaderSize, 0);
+
+  const struct {
+    const char* what;
+    Bytes file;
+    Files scores;
+    std::string warnings;
+  } cases[] = {
+      {"a bank behind a foreign message", join({foreign, a}), expected_scores({a}), ""},
+      {"two banks, the second on channel 6", join({a, b_channel_6}), expected_scores({a, b}), ""},
+      {"bank, single voice, bank", join({a, voice, b}), expected_scores({a, voice, b}), ""},
+      {"a bank with a wrong checksum", bad_checksum, expected_scores({a}),
+       "dx7sco: bank.syx: bank at byte 0 has checksum 0x" + hex(bad_checksum[kBankSize]) +
+           ", its data 0x" + hex(a[kBankSize]) + "\n"},
+      {"a bank without its F7", first(a, a.size() - 1), expected_scores({a}),
+       "dx7sco: bank.syx: bank at byte 0 does not end with F7\n"},
+      {"a single voice without checksum and F7, then a bank", join({first(voice, 161), a}),
+       expected_scores({voice, a}),
+       "dx7sco: bank.syx: single voice at byte 0 has no checksum\n"
+       "dx7sco: bank.syx: single voice at byte 0 does not end with F7\n"},
+      {"a bank whose header is not a DX7 header", no_header, expected_scores({a}),
+       "dx7sco: bank.syx: no DX7 header found; read as a bank from byte 6\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    write_file(dir / "bank.syx", c.file);
+    const RunResult run = run_dx7sco(dir.path(), {"bank.syx"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(run.errors, c.warnings);
+    Files files = list_dir(dir.path());
+    files.erase("bank.syx");
+    EXPECT_EQ(files, c.scores);
+  }
+}
+
+TEST(FileScan, ASingleVoiceGivesTheScoreItGivesInsideABank) {
+  const bank_voices voices = random_voices(4);
+  const Files in_bank = scores_of(make_dump(voices));
+  for (const std::size_t v : {0u, 13u, 31u}) {
+    const Files alone = scores_of(make_single_voice_dump(voices[v]));
+    ASSERT_EQ(alone.size(), 1u);
+    const Files moved = renumbered(alone, static_cast<int>(v));
+    ASSERT_EQ(in_bank.count(moved.begin()->first), 1u) << moved.begin()->first;
+    EXPECT_EQ(moved.begin()->second, in_bank.at(moved.begin()->first)) << "voice " << v + 1;
+  }
+}
+
+TEST(FileScan, RefusesAFileItCannotConvertWhole) {
+  const Bytes a = random_bank(5);
+  const Bytes voice = make_single_voice_dump(random_voices(6)[0]);
+  const struct {
+    Bytes file;
+    std::string output;
+  } cases[] = {
+      // The second bank ends inside its voice 24, voice 56 of the file.
+      {join({a, first(a, kHeaderSize + 23 * kVoiceSize + 100)}),
+       "Bank bank.syx ends before voice 56 is complete\n"},
+      // Voice 33 is a single voice cut short.
+      {join({a, first(voice, 100)}), "Bank bank.syx ends before voice 33 is complete\n"},
+      // A header and nothing after it.
+      {first(a, kHeaderSize), "Bank bank.syx ends before voice 1 is complete\n"},
+      // One byte over the limit, though it starts with a good bank.
+      {join({a, Bytes(kMaxFileSize + 1 - a.size(), 0)}),
+       "Bank bank.syx is larger than 1048576 bytes\n"},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    write_file(dir / "bank.syx", c.file);
+    const RunResult run = run_dx7sco(dir.path(), {"bank.syx"});
+    EXPECT_EQ(run.output, c.output);
+    EXPECT_EQ(run.status, 1) << c.output;
+    EXPECT_EQ(list_dir(dir.path()).size(), 1u) << c.output << "nothing is written";
+  }
+}
+
+}  // namespace
