@@ -54,6 +54,11 @@ verdict() { awk -v v="$1" -v max="$2" 'BEGIN { print (v <= max ? "ok" : "OVER TA
 missed=0
 note() { [ "$1" = ok ] || missed=1; }
 
+echo "== shared libraries loaded at start-up"
+for tool in "$dx7sco" "$floor"; do
+  printf '%s: %s\n' "${tool##*/}" "$(readelf -d "$tool" | awk '/NEEDED/ { gsub(/[][]/, "", $NF); printf "%s ", $NF }')"
+done
+
 echo "== user-space instructions for one bank (callgrind Ir, start-up included)"
 declare -A ir
 for tool in dx7sco floor; do

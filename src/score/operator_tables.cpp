@@ -59,7 +59,8 @@ float operator_frequency(unsigned osc_mode, unsigned freq_coarse, unsigned freq_
 }
 
 void printoperators(ScoreStream& fpout) {
-  // Record 5 holds operator 1, which goes first.
+  // Record 5 holds operator 1, which goes first. Each put() writes one line
+  // of the table: its fixed text and its values, in order.
   for (std::size_t i = 0; i < kOperatorCount; ++i) {
     const dx7_operator& op = operators[kOperatorCount - 1 - i];
     const float frequency = operator_frequency(op.OSC_MODE, op.FREQ_COARSE, op.FREQ_FINE);
