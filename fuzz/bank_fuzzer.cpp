@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
+#include <string_view>
 
 #include "bank/sysex.h"
 #include "score/score.h"
@@ -34,17 +34,27 @@ std::size_t data_size(const Dump& dump) {
   return dump.kind == DumpKind::kBank ? kVoiceDataSize : kSingleVoiceSize;
 }
 
+// The header, the six operator tables, the instrument statement with its
+// comments and empty line, and the test notes with the end.
+constexpr std::size_t kScoreLines = 52 + 6 * 4 + 7 + 12;
+
 void check_score(const ScoreStream& fpout, const char* out) {
-  const std::string text(fpout.str().data(), fpout.str().size());
+  const std::string_view text = fpout.str();
   check(!fpout.bad(), "score formatted");
   check(std::strncmp(out, "patch", 5) == 0, "file name opens with patch");
   check(std::strlen(out) >= 16 && std::strcmp(out + std::strlen(out) - 4, ".sco") == 0,
         "file name ends in .sco");
   check(text.size() >= 3 && text.compare(text.size() - 3, 3, "e\r\n") == 0,
         "score ends with e CR LF");
-  for (std::size_t at = 0; (at = text.find('\n', at)) != std::string::npos; ++at) {
-    check(at > 0 && text[at - 1] == '\r', "line feed follows carriage return");
+  // Every carriage return and every line feed is part of a CR LF, so no
+  // voice can add, split or end a line: a score has its fixed lines.
+  std::size_t lines = 0;
+  for (std::size_t at = 0; (at = text.find_first_of("\r\n", at)) != std::string_view::npos;
+       at += 2) {
+    check(text.compare(at, 2, "\r\n") == 0, "line breaks are CR LF");
+    ++lines;
   }
+  check(lines == kScoreLines, "a score has its 95 lines");
 }
 
 }  // namespace
@@ -93,6 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       printscore(fpout, name);
       check_score(fpout, out);
     }
+    check(lines == kScoreLines, "a score has its 95 lines");
   }
   check(number == voices, "one score per voice");
   return 0;

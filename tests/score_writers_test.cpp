@@ -2,8 +2,11 @@
 // included.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "bank/voice.h"
 #include "score/header.h"
@@ -14,10 +17,22 @@
 namespace {
 
 // Line `number` (1-based) of `text` without its CR LF.
-std::string line_of(const std::string& text, int number) {
+std::string line_of(std::string_view text, int number) {
   std::size_t begin = 0;
   for (int i = 1; i < number; ++i) begin = text.find("\r\n", begin) + 2;
-  return text.substr(begin, text.find("\r\n", begin) - begin);
+  return std::string(text.substr(begin, text.find("\r\n", begin) - begin));
+}
+
+// The lines of `text`, each of which must end in CR LF; a line feed without
+// its carriage return, or a carriage return alone, counts as a line of its own
+// and so shows up in the count.
+std::size_t line_count(std::string_view text) {
+  std::size_t lines = 0;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') ++at;
+    if (text[at] == '\r' || text[at] == '\n') ++lines;
+  }
+  return lines;
 }
 
 class ScoreWriters : public ::testing::Test {
@@ -82,12 +97,47 @@ TEST_F(ScoreWriters, InstrumentStatementCarriesTheVoiceWideValues) {
 TEST_F(ScoreWriters, InstrumentStatementKeepsLfoOrderAndFullAlgorithm) {
   global.LFO_DELAY = 1, global.LF_PT_MOD_DEP = 2, global.LFO_SPEED = 3;
   global.ALGORITHM = 255, global.FEEDBACK = 7;
-  printinstrument(fpout, "AB\nC");
+  printinstrument(fpout, "AB");
   EXPECT_EQ(line_of(fpout.str(), 2), "i01 0 2.49 6.00 87 0 1 2 3 ");
   EXPECT_EQ(line_of(fpout.str(), 4), " 3 8 4 6 10 9 11 7");
   EXPECT_EQ(line_of(fpout.str(), 5), "; Algorithm = 256");
   EXPECT_EQ(line_of(fpout.str(), 6), "; Patch name is AB");
-  EXPECT_EQ(line_of(fpout.str(), 7), "C");
+}
+
+TEST_F(ScoreWriters, NameCannotBreakALineAndEndsAtAZeroByte) {
+  const struct {
+    std::string name;  // as the voice holds it, terminated
+    const char* header_line;
+    const char* name_line;
+  } cases[] = {
+      // Line feeds, even one ending the name, become blanks: no "e" line.
+      {"X\ne\n", ";       (imitates the X e  voice...sorta)                      ;",
+       "; Patch name is X e "},
+      // A lone carriage return becomes a blank too.
+      {"AB\rCD", ";       (imitates the AB CD voice...sorta)                      ;",
+       "; Patch name is AB CD"},
+      // A zero byte ends the name; what follows it is not written.
+      {std::string("GLASS\0HARP", 10),
+       ";       (imitates the GLASS voice...sorta)                      ;",
+       "; Patch name is GLASS"},
+      // Every other byte stays as it is, a trailing blank and bytes above 127 too.
+      {"\t\x7f\xff;%s    ",
+       ";       (imitates the \t\x7f\xff;%s     voice...sorta)                      ;",
+       "; Patch name is \t\x7f\xff;%s    "},
+  };
+  for (const auto& c : cases) {
+    fpout.clear();
+    printtop(fpout, 5, c.name.c_str());
+    const std::string top(fpout.str());
+    EXPECT_EQ(line_of(top, 4), c.header_line);
+    EXPECT_EQ(line_count(top), 52u) << c.header_line;
+    fpout.clear();
+    printinstrument(fpout, c.name.c_str());
+    const std::string instrument(fpout.str());
+    EXPECT_EQ(line_of(instrument, 6), c.name_line);
+    EXPECT_EQ(line_of(instrument, 7), "");
+    EXPECT_EQ(line_count(instrument), 7u) << c.name_line;
+  }
 }
 
 TEST_F(ScoreWriters, BottomIsTheFixedPhraseAndTheEnd) {
@@ -109,7 +159,7 @@ TEST_F(ScoreWriters, BottomIsTheFixedPhraseAndTheEnd) {
 
 TEST_F(ScoreWriters, HeaderNamesTheAlgorithmAndTheVoice) {
   printtop(fpout, 5, "GLASSHARP2");
-  const std::string& text = fpout.str();
+  const std::string text(fpout.str());
   EXPECT_EQ(line_of(text, 2),
             ";       Test score for DX7 alg 05 orc                                ;");
   EXPECT_EQ(line_of(text, 4),
@@ -117,15 +167,13 @@ TEST_F(ScoreWriters, HeaderNamesTheAlgorithmAndTheVoice) {
   EXPECT_EQ(line_of(text, 52), "f11     0       8       -7      0       8       7");
   EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
   // 52 lines, each ending in CR LF.
-  std::size_t lines = 0;
-  for (std::size_t at = 0; (at = text.find("\r\n", at)) != std::string::npos; at += 2) ++lines;
-  EXPECT_EQ(lines, 52u);
+  EXPECT_EQ(line_count(text), 52u);
   EXPECT_EQ(text.find("\r\n", text.find(line_of(text, 52))) + 2, text.size());
 }
 
 TEST_F(ScoreWriters, HeaderIsTheSameForEveryVoiceButLinesTwoAndFour) {
   printtop(fpout, 5, "GLASSHARP2");
-  const std::string first = fpout.str();
+  const std::string first(fpout.str());
   fpout.clear();
   printtop(fpout, 123, "X");
   for (int line = 1; line <= 52; ++line) {
@@ -162,20 +210,32 @@ TEST_F(ScoreWriters, CreditLineClosesTheBoxForAnyContact) {
   EXPECT_EQ(std::strlen(cases[1].line), 70u);
 }
 
-TEST(ScoreStream, TurnsEveryLineFeedIntoCrLfAndNothingElse) {
+TEST(ScoreStream, WritesEachPartAsItsRuleSays) {
   ScoreStream fpout;
-  fpout.put("a\nb\r\xff\n");
-  fpout.print("%s|%d\n", "\n\n", 7);
-  fpout.put(std::string_view("z\0y", 3));
-  EXPECT_EQ(fpout.str(), std::string("a\r\nb\r\xff\r\n\r\n\r\n|7\r\nz\0y", 19));
+  const std::string_view raw("a\nb\r\xff\0z", 7);  // text is copied byte for byte
+  fpout.put(raw, 0, -7, std::uint8_t{255}, 100u, ZeroPadded{5, 2}, ZeroPadded{123, 2},
+            SixDecimals{134.899994f}, VoiceNameText{"N\r\nM"}, "|");
+  char numbers[128];
+  std::snprintf(numbers, sizeof numbers, "%d%d%d%u%02d%02d%f", 0, -7, 255, 100u, 5, 123,
+                static_cast<double>(134.899994f));
+  EXPECT_EQ(fpout.str(), std::string(raw) + numbers + "N  M|");
+  EXPECT_FALSE(fpout.bad());
 }
 
-TEST(ScoreStream, FormatsLinesLongerThanItsBuffer) {
+TEST(ScoreStream, MarksTextBeyondItsCapacityAndKeepsWhatFit) {
   ScoreStream fpout;
-  const std::string longer(1000, 'x');
-  fpout.print("<%s>\n", longer.c_str());
-  EXPECT_EQ(fpout.str(), "<" + longer + ">\r\n");
+  const std::string full(ScoreStream::kCapacity - 1, 'x');
+  fpout.put(full, "y");  // exactly the capacity
   EXPECT_FALSE(fpout.bad());
+  EXPECT_EQ(fpout.str(), full + "y");
+  fpout.put("z");  // one byte too many
+  EXPECT_TRUE(fpout.bad());
+  fpout.put(1);  // nothing more once bad, however small
+  EXPECT_EQ(fpout.str(), full + "y");
+  fpout.clear();
+  EXPECT_FALSE(fpout.bad());
+  fpout.put("ok");
+  EXPECT_EQ(fpout.str(), "ok");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -112,8 +113,13 @@ TEST(ScoreName, CarriesVoiceAndAlgorithmUncut) {
     unsigned algorithm;
     const char* expected;
   } cases[] = {
-      {0, 0, "patch01ALG01.sco"},   {0, 4, "patch01ALG05.sco"},     {31, 31, "patch32ALG32.sco"},
-      {9, 99, "patch10ALG100.sco"}, {31, 255, "patch32ALG256.sco"},
+      {0, 0, "patch01ALG01.sco"},
+      {0, 4, "patch01ALG05.sco"},
+      {31, 31, "patch32ALG32.sco"},
+      {9, 99, "patch10ALG100.sco"},
+      {31, 255, "patch32ALG256.sco"},
+      {99, 4, "patch100ALG05.sco"},                              // past 99 voices in one file
+      {INT_MIN, UINT_MAX, "patch-2147483647ALG4294967296.sco"},  // the longest name
   };
   for (const auto& c : cases) {
     char out[kScoreNameSize];

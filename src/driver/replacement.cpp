@@ -8,10 +8,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 
 #include "bank/sysex.h"
 #include "driver/temp_files.h"
+#include "score/number_text.h"
+#include "score/score.h"
 
 // The protocol, per score: one exclusive create of the temporary file, one
 // write, one close; then, for all of them, one rename. There is no fsync: a
@@ -28,6 +31,9 @@ namespace {
 // Tries a few names before giving up: a file of an earlier run that was
 // killed may hold the first, since process ids are reused.
 constexpr int kNameAttempts = 16;
+static_assert(kTempNameSize >=
+                  kScoreNameSize + sizeof '.' + kMaxDecimalSize + sizeof '-' + 2 + sizeof ".tmp",
+              "every temporary name fits");
 
 bool write_all(int fd, const char* data, std::size_t size) {
   while (size > 0) {
@@ -42,15 +48,19 @@ bool write_all(int fd, const char* data, std::size_t size) {
 
 // Names the temporary file of `score` for this process and `attempt`:
 // "patch01ALG05.sco.4711.tmp", then "patch01ALG05.sco.4711-1.tmp" and so on.
-// Neither a score nor another run's file can have such a name.
-void temp_name(char* out, const char* score, int attempt) {
-  const int pid = static_cast<int>(getpid());
-  // Scores and process ids are short: the name always fits.
-  if (attempt == 0) {
-    (void)std::snprintf(out, kTempNameSize, "%s.%d.tmp", score, pid);
-  } else {
-    (void)std::snprintf(out, kTempNameSize, "%s.%d-%d.tmp", score, pid, attempt);
+// Neither a score nor another run's file can have such a name. Built by
+// hand: printf would cost more than writing the score.
+void temp_name(char* out, const char* score, long long pid, int attempt) {
+  const std::size_t length = std::strlen(score);  // scores are short: all fits
+  std::memcpy(out, score, length);
+  char* end = out + length;
+  *end++ = '.';
+  end = write_decimal(end, pid);
+  if (attempt > 0) {
+    *end++ = '-';
+    end = write_decimal(end, attempt);
   }
+  std::memcpy(end, ".tmp", sizeof ".tmp");
 }
 
 // True when `name` in `dir` is a folder, which no rename can replace.
@@ -87,7 +97,8 @@ const std::string* folder_in_the_way(int dir, const std::vector<std::string>& sc
 
 }  // namespace
 
-Replacement::Replacement(int dir, std::string shown) : dir_(dir), shown_(std::move(shown)) {
+Replacement::Replacement(int dir, std::string shown)
+    : dir_(dir), shown_(std::move(shown)), pid_(getpid()) {
   temp_files::reset(dir);
 }
 
@@ -105,7 +116,7 @@ bool Replacement::add(const char* score, std::string_view text) {
   int fd = -1;
   for (int attempt = 0; fd < 0 && attempt < kNameAttempts; ++attempt) {
     temp_files::arm(slot);
-    temp_name(name, score, attempt);
+    temp_name(name, score, pid_, attempt);
     temp_files::arm(slot + 1);
     // 0666 less the umask, as for any new file; O_EXCL never opens what is
     // already there, be it a link, a FIFO or another run's file.

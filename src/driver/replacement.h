@@ -36,6 +36,7 @@ class Replacement {
  private:
   int dir_;
   std::string shown_;
+  long long pid_;                    // names this run's temporary files
   std::vector<std::string> scores_;  // slot i holds the temporary file of scores_[i]
   std::size_t renamed_ = 0;          // slots [0, renamed_) are scores now
 };

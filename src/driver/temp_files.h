@@ -4,8 +4,8 @@
 
 #include <cstddef>
 
-// Room for "patchNNNNALGNNN.csd.PID-K.tmp" and its terminator.
-constexpr std::size_t kTempNameSize = 48;
+// Room for a score's name, ".PID-K.tmp" and the terminator.
+constexpr std::size_t kTempNameSize = 64;
 
 // Ignores SIGPIPE and SIGXFSZ, so that a closed pipe or a file-size limit
 // shows as a failed write and the status stays the tool's own. SIGINT,

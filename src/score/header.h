@@ -5,7 +5,8 @@
 #include "score/score_stream.h"
 
 // Writes the header for a voice on `algorithm` (1..32 for banks from the
-// instrument) named `name`.
+// instrument) named `name`; a carriage return or line feed in the name is
+// written as a blank.
 void printtop(ScoreStream& fpout, int algorithm, const char* name);
 
 // Writes the credit line of the comment box with `contact`, the author's

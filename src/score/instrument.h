@@ -5,7 +5,8 @@
 #include "score/score_stream.h"
 
 // Writes the tempo statement, the instrument statement for the voice in
-// `global`, and the comments naming its algorithm and `name`.
+// `global`, and the comments naming its algorithm and `name` (a carriage
+// return or line feed in the name written as a blank).
 void printinstrument(ScoreStream& fpout, const char* name);
 
 // Writes the ten test notes, the final-decay statement and the end statement.

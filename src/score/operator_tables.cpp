@@ -59,18 +59,18 @@ float operator_frequency(unsigned osc_mode, unsigned freq_coarse, unsigned freq_
 }
 
 void printoperators(ScoreStream& fpout) {
-  // Record 5 holds operator 1, which goes first.
+  // Record 5 holds operator 1, which goes first. Each put() writes one line
+  // of the table: its fixed text and its values, in order.
   for (std::size_t i = 0; i < kOperatorCount; ++i) {
     const dx7_operator& op = operators[kOperatorCount - 1 - i];
     const float frequency = operator_frequency(op.OSC_MODE, op.FREQ_COARSE, op.FREQ_FINE);
-    fpout.print("f%d   0    32    -2    %d    ", kFirstOperatorTable + static_cast<int>(i),
-                op.OUTPUT_LEV);
-    fpout.print("%d   %d   %d   %d   %d   \n", op.KEY_VEL_SENS, op.OP_EG_R1, op.OP_EG_R2,
-                op.OP_EG_R3, op.OP_EG_R4);
-    fpout.print("        %d   %d   %d   %d   \n", op.OP_EG_L1, op.OP_EG_L2, op.OP_EG_L3,
-                op.OP_EG_L4);
-    fpout.print("        %d   %d   %f   %d   \n", op.AMP_MOD_SENS, op.OSC_MODE,
-                static_cast<double>(frequency), op.OSC_DETUNE - kNoDetune);
-    fpout.print("        %d   \n", op.OSC_RATE_SCALE);
+    fpout.put("f", kFirstOperatorTable + static_cast<int>(i), "   0    32    -2    ", op.OUTPUT_LEV,
+              "    ", op.KEY_VEL_SENS, "   ", op.OP_EG_R1, "   ", op.OP_EG_R2, "   ", op.OP_EG_R3,
+              "   ", op.OP_EG_R4, "   \r\n");
+    fpout.put("        ", op.OP_EG_L1, "   ", op.OP_EG_L2, "   ", op.OP_EG_L3, "   ", op.OP_EG_L4,
+              "   \r\n");
+    fpout.put("        ", op.AMP_MOD_SENS, "   ", op.OSC_MODE, "   ", SixDecimals{frequency}, "   ",
+              op.OSC_DETUNE - kNoDetune, "   \r\n");
+    fpout.put("        ", op.OSC_RATE_SCALE, "   \r\n");
   }
 }

@@ -2,33 +2,108 @@
 // with a single write.
 #pragma once
 
+#include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
-// Score files are text with CR LF line ends. Every line-feed byte written to
-// the stream, whether from a format or from a value such as a voice name,
-// is stored as carriage return and line feed; no other byte is changed.
+#include "score/number_text.h"
+
+// A single-precision value with six digits after the point, as printf's
+// "%f" writes it.
+struct SixDecimals {
+  float value;  // finite, magnitude below kSixDecimalsLimit
+};
+
+// A voice name: its bytes up to the terminating zero, except that each
+// carriage return or line feed is written as a blank, so that no name can
+// end a line of the score or start a new one.
+struct VoiceNameText {
+  std::string_view bytes;
+};
+
+// How a score's text is assembled: each writer calls put() once for each
+// line (or run of fixed lines), with the line's parts in the order they
+// appear. Text parts are copied as they stand, their CR LF line ends
+// included; integers are written in plain decimal; the wrappers above give
+// the other forms. Nothing is translated afterwards, so the arguments of a
+// put() call read as the line they write. put() makes room once for the
+// longest text its parts can give, then writes them one after the other.
 class ScoreStream {
  public:
-  ScoreStream() { text_.reserve(kTypicalScoreSize); }
+  // Bytes one score may take; the score of a voice takes about 4.7 KB.
+  static constexpr std::size_t kCapacity = 16384;
 
-  // Appends `text` as it stands, but for the line ends.
-  void put(std::string_view text);
+  // Appends the parts in order.
+  template <typename... Parts>
+  void put(const Parts&... parts) {
+    char* out = room((most(parts) + ... + 0));
+    if (out == nullptr) return;
+    ((out = write(out, parts)), ...);
+    size_ = static_cast<std::size_t>(out - text_);
+  }
 
-  // Appends text formatted by the printf rules.
-  void print(const char* format, ...) __attribute__((format(printf, 2, 3)));
-
-  // True once a format could not be expanded: the text is then incomplete.
+  // True once a put() did not fit in kCapacity: the text is then incomplete,
+  // and nothing more is appended until clear().
   [[nodiscard]] bool bad() const { return bad_; }
 
-  [[nodiscard]] const std::string& str() const { return text_; }
+  // The text so far, as it stands in the stream: valid until the next put()
+  // or clear().
+  [[nodiscard]] std::string_view str() const { return {text_, size_}; }
+
   void clear() {
-    text_.clear();
+    size_ = 0;
     bad_ = false;
   }
 
  private:
-  static constexpr std::size_t kTypicalScoreSize = 8192;  // a score is about 4.3 KB
-  std::string text_;
+  // Where `size` more bytes go, or null (and the stream bad) if they do not fit.
+  char* room(std::size_t size) {
+    if (bad_ || size > kCapacity - size_) {
+      bad_ = true;
+      return nullptr;
+    }
+    return text_ + size_;
+  }
+
+  // The most bytes each kind of part writes, and the writing itself, which
+  // returns the end of what it wrote.
+  static std::size_t most(std::string_view text) { return text.size(); }
+  static char* write(char* out, std::string_view text) {
+    std::memcpy(out, text.data(), text.size());
+    return out + text.size();
+  }
+  static std::size_t most(ZeroPadded number) {
+    return number.width > static_cast<int>(kMaxDecimalSize) ? static_cast<std::size_t>(number.width)
+                                                            : kMaxDecimalSize;
+  }
+  static char* write(char* out, ZeroPadded number) { return write_decimal(out, number); }
+  static std::size_t most(SixDecimals /*number*/) { return kMaxSixDecimalsSize; }
+  static char* write(char* out, SixDecimals number) {
+    return write_six_decimals(out, number.value);
+  }
+  static std::size_t most(const VoiceNameText& name) { return name.bytes.size(); }
+  static char* write(char* out, const VoiceNameText& name);
+
+  // Integers of any width that a long long holds, but for char, which is
+  // text. A floating-point value has no plain form: it only goes in wrapped
+  // in SixDecimals.
+  template <typename Int, std::enable_if_t<std::is_integral_v<Int>, int> = 0>
+  static std::size_t most(Int /*value*/) {
+    static_assert(!std::is_same_v<Int, char>, "a character is text: put a string");
+    static_assert(std::is_signed_v<Int> || sizeof(Int) < sizeof(long long), "fits a long long");
+    return kMaxDecimalSize;
+  }
+  template <typename Int, std::enable_if_t<std::is_integral_v<Int>, int> = 0>
+  static char* write(char* out, Int value) {
+    return write_decimal(out, static_cast<long long>(value));
+  }
+
+  // The first size_ bytes hold the text. The rest is never read, so it is
+  // left as it is: clearing 16 KiB would cost more than a score's numbers.
+  // cppcheck-suppress uninitMemberVarPrivate
+  char text_[kCapacity];
+  std::size_t size_ = 0;
   bool bad_ = false;
 };
