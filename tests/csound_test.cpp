@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <sstream>
 #include <string>
@@ -171,6 +172,16 @@ TEST(Csound, PlaysTheDemoBank) {
 
 TEST(Csound, PlaysRandomVoices) {
   check_bank(random_voices(20261222));
+}
+
+TEST(Csound, NoVoiceNameCanStopTheNotes) {
+  bank_voices voices = demo_voices();
+  // A line feed and an "e" would end the score in the header; a lone
+  // carriage return would swallow the next statement.
+  std::memcpy(voices[0].name, "X\ne\n     ", kNameSize);
+  std::memcpy(voices[1].name, "AB\rCD\ri01 ", kNameSize);
+  std::memcpy(voices[2].name, "ZERO\0\ne\n ", kNameSize);
+  check_bank(voices);
 }
 
 bool csound_installed() {
