@@ -555,6 +555,19 @@ TEST(Orchestras, EnvelopesFollowTheirRatesAndLevels) {
   }
 }
 
+TEST(Orchestras, OverlappingLoudNotesStayBelowFullScale) {
+  // Eleven notes at once, as many as the test phrase holds, on one pitch
+  // and in phase, every operator of algorithm 32 at level 99: their sum is
+  // limited rather than clipped.
+  voice_fields v = quiet_voice(32);
+  for (int n = 1; n <= kOperators; ++n) op(v, n).OUTPUT_LEV = 99;
+  const std::vector<Note> notes(11, Note{0, 0.2, 8.00, 127});
+  const std::vector<Render> renders = render_all({{score_for(v, notes), 32, ""}});
+  ASSERT_TRUE(clean(renders[0], "eleven notes"));
+  EXPECT_LT(peak(renders[0].sound.samples), 1.0);
+  EXPECT_GT(peak(renders[0].sound.samples), 0.5) << "the sum should be loud";
+}
+
 TEST(Orchestras, EveryBankScoreRendersCleanlyBelowFullScale) {
   // The converter's scores of the demo bank and of a random bank, each
   // through the orchestra of its algorithm.

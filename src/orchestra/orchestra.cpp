@@ -11,7 +11,7 @@ namespace {
 // A note's peak when all of its carriers are at full output: each carrier
 // gets an equal share. The sum of overlapping notes is soft-limited above
 // kKnee of full scale, so it never reaches full scale.
-constexpr const char* kNoteLevel = "0.5";
+constexpr const char* kNoteLevel = "0.25";
 constexpr const char* kKnee = "0.6";
 
 std::string op_name(int op) {
