@@ -8,17 +8,17 @@
 
 namespace {
 
-// Writes `text` to `path`; false, with a message, when any step fails.
-bool write_text(const std::string& path, const std::string& text) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
+// Writes `text` to the file `path`; false, with a message, when any step fails.
+bool write_text(const std::string& text, const char* path) {
+  std::FILE* file = std::fopen(path, "wb");
   if (file == nullptr) {
-    std::perror(path.c_str());
+    std::perror(path);
     return false;
   }
   const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
   const bool closed = std::fclose(file) == 0;
   if (!written || !closed) {
-    std::fprintf(stderr, "cannot write %s\n", path.c_str());
+    (void)std::fprintf(stderr, "cannot write %s\n", path);
     return false;
   }
   return true;
@@ -28,7 +28,7 @@ bool write_text(const std::string& path, const std::string& text) {
 
 int main(int argc, char** argv) {
   if (argc != 2) {
-    std::fprintf(stderr, "usage: make_orchestras DIR\n");
+    (void)std::fprintf(stderr, "usage: make_orchestras DIR\n");
     return 2;
   }
   for (int number = 1; number <= kAlgorithmCount; ++number) {
@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
     (void)std::snprintf(name, sizeof name, "/alg%02d.orc", number);
     std::string text;
     write_orchestra(text, number);
-    if (!write_text(argv[1] + std::string(name), text)) return 1;
+    if (!write_text(text, (argv[1] + std::string(name)).c_str())) return 1;
   }
   return 0;
 }

@@ -9,6 +9,6 @@
 constexpr int kOrchestraSampleRate = 48000;  // Hz
 constexpr int kOrchestraBlockSize = 48;      // samples per control period (ksmps): 1 kHz
 
-// Appends the complete orchestra of `algorithm` (1..32) to `out`, with LF
-// line ends. Throws std::out_of_range for any other algorithm.
-void write_orchestra(std::string& out, int algorithm);
+// Appends the complete orchestra of algorithm `number` (1..32) to `out`,
+// with LF line ends. Throws std::out_of_range for any other number.
+void write_orchestra(std::string& out, int number);
