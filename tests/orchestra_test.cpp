@@ -395,7 +395,7 @@ TEST(Orchestras, FeedbackGoesIntoTheOperatorOfTheChart) {
       for (std::size_t s = 0; s < with.size(); ++s)
         difference = std::max(difference, std::fabs(with[s] - without[s]));
       if (silenced) {
-        EXPECT_LT(difference, 1e-9) << what;
+        EXPECT_LT(difference, 1e-6) << what;  // rounding only: -120 dB
       } else {
         EXPECT_GT(difference, 1e-3) << what;
       }

@@ -165,7 +165,7 @@ opcode Dx7FeedbackOperator, a, kai
   ky = tablei(kphase + ihalf * (klast + kbefore), giDx7Sine, 1, 0, 1) * k(aamp)
   kbefore = klast
   klast = ky
-  kphase = frac(kphase + kfreq / sr)
+  kphase += kfreq / sr
   xout a(ky)
 endop
 
@@ -193,9 +193,9 @@ opcode Dx7FeedbackLoop, aaa, ikkkaaaii
   endif
   kbefore = klast
   klast = kout
-  kphase1 = frac(kphase1 + kf1 / sr)
-  kphase2 = frac(kphase2 + kf2 / sr)
-  kphase3 = frac(kphase3 + kf3 / sr)
+  kphase1 += kf1 / sr
+  kphase2 += kf2 / sr
+  kphase3 += kf3 / sr
   xout a(ky1), a(ky2), a(ky3)
 endop
 
