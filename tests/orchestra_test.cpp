@@ -555,6 +555,65 @@ TEST(Orchestras, EnvelopesFollowTheirRatesAndLevels) {
   }
 }
 
+// How a tone's pitch swings: half its range in cents, and how many times a
+// second it rises through the middle of that range.
+struct Vibrato {
+  double cents;
+  double hz;
+};
+
+Vibrato vibrato_of(const std::vector<double>& tone, double rate) {
+  const std::vector<double> f = cycle_frequencies(tone, rate);
+  if (f.size() < 2) return {0, 0};
+  const auto [low, high] = std::minmax_element(f.begin(), f.end());
+  const double middle = std::sqrt(*low * *high);
+  int rises = 0;
+  for (std::size_t i = 1; i < f.size(); ++i) rises += f[i - 1] < middle && f[i] >= middle ? 1 : 0;
+  return {600 * std::log2(*high / *low), rises * rate / static_cast<double>(tone.size())};
+}
+
+TEST(Orchestras, TheLfoSwingsThePitchByItsDepthSpeedAndDelay) {
+  // Operator 1 of algorithm 32 alone, with the LFO set by p7 to p9.
+  struct Setting {
+    unsigned delay, depth, speed;
+  };
+  const Setting kSettings[] = {
+      {0, 0, 35},    // 0: no depth, no vibrato
+      {0, 99, 35},   // 1: full depth
+      {0, 50, 35},   // 2: half depth, about half the swing
+      {0, 99, 70},   // 3: faster speed, faster swing
+      {60, 99, 35},  // 4: delayed: steady at first, swinging later
+  };
+  constexpr double kLength = 4.0;
+  std::vector<Job> jobs;
+  for (const Setting& s : kSettings) {
+    voice_fields v = quiet_voice(32);
+    op(v, 1).OUTPUT_LEV = 99;
+    v.global.LFO_DELAY = static_cast<std::uint8_t>(s.delay);
+    v.global.LF_PT_MOD_DEP = static_cast<std::uint8_t>(s.depth);
+    v.global.LFO_SPEED = static_cast<std::uint8_t>(s.speed);
+    jobs.push_back({score_for(v, {{0, kLength, 8.00, 87}}), 32, ""});
+  }
+  const std::vector<Render> renders = render_all(jobs);
+  for (std::size_t i = 0; i < renders.size(); ++i) {
+    ASSERT_TRUE(clean(renders[i], "LFO setting " + std::to_string(i)));
+  }
+  const auto swing = [&](std::size_t i, double from, double to) {
+    return vibrato_of(excerpt(renders[i].sound, from, to), renders[i].sound.rate);
+  };
+  EXPECT_LT(swing(0, 0.1, kLength).cents, 0.5);
+  const Vibrato full = swing(1, 0.1, kLength);
+  EXPECT_GT(full.cents, 10);
+  EXPECT_NEAR(swing(2, 0.1, kLength).cents / full.cents, 0.5, 0.1);
+  const Vibrato fast = swing(3, 0.1, kLength);
+  EXPECT_GT(full.hz, 0.06);
+  EXPECT_GT(fast.hz, full.hz);
+  EXPECT_LT(fast.hz, 50);
+  EXPECT_LT(swing(4, 0.1, 1.0).cents, 0.5) << "the delayed LFO swings at once";
+  EXPECT_NEAR(swing(4, kLength - 1, kLength).cents, full.cents, 0.1 * full.cents)
+      << "the delayed LFO never reaches its depth";
+}
+
 TEST(Orchestras, OverlappingLoudNotesStayBelowFullScale) {
   // Eleven notes at once, as many as the test phrase holds, on one pitch
   // and in phase, every operator of algorithm 32 at level 99: their sum is

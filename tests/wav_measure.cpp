@@ -47,20 +47,33 @@ double rms(const std::vector<double>& samples) {
   return std::sqrt(sum / static_cast<double>(samples.size()));
 }
 
-double zero_crossing_frequency(const std::vector<double>& samples, double rate) {
-  double first = -1;
-  double last = -1;
-  int crossings = 0;
+namespace {
+
+// The times, in samples, of the rising zero crossings, interpolated.
+std::vector<double> rising_crossings(const std::vector<double>& samples) {
+  std::vector<double> times;
   for (std::size_t i = 1; i < samples.size(); ++i) {
     if (samples[i - 1] < 0 && samples[i] >= 0) {
-      const double t = static_cast<double>(i - 1) + samples[i - 1] / (samples[i - 1] - samples[i]);
-      if (first < 0) first = t;
-      last = t;
-      ++crossings;
+      times.push_back(static_cast<double>(i - 1) + samples[i - 1] / (samples[i - 1] - samples[i]));
     }
   }
-  if (crossings < 2) return 0;
-  return (crossings - 1) * rate / (last - first);
+  return times;
+}
+
+}  // namespace
+
+double zero_crossing_frequency(const std::vector<double>& samples, double rate) {
+  const std::vector<double> times = rising_crossings(samples);
+  if (times.size() < 2) return 0;
+  return static_cast<double>(times.size() - 1) * rate / (times.back() - times.front());
+}
+
+std::vector<double> cycle_frequencies(const std::vector<double>& samples, double rate) {
+  const std::vector<double> times = rising_crossings(samples);
+  std::vector<double> frequencies;
+  for (std::size_t i = 1; i < times.size(); ++i)
+    frequencies.push_back(rate / (times[i] - times[i - 1]));
+  return frequencies;
 }
 
 double tone_amplitude(const std::vector<double>& samples, double rate, double frequency) {

@@ -23,6 +23,10 @@ double rms(const std::vector<double>& samples);
 // crossings (interpolated between samples); 0 when there are fewer than two.
 double zero_crossing_frequency(const std::vector<double>& samples, double rate);
 
+// The frequency of each cycle of a tone, in Hz, from one rising zero
+// crossing to the next.
+std::vector<double> cycle_frequencies(const std::vector<double>& samples, double rate);
+
 // The amplitude of the component at `frequency` Hz, measured through a Hann
 // window: a sine of amplitude A at that frequency gives A.
 double tone_amplitude(const std::vector<double>& samples, double rate, double frequency);
