@@ -614,6 +614,69 @@ TEST(Orchestras, TheLfoSwingsThePitchByItsDepthSpeedAndDelay) {
       << "the delayed LFO never reaches its depth";
 }
 
+TEST(Orchestras, VelocityAndKeyScaleAsTheirSensitivitiesSay) {
+  // Operator 1 of algorithm 32 alone, two notes per voice: loud and soft at
+  // one key for velocity, low and high keys for rate scaling (a decay of
+  // rate 2 at 50 towards level 0).
+  const unsigned kVelocitySens[] = {0, 3, 7};
+  const unsigned kRateScale[] = {0, 7};
+  std::vector<Job> jobs;
+  for (const unsigned sens : kVelocitySens) {
+    voice_fields v = quiet_voice(32);
+    op(v, 1).OUTPUT_LEV = 99;
+    op(v, 1).KEY_VEL_SENS = static_cast<std::uint8_t>(sens);
+    jobs.push_back({score_for(v, {{0, 0.3, 8.00, 127}, {0.5, 0.3, 8.00, 40}}), 32, ""});
+  }
+  for (const unsigned scale : kRateScale) {
+    voice_fields v = quiet_voice(32);
+    op(v, 1).OUTPUT_LEV = 99;
+    op(v, 1).OSC_MODE = 1;  // fixed at 1000 Hz: a cycle each millisecond at any key
+    op(v, 1).FREQ_COARSE = 3;
+    op(v, 1).OP_EG_R2 = 50;
+    op(v, 1).OP_EG_L2 = 0;
+    op(v, 1).OSC_RATE_SCALE = static_cast<std::uint8_t>(scale);
+    jobs.push_back({score_for(v, {{0, 1.5, 6.00, 87}, {2, 1.5, 9.00, 87}}), 32, ""});
+  }
+  const std::vector<Render> renders = render_all(jobs);
+
+  double last_drop = -1;
+  for (std::size_t i = 0; i < std::size(kVelocitySens); ++i) {
+    const std::string what = "velocity sensitivity " + std::to_string(kVelocitySens[i]);
+    if (!clean(renders[i], what)) continue;
+    const Sound& s = renders[i].sound;
+    const double drop = decibels(rms(excerpt(s, 0.05, 0.25)), rms(excerpt(s, 0.55, 0.75)));
+    if (kVelocitySens[i] == 0) {
+      EXPECT_NEAR(drop, 0, 0.1) << what;
+    } else {
+      EXPECT_GT(drop, last_drop + 3) << what << ": a soft note is not softer enough";
+    }
+    last_drop = drop;
+  }
+
+  for (std::size_t i = 0; i < std::size(kRateScale); ++i) {
+    const std::string what = "rate scaling " + std::to_string(kRateScale[i]);
+    const Render& r = renders[std::size(kVelocitySens) + i];
+    if (!clean(r, what)) continue;
+    // Seconds from a note's start until it is 20 dB below its first peak.
+    const auto fall = [&](double start) {
+      const std::vector<double> level = block_peaks(r.sound, 0.001);
+      const std::size_t first = static_cast<std::size_t>(start / 0.001);
+      const double top = *std::max_element(level.begin() + static_cast<std::ptrdiff_t>(first),
+                                           level.begin() + static_cast<std::ptrdiff_t>(first) + 20);
+      std::size_t at = first;
+      while (at < level.size() && decibels(level[at], top) > -20) ++at;
+      return static_cast<double>(at - first) * 0.001;
+    };
+    const double low = fall(0);
+    const double high = fall(2);
+    if (kRateScale[i] == 0) {
+      EXPECT_NEAR(high / low, 1, 0.05) << what << ": the key changes the rate";
+    } else {
+      EXPECT_LT(high, 0.7 * low) << what << ": the high key does not decay faster";
+    }
+  }
+}
+
 TEST(Orchestras, OverlappingLoudNotesStayBelowFullScale) {
   // Eleven notes at once, as many as the test phrase holds, on one pitch
   // and in phase, every operator of algorithm 32 at level 99: their sum is
