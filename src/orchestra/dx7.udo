@@ -199,7 +199,7 @@ opcode Dx7FeedbackLoop, aaa, ikkkaaaii
   xout a(ky1), a(ky2), a(ky3)
 endop
 
-; The LFO as a frequency factor around 1: a triangle whose speed idspeed
+; The LFO as a frequency factor around 1: a triangle whose speed ispeed
 ; (0..99) runs from 0.06 Hz, 0.16 Hz faster each step up to 9.66 Hz at 60,
 ; then steeply to 50 Hz at 99; whose depth idepth (0..99) reaches
 ; giDx7VibratoCents; and which waits, by idelay (0..99), up to
