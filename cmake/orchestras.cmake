@@ -1,0 +1,36 @@
+# The 32 algorithm orchestras. The opcodes in src/orchestra/dx7.udo are
+# embedded in dx7sco_core (rebuilt when the file changes), and make_orchestras
+# writes alg01.orc .. alg32.orc into the build folder, installed with the tool.
+set(DX7SCO_UDO ${PROJECT_SOURCE_DIR}/src/orchestra/dx7.udo)
+set(DX7SCO_UDO_CPP ${PROJECT_BINARY_DIR}/generated/udo_text.cpp)
+add_custom_command(
+  OUTPUT ${DX7SCO_UDO_CPP}
+  COMMAND ${CMAKE_COMMAND} -DINPUT=${DX7SCO_UDO} -DOUTPUT=${DX7SCO_UDO_CPP}
+          -DNAME=kDx7UdoText -DHEADER=orchestra/udo_text.h
+          -P ${PROJECT_SOURCE_DIR}/cmake/embed_text.cmake
+  DEPENDS ${DX7SCO_UDO} ${PROJECT_SOURCE_DIR}/cmake/embed_text.cmake
+  COMMENT "Embedding dx7.udo"
+  VERBATIM)
+target_sources(dx7sco_core PRIVATE
+  src/orchestra/algorithms.cpp
+  src/orchestra/orchestra.cpp
+  ${DX7SCO_UDO_CPP})
+
+add_executable(make_orchestras src/orchestra/make_orchestras.cpp)
+target_link_libraries(make_orchestras PRIVATE dx7sco_core dx7sco_warnings)
+
+set(DX7SCO_ORCHESTRA_DIR ${PROJECT_BINARY_DIR}/orchestras)
+set(DX7SCO_ORCHESTRAS)
+foreach(n RANGE 1 32)
+  string(REGEX REPLACE "^([0-9])$" "0\\1" nn ${n})
+  list(APPEND DX7SCO_ORCHESTRAS ${DX7SCO_ORCHESTRA_DIR}/alg${nn}.orc)
+endforeach()
+add_custom_command(
+  OUTPUT ${DX7SCO_ORCHESTRAS}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${DX7SCO_ORCHESTRA_DIR}
+  COMMAND make_orchestras ${DX7SCO_ORCHESTRA_DIR}
+  DEPENDS make_orchestras
+  COMMENT "Writing the 32 orchestras into ${DX7SCO_ORCHESTRA_DIR}"
+  VERBATIM)
+add_custom_target(orchestras ALL DEPENDS ${DX7SCO_ORCHESTRAS})
+install(FILES ${DX7SCO_ORCHESTRAS} DESTINATION ${CMAKE_INSTALL_DATADIR}/dx7sco/orchestras)

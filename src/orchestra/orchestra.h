@@ -1,0 +1,14 @@
+// The Csound orchestra of one DX7 algorithm: the header, the operator,
+// envelope and LFO opcodes, and an instr 1 that wires six operators the way
+// the algorithm does. It plays the scores the converter writes.
+#pragma once
+
+#include <string>
+
+// The audio settings every orchestra opens with.
+constexpr int kOrchestraSampleRate = 48000;  // Hz
+constexpr int kOrchestraBlockSize = 48;      // samples per control period (ksmps): 1 kHz
+
+// Appends the complete orchestra of algorithm `number` (1..32) to `out`,
+// with LF line ends. Throws std::out_of_range for any other number.
+void write_orchestra(std::string& out, int number);

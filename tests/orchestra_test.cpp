@@ -1,0 +1,751 @@
+// Plays scores through the generated orchestras with the real Csound and
+// measures the sound: pitch, which operators are heard, where modulation
+// and feedback go, levels and envelopes, and that whole banks render
+// cleanly. Exits with kSkipped when csound is not installed, unless
+// DX7SCO_REQUIRE_CSOUND is 1.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bank/voice.h"
+#include "examples/bank_maker.h"
+#include "run_helpers.h"
+#include "score/header.h"
+#include "score/instrument.h"
+#include "score/operator_tables.h"
+#include "score/score_stream.h"
+#include "wav_measure.h"
+
+namespace {
+
+constexpr int kSkipped = 77;
+constexpr double kSecondsPerBeat = 3.0;  // the scores' tempo statement, 20 beats a minute
+constexpr double kCent = 1.0 / 1200;     // in octaves
+constexpr int kOperators = static_cast<int>(kOperatorCount);
+
+// The algorithm chart of the instrument, written out here from the chart
+// itself rather than taken from the orchestra's table: links "from>to", the
+// carriers, and the operators the feedback runs through (the first one is
+// the one it goes into).
+struct ChartRow {
+  const char* links;
+  const char* carriers;
+  const char* feedback;
+};
+constexpr ChartRow kChart[32] = {
+    {"2>1 6>5 5>4 4>3", "1 3", "6"},     {"2>1 6>5 5>4 4>3", "1 3", "2"},
+    {"3>2 2>1 6>5 5>4", "1 4", "6"},     {"3>2 2>1 6>5 5>4", "1 4", "6 5 4"},
+    {"2>1 4>3 6>5", "1 3 5", "6"},       {"2>1 4>3 6>5", "1 3 5", "6 5"},
+    {"2>1 4>3 6>5 5>3", "1 3", "6"},     {"2>1 4>3 6>5 5>3", "1 3", "4"},
+    {"2>1 4>3 6>5 5>3", "1 3", "2"},     {"3>2 2>1 5>4 6>4", "1 4", "3"},
+    {"3>2 2>1 5>4 6>4", "1 4", "6"},     {"2>1 4>3 5>3 6>3", "1 3", "2"},
+    {"2>1 4>3 5>3 6>3", "1 3", "6"},     {"2>1 4>3 5>4 6>4", "1 3", "6"},
+    {"2>1 4>3 5>4 6>4", "1 3", "2"},     {"2>1 3>1 4>3 5>1 6>5", "1", "6"},
+    {"2>1 3>1 4>3 5>1 6>5", "1", "2"},   {"2>1 3>1 4>1 5>4 6>5", "1", "3"},
+    {"3>2 2>1 6>4 6>5", "1 4 5", "6"},   {"3>1 3>2 5>4 6>4", "1 2 4", "3"},
+    {"3>1 3>2 6>4 6>5", "1 2 4 5", "3"}, {"2>1 6>3 6>4 6>5", "1 3 4 5", "6"},
+    {"3>2 6>4 6>5", "1 2 4 5", "6"},     {"6>3 6>4 6>5", "1 2 3 4 5", "6"},
+    {"6>4 6>5", "1 2 3 4 5", "6"},       {"3>2 5>4 6>4", "1 2 4", "6"},
+    {"3>2 5>4 6>4", "1 2 4", "3"},       {"2>1 5>4 4>3", "1 3 6", "5"},
+    {"4>3 6>5", "1 2 3 5", "6"},         {"5>4 4>3", "1 2 3 6", "5"},
+    {"6>5", "1 2 3 4 5", "6"},           {"", "1 2 3 4 5 6", "6"},
+};
+
+std::vector<int> numbers(const char* text) {
+  std::vector<int> values;
+  for (const char* c = text; *c != '\0'; ++c) {
+    if (std::isdigit(static_cast<unsigned char>(*c)) != 0) values.push_back(*c - '0');
+  }
+  return values;
+}
+
+bool chart_carrier(int algorithm, int op) {
+  const std::vector<int> carriers = numbers(kChart[algorithm - 1].carriers);
+  return std::find(carriers.begin(), carriers.end(), op) != carriers.end();
+}
+
+bool chart_link(int algorithm, int from, int to) {
+  const std::vector<int> ends = numbers(kChart[algorithm - 1].links);  // from, to, from, to ...
+  for (std::size_t i = 0; i + 1 < ends.size(); i += 2) {
+    if (ends[i] == from && ends[i + 1] == to) return true;
+  }
+  return false;
+}
+
+int chart_feedback_target(int algorithm) {
+  return numbers(kChart[algorithm - 1].feedback)[0];
+}
+
+// A voice on `algorithm` in which no operator is heard: every output level
+// 0, envelopes at once to 99 and held there, release to 0 at once, ratio 1,
+// no detune, no velocity or rate scaling, no feedback, no LFO.
+voice_fields quiet_voice(int algorithm) {
+  voice_fields v{};
+  for (dx7_operator& op : v.operators) {
+    op.OP_EG_R1 = op.OP_EG_R2 = op.OP_EG_R3 = op.OP_EG_R4 = 99;
+    op.OP_EG_L1 = op.OP_EG_L2 = op.OP_EG_L3 = 99;
+    op.OSC_DETUNE = 7;
+    op.FREQ_COARSE = 1;
+  }
+  v.global.ALGORITHM = static_cast<std::uint8_t>(algorithm - 1);
+  std::memcpy(v.name, "TEST VOICE", kNameSize);
+  return v;
+}
+
+dx7_operator& op(voice_fields& v, int n) {
+  return v.operators[kOperatorCount - static_cast<std::size_t>(n)];
+}
+
+struct Note {
+  double start;     // seconds
+  double length;    // seconds
+  double pitch;     // octave.pitch-class
+  double velocity;  // 0..127
+};
+
+// The score the converter writes for `voice`, with `notes` in place of its
+// test phrase: the first note takes over the instrument statement's start,
+// length, pitch and velocity, and the others give only p1 to p5, the rest
+// carried from it.
+std::string score_for(const voice_fields& voice, const std::vector<Note>& notes) {
+  unsigned char packed[kVoiceSize];
+  pack_voice(voice, packed);
+  VoiceName name;
+  read_voice(packed, name);
+  ScoreStream s;
+  printtop(s, voice.global.ALGORITHM + 1, name);
+  printoperators(s);
+  printinstrument(s, name);
+  std::string text = s.str();
+  const std::string opening = "i01 0 2.49 6.00 87 ";
+  const std::size_t at = text.find(opening);
+  if (at == std::string::npos) throw std::runtime_error("no instrument statement");
+  char line[96];
+  const auto note_text = [&](const char* p1, const Note& n) {
+    std::snprintf(line, sizeof line, "%s %.6f %.6f %.2f %g ", p1, n.start / kSecondsPerBeat,
+                  n.length / kSecondsPerBeat, n.pitch, n.velocity);
+    return std::string(line);
+  };
+  text.replace(at, opening.size(), note_text("i01", notes.at(0)));
+  for (std::size_t i = 1; i < notes.size(); ++i) text += note_text("i 1", notes[i]) + "\n";
+  return text + "e\n";
+}
+
+// cpspch, worked out from its definition: 8.09 is 440 Hz.
+double pitch_hz(double pitch) {
+  const double octave = std::floor(pitch);
+  const double pitch_class = std::round((pitch - octave) * 100);
+  return 440 * std::pow(2.0, octave - 8 + (pitch_class - 9) / 12);
+}
+
+std::string orchestra(int algorithm) {
+  char name[32];
+  std::snprintf(name, sizeof name, "/alg%02d.orc", algorithm);
+  return ORCHESTRA_DIR + std::string(name);
+}
+
+struct Render {
+  int status = -1;
+  std::string log;                      // what Csound printed
+  std::vector<std::string> complaints;  // its lines reporting an error or a warning
+  Sound sound;
+};
+
+std::vector<std::string> complaints_in(const std::string& log) {
+  std::vector<std::string> lines;
+  std::istringstream in(log);
+  for (std::string line; std::getline(in, line);) {
+    std::string lower = line;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const bool error = lower.find("error") != std::string::npos &&
+                       lower.find("0 errors in performance") == std::string::npos;
+    if (error || lower.find("warning") != std::string::npos ||
+        lower.find("out of range") != std::string::npos) {
+      lines.push_back(line);
+    }
+  }
+  return lines;
+}
+
+// Renders `score` (a file in `dir`) through the orchestra of `algorithm` to
+// 32-bit float WAV, so that nothing beyond full scale is clipped away.
+Render render_file(const std::string& dir, const std::string& score, int algorithm) {
+  Render r;
+  const std::string wav = score + ".wav";
+  const RunResult run =
+      run_program(dir, {"csound", "-d", "-f", "-W", "-o", wav, orchestra(algorithm), score}, true);
+  r.status = run.status;
+  r.log = run.output;
+  r.complaints = complaints_in(run.output);
+  if (r.status == 0) r.sound = read_sound(dir + "/" + wav);
+  return r;
+}
+
+struct Job {
+  std::string score;  // the text of a score, or the name of a file in `dir`
+  int algorithm;
+  std::string dir;  // empty: `score` is text, rendered in a directory of its own
+};
+
+// Renders every job, as many at once as the machine has processors.
+std::vector<Render> render_all(const std::vector<Job>& jobs) {
+  std::vector<Render> renders(jobs.size());
+  std::atomic<std::size_t> next{0};
+  const auto worker = [&] {
+    for (std::size_t i; (i = next++) < jobs.size();) {
+      const Job& job = jobs[i];
+      if (job.dir.empty()) {
+        TempDir dir;
+        std::vector<unsigned char> bytes(job.score.begin(), job.score.end());
+        write_file(dir / "test.sco", bytes);
+        renders[i] = render_file(dir.path(), "test.sco", job.algorithm);
+      } else {
+        renders[i] = render_file(job.dir, job.score, job.algorithm);
+      }
+    }
+  };
+  std::vector<std::thread> threads(std::max(1u, std::thread::hardware_concurrency()));
+  for (std::thread& t : threads) t = std::thread(worker);
+  for (std::thread& t : threads) t.join();
+  return renders;
+}
+
+// Checks that a render ran cleanly; false (with the reason reported) if not.
+bool clean(const Render& r, const std::string& what) {
+  EXPECT_EQ(r.status, 0) << what << "\n" << r.log;
+  EXPECT_TRUE(r.complaints.empty())
+      << what << ": " << (r.complaints.empty() ? "" : r.complaints[0]);
+  return r.status == 0 && r.complaints.empty();
+}
+
+// The share of harmonics 2 to 8 in a tone at `f` Hz: their amplitudes'
+// root sum of squares over the fundamental's.
+double harmonic_share(const std::vector<double>& tone, double rate, double f) {
+  double sum = 0;
+  for (int h = 2; h <= 8; ++h) sum += std::pow(tone_amplitude(tone, rate, h * f), 2);
+  return std::sqrt(sum) / tone_amplitude(tone, rate, f);
+}
+
+TEST(Orchestras, PitchFollowsTheNoteAndTheFrequencyFactor) {
+  // The pitches of the test phrase, a note each on algorithm 32 with only
+  // operator 1 heard at ratio 1 and no detune.
+  const double kPitches[] = {6.07, 6.08, 7.03, 7.04, 7.11, 8.00, 8.07, 8.08, 9.03, 9.00};
+  voice_fields voice = quiet_voice(32);
+  op(voice, 1).OUTPUT_LEV = 99;
+  std::vector<Note> notes;
+  for (std::size_t i = 0; i < std::size(kPitches); ++i)
+    notes.push_back({0.4 * static_cast<double>(i), 0.3, kPitches[i], 87});
+  std::vector<Job> jobs = {{score_for(voice, notes), 32, ""}};
+
+  // The frequency factor of operator 1 against a note at 8.00.
+  struct Factor {
+    unsigned mode, coarse, fine;
+    double times_note;  // the expected multiple of the note's frequency
+    double fixed_hz;    // or the fixed frequency
+  };
+  const Factor kFactors[] = {
+      {0, 0, 0, 0.5, 0},   // coarse 0 is half the note
+      {0, 2, 0, 2, 0},     // coarse 2 doubles it
+      {0, 1, 50, 1.5, 0},  // fine 50 adds half
+      {1, 2, 0, 0, 100},   // fixed mode, coarse 2: 100 Hz whatever the note
+  };
+  for (const Factor& f : kFactors) {
+    voice_fields v = voice;
+    op(v, 1).OSC_MODE = static_cast<std::uint8_t>(f.mode);
+    op(v, 1).FREQ_COARSE = static_cast<std::uint8_t>(f.coarse);
+    op(v, 1).FREQ_FINE = static_cast<std::uint8_t>(f.fine);
+    jobs.push_back({score_for(v, {{0, 0.4, 8.00, 87}}), 32, ""});
+  }
+  const std::vector<Render> renders = render_all(jobs);
+
+  ASSERT_TRUE(clean(renders[0], "test-phrase pitches"));
+  for (std::size_t i = 0; i < std::size(kPitches); ++i) {
+    const double measured =
+        zero_crossing_frequency(excerpt(renders[0].sound, 0.4 * static_cast<double>(i) + 0.05,
+                                        static_cast<double>(i) * 0.4 + 0.28),
+                                renders[0].sound.rate);
+    EXPECT_NEAR(std::log2(measured / pitch_hz(kPitches[i])), 0, kCent) << "pitch " << kPitches[i];
+  }
+  for (std::size_t i = 0; i < std::size(kFactors); ++i) {
+    const Factor& f = kFactors[i];
+    const Render& r = renders[i + 1];
+    if (!clean(r, "factor row " + std::to_string(i))) continue;
+    const double expected = f.mode == 0 ? f.times_note * pitch_hz(8.00) : f.fixed_hz;
+    const double measured = zero_crossing_frequency(excerpt(r.sound, 0.05, 0.38), r.sound.rate);
+    EXPECT_NEAR(std::log2(measured / expected), 0, kCent) << "factor row " << i;
+  }
+}
+
+TEST(Orchestras, OnlyCarriersAreHeardAndOnlyTheFeedbackOperatorIsRich) {
+  // Each operator alone at output level 99, with feedback 7: heard exactly
+  // when it is a carrier, and with harmonics exactly when it is also the
+  // operator the feedback goes into.
+  std::vector<Job> jobs;
+  for (int a = 1; a <= 32; ++a) {
+    for (int n = 1; n <= kOperators; ++n) {
+      voice_fields v = quiet_voice(a);
+      op(v, n).OUTPUT_LEV = 99;
+      v.global.FEEDBACK = 7;
+      jobs.push_back({score_for(v, {{0, 0.15, 8.00, 87}}), a, ""});
+    }
+  }
+  const std::vector<Render> renders = render_all(jobs);
+  for (int a = 1; a <= 32; ++a) {
+    for (int n = 1; n <= kOperators; ++n) {
+      const std::string what = "algorithm " + std::to_string(a) + " operator " + std::to_string(n);
+      const Render& r = renders[static_cast<std::size_t>((a - 1) * kOperators + n - 1)];
+      if (!clean(r, what)) continue;
+      const std::vector<double> tone = excerpt(r.sound, 0.02, 0.14);
+      if (chart_carrier(a, n)) {
+        EXPECT_GT(rms(tone), 1e-3) << what << " is a carrier but silent";
+        const bool rich = harmonic_share(tone, r.sound.rate, pitch_hz(8.00)) > 0.01;
+        const bool feedback_here =
+            chart_feedback_target(a) == n && numbers(kChart[a - 1].feedback).size() == 1;
+        EXPECT_EQ(rich, feedback_here)
+            << what << ": harmonic share " << harmonic_share(tone, r.sound.rate, pitch_hz(8.00));
+      } else {
+        EXPECT_EQ(peak(r.sound.samples), 0) << what << " is not a carrier but heard";
+      }
+    }
+  }
+}
+
+TEST(Orchestras, ModulatorsPutSidebandsExactlyWhereTheyAreConnected) {
+  // For every carrier c of every algorithm and every other operator m: c at
+  // ratio 1 and m at ratio 3, both at level 99, the rest silent. When m
+  // modulates c the tone has sidebands at f + 3f and |f - 3f|; otherwise
+  // there is nothing at 2f or 4f.
+  struct Case {
+    int algorithm, carrier, modulator;
+  };
+  std::vector<Case> cases;
+  std::vector<Job> jobs;
+  for (int a = 1; a <= 32; ++a) {
+    for (int c = 1; c <= kOperators; ++c) {
+      if (!chart_carrier(a, c)) continue;
+      for (int m = 1; m <= kOperators; ++m) {
+        if (m == c) continue;
+        voice_fields v = quiet_voice(a);
+        op(v, c).OUTPUT_LEV = 99;
+        op(v, m).OUTPUT_LEV = 99;
+        op(v, m).FREQ_COARSE = 3;
+        cases.push_back({a, c, m});
+        jobs.push_back({score_for(v, {{0, 0.2, 7.09, 87}}), a, ""});
+      }
+    }
+  }
+  const std::vector<Render> renders = render_all(jobs);
+  const double f = pitch_hz(7.09);
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const Case& k = cases[i];
+    const std::string what = "algorithm " + std::to_string(k.algorithm) + ": " +
+                             std::to_string(k.modulator) + ">" + std::to_string(k.carrier);
+    if (!clean(renders[i], what)) continue;
+    const std::vector<double> tone = excerpt(renders[i].sound, 0.03, 0.19);
+    const double rate = renders[i].sound.rate;
+    const double top = peak(tone);
+    const double above = tone_amplitude(tone, rate, 4 * f) / top;
+    const double below = tone_amplitude(tone, rate, 2 * f) / top;
+    if (chart_link(k.algorithm, k.modulator, k.carrier)) {
+      EXPECT_GT(above, 0.01) << what << " connected, but no sideband at f + 3f";
+      EXPECT_GT(below, 0.01) << what << " connected, but no sideband at |f - 3f|";
+    } else {
+      EXPECT_LT(std::max(above, below), 1e-4) << what << " not connected, but sidebands";
+    }
+  }
+}
+
+TEST(Orchestras, FeedbackGoesIntoTheOperatorOfTheChart) {
+  // All six operators at level 99, feedback 0 against 7. Feedback changes
+  // the sound; with the operator it goes into silenced it changes nothing.
+  std::vector<Job> jobs;
+  for (int a = 1; a <= 32; ++a) {
+    for (const bool silenced : {false, true}) {
+      for (const unsigned feedback : {0u, 7u}) {
+        voice_fields v = quiet_voice(a);
+        for (int n = 1; n <= kOperators; ++n) op(v, n).OUTPUT_LEV = 99;
+        if (silenced) op(v, chart_feedback_target(a)).OUTPUT_LEV = 0;
+        v.global.FEEDBACK = static_cast<std::uint8_t>(feedback);
+        jobs.push_back({score_for(v, {{0, 0.1, 8.00, 87}}), a, ""});
+      }
+    }
+  }
+  const std::vector<Render> renders = render_all(jobs);
+  for (int a = 1; a <= 32; ++a) {
+    for (const bool silenced : {false, true}) {
+      const std::size_t i = static_cast<std::size_t>((a - 1) * 4 + (silenced ? 2 : 0));
+      const std::string what =
+          "algorithm " + std::to_string(a) + (silenced ? ", target silenced" : "");
+      if (!clean(renders[i], what) || !clean(renders[i + 1], what)) continue;
+      const std::vector<double>& without = renders[i].sound.samples;
+      const std::vector<double>& with = renders[i + 1].sound.samples;
+      ASSERT_EQ(without.size(), with.size()) << what;
+      double difference = 0;
+      for (std::size_t s = 0; s < with.size(); ++s)
+        difference = std::max(difference, std::fabs(with[s] - without[s]));
+      if (silenced) {
+        EXPECT_LT(difference, 1e-6) << what;  // rounding only: -120 dB
+      } else {
+        EXPECT_GT(difference, 1e-3) << what;
+      }
+    }
+  }
+}
+
+TEST(Orchestras, FeedbackHarmonicsGrowWithTheAmount) {
+  // Operator 6 of algorithm 32 alone, the operator the feedback goes into,
+  // at feedback 0 to 7.
+  std::vector<Job> jobs;
+  for (unsigned feedback = 0; feedback <= 7; ++feedback) {
+    voice_fields v = quiet_voice(32);
+    op(v, 6).OUTPUT_LEV = 99;
+    v.global.FEEDBACK = static_cast<std::uint8_t>(feedback);
+    jobs.push_back({score_for(v, {{0, 0.3, 8.00, 87}}), 32, ""});
+  }
+  const std::vector<Render> renders = render_all(jobs);
+  const double f = pitch_hz(8.00);
+  double last_share = -1;
+  for (unsigned feedback = 0; feedback <= 7; ++feedback) {
+    const Render& r = renders[feedback];
+    const std::string what = "feedback " + std::to_string(feedback);
+    if (!clean(r, what)) continue;
+    const std::vector<double> tone = excerpt(r.sound, 0.02, 0.28);
+    const double share = harmonic_share(tone, r.sound.rate, f);
+    if (feedback == 0) {
+      for (int h = 2; h <= 8; ++h) {
+        EXPECT_LT(decibels(tone_amplitude(tone, r.sound.rate, h * f),
+                           tone_amplitude(tone, r.sound.rate, f)),
+                  -40)
+            << "harmonic " << h << " without feedback";
+      }
+    }
+    if (feedback == 7) {
+      EXPECT_GT(decibels(tone_amplitude(tone, r.sound.rate, 2 * f),
+                         tone_amplitude(tone, r.sound.rate, f)),
+                -20)
+          << "feedback 7 leaves the second harmonic weak";
+    }
+    EXPECT_GT(share, last_share) << what << " has no more harmonics than the step below";
+    last_share = share;
+  }
+}
+
+// The level of `sound` in blocks of `block` seconds: each block's peak.
+std::vector<double> block_peaks(const Sound& sound, double block) {
+  std::vector<double> peaks;
+  for (double t = 0; t + block <= static_cast<double>(sound.samples.size()) / sound.rate;
+       t += block) {
+    peaks.push_back(peak(excerpt(sound, t, t + block)));
+  }
+  return peaks;
+}
+
+TEST(Orchestras, OutputLevelsStepByAboutThreeQuartersOfADecibel) {
+  // Algorithm 32: operator 1 at level 99, operator 2 at level 87 an octave
+  // up, in one note; and a voice with every level 0.
+  voice_fields v = quiet_voice(32);
+  op(v, 1).OUTPUT_LEV = 99;
+  op(v, 2).OUTPUT_LEV = 87;
+  op(v, 2).FREQ_COARSE = 2;
+  const std::vector<Render> renders =
+      render_all({{score_for(v, {{0, 0.3, 8.00, 87}}), 32, ""},
+                  {score_for(quiet_voice(32), {{0, 0.3, 8.00, 87}}), 32, ""}});
+  ASSERT_TRUE(clean(renders[0], "99 against 87"));
+  const std::vector<double> tone = excerpt(renders[0].sound, 0.02, 0.28);
+  const double f = pitch_hz(8.00);
+  EXPECT_NEAR(decibels(tone_amplitude(tone, renders[0].sound.rate, f),
+                       tone_amplitude(tone, renders[0].sound.rate, 2 * f)),
+              12 * 0.75, 2);
+  ASSERT_TRUE(clean(renders[1], "all levels 0"));
+  EXPECT_EQ(peak(renders[1].sound.samples), 0);
+}
+
+TEST(Orchestras, EnvelopesFollowTheirRatesAndLevels) {
+  // Operator 1 of algorithm 32 alone, fixed at 1000 Hz so that each
+  // millisecond holds one cycle.
+  voice_fields base = quiet_voice(32);
+  op(base, 1).OUTPUT_LEV = 99;
+  op(base, 1).OSC_MODE = 1;
+  op(base, 1).FREQ_COARSE = 3;
+  constexpr double kBlock = 0.001;
+
+  // Attack: rate 1 at 99, 70 and 50, time to 90% of the held level.
+  const unsigned kAttackRates[] = {99, 70, 50};
+  // Decay to L3 0 while the key is down.
+  voice_fields decay = base;
+  op(decay, 1).OP_EG_R3 = 60;
+  op(decay, 1).OP_EG_L3 = 0;
+  // Release: held at 99, then to 0 at rate 4 of 45, 60 and 75.
+  const unsigned kReleaseRates[] = {45, 60, 75};
+  constexpr double kHeld = 0.3;
+
+  std::vector<Job> jobs;
+  for (const unsigned r1 : kAttackRates) {
+    voice_fields v = base;
+    op(v, 1).OP_EG_R1 = static_cast<std::uint8_t>(r1);
+    jobs.push_back({score_for(v, {{0, 1.0, 8.00, 87}}), 32, ""});
+  }
+  jobs.push_back({score_for(decay, {{0, 1.5, 8.00, 87}}), 32, ""});
+  for (const unsigned r4 : kReleaseRates) {
+    voice_fields v = base;
+    op(v, 1).OP_EG_R4 = static_cast<std::uint8_t>(r4);
+    jobs.push_back({score_for(v, {{0, kHeld, 8.00, 87}}), 32, ""});
+  }
+  const std::vector<Render> renders = render_all(jobs);
+
+  double last_attack = 0;
+  for (std::size_t i = 0; i < std::size(kAttackRates); ++i) {
+    const std::string what = "R1 " + std::to_string(kAttackRates[i]);
+    if (!clean(renders[i], what)) continue;
+    const std::vector<double> level = block_peaks(renders[i].sound, kBlock);
+    const double held = level.at(static_cast<std::size_t>(0.9 / kBlock));
+    const std::size_t reached = static_cast<std::size_t>(
+        std::find_if(level.begin(), level.end(), [&](double x) { return x >= 0.9 * held; }) -
+        level.begin());
+    const double attack = static_cast<double>(reached + 1) * kBlock;
+    if (i == 0) {
+      EXPECT_LE(attack, 0.010) << what;
+    }
+    EXPECT_GT(attack, last_attack) << what << " is not slower than the rate above";
+    last_attack = attack;
+  }
+
+  const Render& d = renders[std::size(kAttackRates)];
+  if (clean(d, "L3 0")) {
+    const double start = peak(excerpt(d.sound, 0.02, 0.05));
+    EXPECT_GT(start, 0.01);
+    EXPECT_LT(peak(excerpt(d.sound, 0.2, 0.25)), 0.9 * start) << "no decay towards L3";
+    EXPECT_EQ(peak(excerpt(d.sound, 1.3, 1.5)), 0) << "still heard at L3 0 while held";
+  }
+
+  double last_fall = 1e9;
+  for (std::size_t i = 0; i < std::size(kReleaseRates); ++i) {
+    const Render& r = renders[std::size(kAttackRates) + 1 + i];
+    const std::string what = "R4 " + std::to_string(kReleaseRates[i]);
+    if (!clean(r, what)) continue;
+    const std::vector<double> level = block_peaks(r.sound, kBlock);
+    const std::size_t off = static_cast<std::size_t>(kHeld / kBlock);
+    const double held = level.at(off - 1);
+    EXPECT_NEAR(decibels(level.at(off - 50), held), 0, 0.1)
+        << what << ": not held before the release";
+    // Times after the key is let go until the level is 10 and 20 dB down.
+    const auto time_to_fall = [&](double db) {
+      std::size_t i_block = off;
+      while (i_block < level.size() && decibels(level[i_block], held) > -db) ++i_block;
+      return static_cast<double>(i_block - off) * kBlock;
+    };
+    const double ten = time_to_fall(10);
+    const double twenty = time_to_fall(20);
+    EXPECT_GT(ten, 0.003) << what << ": cut off rather than released";
+    // The level falls by equal decibels in equal times.
+    EXPECT_NEAR(ten / twenty, 0.5, 0.15) << what;
+    EXPECT_LT(twenty, last_fall) << what << " is not faster than the rate below";
+    last_fall = twenty;
+  }
+}
+
+// How a tone's pitch swings: half its range in cents, and how many times a
+// second it rises through the middle of that range.
+struct Vibrato {
+  double cents;
+  double hz;
+};
+
+Vibrato vibrato_of(const std::vector<double>& tone, double rate) {
+  const std::vector<double> f = cycle_frequencies(tone, rate);
+  if (f.size() < 2) return {0, 0};
+  const auto [low, high] = std::minmax_element(f.begin(), f.end());
+  const double middle = std::sqrt(*low * *high);
+  int rises = 0;
+  for (std::size_t i = 1; i < f.size(); ++i) rises += f[i - 1] < middle && f[i] >= middle ? 1 : 0;
+  return {600 * std::log2(*high / *low), rises * rate / static_cast<double>(tone.size())};
+}
+
+TEST(Orchestras, TheLfoSwingsThePitchByItsDepthSpeedAndDelay) {
+  // Operator 1 of algorithm 32 alone, with the LFO set by p7 to p9.
+  struct Setting {
+    unsigned delay, depth, speed;
+  };
+  const Setting kSettings[] = {
+      {0, 0, 35},    // 0: no depth, no vibrato
+      {0, 99, 35},   // 1: full depth
+      {0, 50, 35},   // 2: half depth, about half the swing
+      {0, 99, 70},   // 3: faster speed, faster swing
+      {60, 99, 35},  // 4: delayed: steady at first, swinging later
+  };
+  constexpr double kLength = 4.0;
+  std::vector<Job> jobs;
+  for (const Setting& s : kSettings) {
+    voice_fields v = quiet_voice(32);
+    op(v, 1).OUTPUT_LEV = 99;
+    v.global.LFO_DELAY = static_cast<std::uint8_t>(s.delay);
+    v.global.LF_PT_MOD_DEP = static_cast<std::uint8_t>(s.depth);
+    v.global.LFO_SPEED = static_cast<std::uint8_t>(s.speed);
+    jobs.push_back({score_for(v, {{0, kLength, 8.00, 87}}), 32, ""});
+  }
+  const std::vector<Render> renders = render_all(jobs);
+  for (std::size_t i = 0; i < renders.size(); ++i) {
+    ASSERT_TRUE(clean(renders[i], "LFO setting " + std::to_string(i)));
+  }
+  const auto swing = [&](std::size_t i, double from, double to) {
+    return vibrato_of(excerpt(renders[i].sound, from, to), renders[i].sound.rate);
+  };
+  EXPECT_LT(swing(0, 0.1, kLength).cents, 0.5);
+  const Vibrato full = swing(1, 0.1, kLength);
+  EXPECT_GT(full.cents, 10);
+  EXPECT_NEAR(swing(2, 0.1, kLength).cents / full.cents, 0.5, 0.1);
+  const Vibrato fast = swing(3, 0.1, kLength);
+  EXPECT_GT(full.hz, 0.06);
+  EXPECT_GT(fast.hz, full.hz);
+  EXPECT_LT(fast.hz, 50);
+  EXPECT_LT(swing(4, 0.1, 1.0).cents, 0.5) << "the delayed LFO swings at once";
+  EXPECT_NEAR(swing(4, kLength - 1, kLength).cents, full.cents, 0.1 * full.cents)
+      << "the delayed LFO never reaches its depth";
+}
+
+TEST(Orchestras, VelocityAndKeyScaleAsTheirSensitivitiesSay) {
+  // Operator 1 of algorithm 32 alone, two notes per voice: loud and soft at
+  // one key for velocity, low and high keys for rate scaling (a decay of
+  // rate 2 at 50 towards level 0).
+  const unsigned kVelocitySens[] = {0, 3, 7};
+  const unsigned kRateScale[] = {0, 7};
+  std::vector<Job> jobs;
+  for (const unsigned sens : kVelocitySens) {
+    voice_fields v = quiet_voice(32);
+    op(v, 1).OUTPUT_LEV = 99;
+    op(v, 1).KEY_VEL_SENS = static_cast<std::uint8_t>(sens);
+    jobs.push_back({score_for(v, {{0, 0.3, 8.00, 127}, {0.5, 0.3, 8.00, 40}}), 32, ""});
+  }
+  for (const unsigned scale : kRateScale) {
+    voice_fields v = quiet_voice(32);
+    op(v, 1).OUTPUT_LEV = 99;
+    op(v, 1).OSC_MODE = 1;  // fixed at 1000 Hz: a cycle each millisecond at any key
+    op(v, 1).FREQ_COARSE = 3;
+    op(v, 1).OP_EG_R2 = 50;
+    op(v, 1).OP_EG_L2 = 0;
+    op(v, 1).OSC_RATE_SCALE = static_cast<std::uint8_t>(scale);
+    jobs.push_back({score_for(v, {{0, 1.5, 6.00, 87}, {2, 1.5, 9.00, 87}}), 32, ""});
+  }
+  const std::vector<Render> renders = render_all(jobs);
+
+  double last_drop = -1;
+  for (std::size_t i = 0; i < std::size(kVelocitySens); ++i) {
+    const std::string what = "velocity sensitivity " + std::to_string(kVelocitySens[i]);
+    if (!clean(renders[i], what)) continue;
+    const Sound& s = renders[i].sound;
+    const double drop = decibels(rms(excerpt(s, 0.05, 0.25)), rms(excerpt(s, 0.55, 0.75)));
+    if (kVelocitySens[i] == 0) {
+      EXPECT_NEAR(drop, 0, 0.1) << what;
+    } else {
+      EXPECT_GT(drop, last_drop + 3) << what << ": a soft note is not softer enough";
+    }
+    last_drop = drop;
+  }
+
+  for (std::size_t i = 0; i < std::size(kRateScale); ++i) {
+    const std::string what = "rate scaling " + std::to_string(kRateScale[i]);
+    const Render& r = renders[std::size(kVelocitySens) + i];
+    if (!clean(r, what)) continue;
+    // Seconds from a note's start until it is 20 dB below its first peak.
+    const auto fall = [&](double start) {
+      const std::vector<double> level = block_peaks(r.sound, 0.001);
+      const std::size_t first = static_cast<std::size_t>(start / 0.001);
+      const double top = *std::max_element(level.begin() + static_cast<std::ptrdiff_t>(first),
+                                           level.begin() + static_cast<std::ptrdiff_t>(first) + 20);
+      std::size_t at = first;
+      while (at < level.size() && decibels(level[at], top) > -20) ++at;
+      return static_cast<double>(at - first) * 0.001;
+    };
+    const double low = fall(0);
+    const double high = fall(2);
+    if (kRateScale[i] == 0) {
+      EXPECT_NEAR(high / low, 1, 0.05) << what << ": the key changes the rate";
+    } else {
+      EXPECT_LT(high, 0.7 * low) << what << ": the high key does not decay faster";
+    }
+  }
+}
+
+TEST(Orchestras, OverlappingLoudNotesStayBelowFullScale) {
+  // Eleven notes at once, as many as the test phrase holds, on one pitch
+  // and in phase, every operator of algorithm 32 at level 99: their sum is
+  // limited rather than clipped.
+  voice_fields v = quiet_voice(32);
+  for (int n = 1; n <= kOperators; ++n) op(v, n).OUTPUT_LEV = 99;
+  const std::vector<Note> notes(11, Note{0, 0.2, 8.00, 127});
+  const std::vector<Render> renders = render_all({{score_for(v, notes), 32, ""}});
+  ASSERT_TRUE(clean(renders[0], "eleven notes"));
+  EXPECT_LT(peak(renders[0].sound.samples), 1.0);
+  EXPECT_GT(peak(renders[0].sound.samples), 0.5) << "the sum should be loud";
+}
+
+TEST(Orchestras, EveryBankScoreRendersCleanlyBelowFullScale) {
+  // The converter's scores of the demo bank and of a random bank, each
+  // through the orchestra of its algorithm.
+  struct Bank {
+    const char* what;
+    bank_voices voices;
+    bool all_heard;  // every demo voice has operator 1, always a carrier, at level 99
+  };
+  const Bank banks[] = {{"demo", demo_voices(), true}, {"random", random_voices(20261223), false}};
+  std::vector<std::unique_ptr<TempDir>> dirs;
+  std::vector<Job> jobs;
+  std::vector<std::string> names;
+  for (const Bank& bank : banks) {
+    dirs.push_back(std::make_unique<TempDir>());
+    write_file(*dirs.back() / "bank.syx", make_dump(bank.voices));
+    const RunResult run = run_dx7sco(dirs.back()->path(), {"bank.syx"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    for (std::size_t v = 0; v < bank.voices.size(); ++v) {
+      char score[64];
+      const int a = bank.voices[v].global.ALGORITHM + 1;
+      std::snprintf(score, sizeof score, "patch%02zuALG%02d.sco", v + 1, a);
+      jobs.push_back({score, a, dirs.back()->path()});
+      names.push_back(std::string(bank.what) + " " + score);
+    }
+  }
+  const std::vector<Render> renders = render_all(jobs);
+  for (std::size_t i = 0; i < renders.size(); ++i) {
+    if (!clean(renders[i], names[i])) continue;
+    EXPECT_LT(peak(renders[i].sound.samples), 1.0) << names[i];
+    if (banks[i / kVoiceCount].all_heard) {
+      EXPECT_GT(rms(renders[i].sound.samples), 1e-3) << names[i];
+    }
+  }
+}
+
+bool csound_installed() {
+  const char* path = std::getenv("PATH");
+  std::istringstream dirs(path != nullptr ? path : "");
+  for (std::string dir; std::getline(dirs, dir, ':');) {
+    if (access((dir + "/csound").c_str(), X_OK) == 0) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!csound_installed()) {
+    const char* required = std::getenv("DX7SCO_REQUIRE_CSOUND");
+    if (required != nullptr && std::strcmp(required, "1") == 0) {
+      std::printf("csound is not installed, and DX7SCO_REQUIRE_CSOUND is 1\n");
+      return 1;
+    }
+    std::printf("csound is not installed: skipped\n");
+    return kSkipped;
+  }
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

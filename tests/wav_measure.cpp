@@ -1,0 +1,97 @@
+#include "wav_measure.h"
+
+#include <sndfile.h>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+Sound read_sound(const std::string& path) {
+  SF_INFO info{};
+  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+  if (file == nullptr)
+    throw std::runtime_error("cannot open " + path + ": " + sf_strerror(nullptr));
+  std::vector<double> frames(static_cast<std::size_t>(info.frames) *
+                             static_cast<std::size_t>(info.channels));
+  const sf_count_t read = sf_readf_double(file, frames.data(), info.frames);
+  const int closed = sf_close(file);
+  if (read != info.frames || closed != 0) throw std::runtime_error("cannot read " + path);
+  Sound sound;
+  sound.rate = info.samplerate;
+  sound.samples.reserve(static_cast<std::size_t>(info.frames));
+  for (std::size_t i = 0; i < frames.size(); i += static_cast<std::size_t>(info.channels)) {
+    sound.samples.push_back(frames[i]);
+  }
+  return sound;
+}
+
+std::vector<double> excerpt(const Sound& sound, double from, double to) {
+  const auto index = [&](double seconds) {
+    const double i =
+        std::clamp(seconds * sound.rate, 0.0, static_cast<double>(sound.samples.size()));
+    return static_cast<std::ptrdiff_t>(i);
+  };
+  return {sound.samples.begin() + index(from), sound.samples.begin() + index(to)};
+}
+
+double peak(const std::vector<double>& samples) {
+  double top = 0;
+  for (const double x : samples) top = std::max(top, std::fabs(x));
+  return top;
+}
+
+double rms(const std::vector<double>& samples) {
+  if (samples.empty()) return 0;
+  double sum = 0;
+  for (const double x : samples) sum += x * x;
+  return std::sqrt(sum / static_cast<double>(samples.size()));
+}
+
+namespace {
+
+// The times, in samples, of the rising zero crossings, interpolated.
+std::vector<double> rising_crossings(const std::vector<double>& samples) {
+  std::vector<double> times;
+  for (std::size_t i = 1; i < samples.size(); ++i) {
+    if (samples[i - 1] < 0 && samples[i] >= 0) {
+      times.push_back(static_cast<double>(i - 1) + samples[i - 1] / (samples[i - 1] - samples[i]));
+    }
+  }
+  return times;
+}
+
+}  // namespace
+
+double zero_crossing_frequency(const std::vector<double>& samples, double rate) {
+  const std::vector<double> times = rising_crossings(samples);
+  if (times.size() < 2) return 0;
+  return static_cast<double>(times.size() - 1) * rate / (times.back() - times.front());
+}
+
+std::vector<double> cycle_frequencies(const std::vector<double>& samples, double rate) {
+  const std::vector<double> times = rising_crossings(samples);
+  std::vector<double> frequencies;
+  for (std::size_t i = 1; i < times.size(); ++i)
+    frequencies.push_back(rate / (times[i] - times[i - 1]));
+  return frequencies;
+}
+
+double tone_amplitude(const std::vector<double>& samples, double rate, double frequency) {
+  const double n = static_cast<double>(samples.size());
+  double re = 0;
+  double im = 0;
+  double weight = 0;
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    const double t = static_cast<double>(i);
+    const double w = 0.5 - 0.5 * std::cos(2 * M_PI * t / n);
+    const double phase = 2 * M_PI * frequency * t / rate;
+    re += w * samples[i] * std::cos(phase);
+    im += w * samples[i] * std::sin(phase);
+    weight += w;
+  }
+  return 2 * std::hypot(re, im) / weight;
+}
+
+double decibels(double a, double b) {
+  return 20 * std::log10(a / b);
+}

@@ -1,0 +1,35 @@
+// Reading a rendered WAV file and measuring it: levels, pitch, and the
+// amplitude of single frequencies.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct Sound {
+  double rate = 0;              // samples per second
+  std::vector<double> samples;  // the first channel, full scale at 1
+};
+
+// Reads `path` with libsndfile; throws std::runtime_error when it cannot.
+Sound read_sound(const std::string& path);
+
+// The part of `sound` from `from` to `to` seconds, clamped to its length.
+std::vector<double> excerpt(const Sound& sound, double from, double to);
+
+double peak(const std::vector<double>& samples);  // largest magnitude
+double rms(const std::vector<double>& samples);
+
+// The frequency in Hz of a steady tone, from the times of its rising zero
+// crossings (interpolated between samples); 0 when there are fewer than two.
+double zero_crossing_frequency(const std::vector<double>& samples, double rate);
+
+// The frequency of each cycle of a tone, in Hz, from one rising zero
+// crossing to the next.
+std::vector<double> cycle_frequencies(const std::vector<double>& samples, double rate);
+
+// The amplitude of the component at `frequency` Hz, measured through a Hann
+// window: a sine of amplitude A at that frequency gives A.
+double tone_amplitude(const std::vector<double>& samples, double rate, double frequency);
+
+// Decibels of the ratio a / b.
+double decibels(double a, double b);
