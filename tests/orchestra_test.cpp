@@ -127,7 +127,7 @@ std::string score_for(const voice_fields& voice, const std::vector<Note>& notes)
   printtop(s, voice.global.ALGORITHM + 1, name);
   printoperators(s);
   printinstrument(s, name);
-  std::string text = s.str();
+  std::string text(s.str());
   const std::string opening = "i01 0 2.49 6.00 87 ";
   const std::size_t at = text.find(opening);
   if (at == std::string::npos) throw std::runtime_error("no instrument statement");
