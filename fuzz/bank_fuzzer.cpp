@@ -57,16 +57,41 @@ void check_score(const ScoreStream& fpout, const char* out) {
   check(lines == kScoreLines, "a score has its 95 lines");
 }
 
+// The size of the data that follows the header at `at`.
+std::size_t data_size_at(const std::uint8_t* at) {
+  return at[3] == 0x09 ? kVoiceDataSize : kSingleVoiceSize;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > kMaxFileSize) return 0;
   const FileScan scan = scan_file(data, size);
+  bool any_header = false;
+  bool cut_header = false;  // a header whose data runs past the end
+  for (std::size_t at = 0; at < size; ++at) {
+    if (!header_at(data + at, size - at)) continue;
+    any_header = true;
+    cut_header = cut_header || at + kHeaderSize + data_size_at(data + at) > size;
+  }
+
+  if (scan.framing == Framing::kIncomplete) {
+    check(scan.incomplete_voice >= 1 &&
+              scan.incomplete_voice <= kVoiceCount * (size / kBankSize + 1) +
+                                           size / (kHeaderSize + kSingleVoiceSize) + 1,
+          "a refusal names a voice the file could reach");
+    check(any_header ? cut_header : size < kBankSize,
+          "only a dump cut short, or a file shorter than a bank, is refused");
+    return 0;
+  }
+  check(scan.framing == Framing::kDumps || !any_header || scan.framing == Framing::kHeaderless,
+        "a file with a dump in it is read as dumps");
 
   std::size_t voices = 0;
   std::size_t scanned_to = 0;  // no dump may be skipped before this offset
-  for (const Dump& dump : scan.dumps) {
-    if (!scan.no_header && !scan.headerless) {
+  Dump dump;
+  for (std::size_t next = 0; next_dump(scan, next, dump);) {
+    if (scan.framing == Framing::kDumps) {
       check(dump.offset >= scanned_to, "dumps in file order, never overlapping");
       for (std::size_t at = scanned_to; at < dump.offset; ++at) {
         check(!header_at(data + at, size - at), "no dump is skipped");
@@ -78,23 +103,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(dump.data + data_size(dump) <= data + size, "a dump lies within the file");
     voices += voice_count(dump);
   }
-  if (scan.incomplete_voice != 0) {
-    check(scan.incomplete_voice >= voices + 1 && scan.incomplete_voice <= voices + kVoiceCount,
-          "a refusal names a voice of the dump that was cut short");
-    return 0;
-  }
-  check(!scan.dumps.empty(), "an accepted file holds voices");
-  if (scan.no_header || scan.headerless) {
-    check(scan.dumps.size() == 1 && size >= kVoiceDataSize, "a file without dumps is one bank");
-    for (std::size_t at = 0; at < size; ++at) {
-      check(scan.headerless || !header_at(data + at, size - at), "no dump was missed");
-    }
-  }
+  check(voices == scan.voices && voices > 0, "an accepted file holds the voices it counts");
 
   ScoreStream fpout;
   char out[kScoreNameSize];
   std::size_t number = 0;
-  for (const Dump& dump : scan.dumps) {
+  for (std::size_t next = 0; next_dump(scan, next, dump);) {
     for (std::size_t index = 0; index < voice_count(dump); ++index, ++number) {
       VoiceName name;
       read_dump_voice(dump, index, name);
@@ -103,7 +117,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       printscore(fpout, name);
       check_score(fpout, out);
     }
-    check(lines == kScoreLines, "a score has its 95 lines");
   }
   check(number == voices, "one score per voice");
   return 0;

@@ -42,47 +42,83 @@ std::size_t first_incomplete_bank_voice(std::size_t size) {
   return size < kHeaderSize ? 1 : (size - kHeaderSize) / kVoiceSize + 1;
 }
 
-}  // namespace
-
-FileScan scan_file(const unsigned char* bytes, std::size_t size) {
-  FileScan scan;
-  if (size == kVoiceDataSize && bytes[0] != kSysexStart) {
-    scan.headerless = true;
-    scan.dumps.push_back({DumpKind::kBank, 0, bytes, false, 0, 0, false});
-    return scan;
-  }
-  std::size_t voices = 0;
-  for (std::size_t at = 0; at < size;) {
+// The next dump message at or after `at`; `at` moves past it. On a dump cut
+// short by the end of the file, `complete` gets the number of its voices
+// that the file still holds and the result is false, as when none is left.
+bool find_message(const unsigned char* bytes, std::size_t size, std::size_t& at, Dump& dump,
+                  std::size_t& complete, bool& cut_short) {
+  cut_short = false;
+  for (; at < size; ++at) {  // other messages and stray bytes are skipped
     const Format* format = format_at(bytes + at, size - at);
-    if (format == nullptr) {
-      ++at;  // other messages and stray bytes are skipped
-      continue;
-    }
-    Dump dump = {format->kind, at, bytes + at + kHeaderSize, false, 0, 0, false};
+    if (format == nullptr) continue;
+    dump = {format->kind, at, bytes + at + kHeaderSize, false, 0, 0, false};
     std::size_t end = at + kHeaderSize + format->data_size;
     if (end > size) {
-      const std::size_t complete =
-          format->kind == DumpKind::kBank ? (size - at - kHeaderSize) / kVoiceSize : 0;
-      scan.incomplete_voice = voices + complete + 1;
-      return scan;
+      complete = format->kind == DumpKind::kBank ? (size - at - kHeaderSize) / kVoiceSize : 0;
+      cut_short = true;
+      return false;
     }
     dump.data_sum = checksum_of(dump.data, format->data_size);
     dump.has_checksum = end < size && (bytes[end] & ~kDataMask) == 0;
     if (dump.has_checksum) dump.checksum = bytes[end++];
     dump.has_end = end < size && bytes[end] == kSysexEnd;
     if (dump.has_end) ++end;
-    scan.dumps.push_back(dump);
-    voices += voice_count(dump);
     at = end;
+    return true;
   }
-  if (!scan.dumps.empty()) return scan;
-  if (size < kBankSize) {
-    scan.incomplete_voice = first_incomplete_bank_voice(size);
+  return false;
+}
+
+}  // namespace
+
+FileScan scan_file(const unsigned char* bytes, std::size_t size) {
+  FileScan scan = {bytes, size, Framing::kDumps, 0, 0};
+  if (size == kVoiceDataSize && bytes[0] != kSysexStart) {
+    scan.framing = Framing::kHeaderless;
+    scan.voices = kVoiceCount;
     return scan;
   }
-  scan.no_header = true;
-  scan.dumps.push_back({DumpKind::kBank, kHeaderSize, bytes + kHeaderSize, false, 0, 0, false});
+  std::size_t at = 0;
+  std::size_t complete = 0;
+  bool cut_short = false;
+  Dump dump;
+  bool any = false;
+  while (find_message(bytes, size, at, dump, complete, cut_short)) {
+    scan.voices += voice_count(dump);
+    any = true;
+  }
+  if (cut_short) {
+    scan.framing = Framing::kIncomplete;
+    scan.incomplete_voice = scan.voices + complete + 1;
+  } else if (!any && size < kBankSize) {
+    scan.framing = Framing::kIncomplete;
+    scan.incomplete_voice = first_incomplete_bank_voice(size);
+  } else if (!any) {
+    scan.framing = Framing::kUncheckedHeader;
+    scan.voices = kVoiceCount;
+  }
   return scan;
+}
+
+bool next_dump(const FileScan& scan, std::size_t& at, Dump& dump) {
+  switch (scan.framing) {
+    case Framing::kDumps: {
+      std::size_t complete = 0;
+      bool cut_short = false;
+      return find_message(scan.bytes, scan.size, at, dump, complete, cut_short);
+    }
+    case Framing::kHeaderless:
+    case Framing::kUncheckedHeader: {
+      if (at != 0) return false;
+      const std::size_t voices = scan.framing == Framing::kHeaderless ? 0 : kHeaderSize;
+      dump = {DumpKind::kBank, voices, scan.bytes + voices, false, 0, 0, false};
+      at = scan.size;
+      return true;
+    }
+    case Framing::kIncomplete:
+      break;
+  }
+  return false;
 }
 
 std::size_t voice_count(const Dump& dump) {

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstddef>
-#include <vector>
 
 #include "bank/single_voice.h"
 #include "bank/voice.h"
@@ -44,23 +43,35 @@ struct Dump {
   bool has_end;               // F7 follows
 };
 
-struct FileScan {
-  std::vector<Dump> dumps;
-  // The file is the 32 voices of a bank and nothing else.
-  bool headerless = false;
-  // No dump was recognised, and the file is taken as a bank with a header
-  // of unknown bytes, as files without any check always were.
-  bool no_header = false;
-  // When not 0, the file is refused: the number (1.., counted across the
-  // file) of the first voice that the file ends before completing.
-  std::size_t incomplete_voice = 0;
+// How a file holds its voices.
+enum class Framing {
+  kDumps,            // in the dump messages found in it
+  kHeaderless,       // it is the 32 voices of a bank and nothing else
+  kUncheckedHeader,  // no dump was found: a bank behind a header of unknown
+                     // bytes, as files were always read before any check
+  kIncomplete,       // refused: a dump, or the file read as a bank, ends early
 };
 
-// Finds every dump in the `size` bytes at `bytes`. A file of exactly
-// kVoiceDataSize bytes that does not open with F0 is a bank saved without
-// its header. A file with no dump in it but at least kBankSize bytes is a
-// bank whose header is not checked.
+// What a file holds, found without keeping a list of its dumps.
+struct FileScan {
+  const unsigned char* bytes;
+  std::size_t size;
+  Framing framing;
+  std::size_t voices;            // across the file, unless kIncomplete
+  std::size_t incomplete_voice;  // with kIncomplete: the number (1.., counted
+                                 // across the file) of the first voice that
+                                 // the file ends before completing
+};
+
+// Reads the `size` bytes at `bytes`, which must outlive the result. A file
+// of exactly kVoiceDataSize bytes that does not open with F0 is a bank saved
+// without its header. A file with no dump in it but at least kBankSize bytes
+// is a bank whose header is not checked.
 FileScan scan_file(const unsigned char* bytes, std::size_t size);
+
+// The dump of a file that is not kIncomplete that starts at or after `at`,
+// in file order; `at` moves past it. False when no dump is left.
+bool next_dump(const FileScan& scan, std::size_t& at, Dump& dump);
 
 // 32 for a bank, 1 for a single voice.
 std::size_t voice_count(const Dump& dump);

@@ -6,8 +6,10 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "bank/sysex.h"
+#include "csd/document.h"
 #include "driver/bank_file.h"
 #include "driver/options.h"
 #include "driver/replacement.h"
@@ -17,8 +19,9 @@
 namespace {
 
 constexpr mode_t kFolderMode = 0777;  // less the umask, as mkdir -p makes them
+constexpr unsigned kAlgorithms = 32;  // ALGORITHM 0..31; each has an orchestra
 
-// Reads the file and finds its dumps; prints why when it is refused.
+// Reads the file and finds what it holds; prints why when it is refused.
 bool load(const char* path, FileScan& scan, bool& close_failed) {
   const BankFile file = read_bank_file(path);
   close_failed = file.close_failed;
@@ -36,7 +39,7 @@ bool load(const char* path, FileScan& scan, bool& close_failed) {
       return false;
   }
   scan = scan_file(file.bytes, file.size);
-  if (scan.incomplete_voice != 0) {
+  if (scan.framing == Framing::kIncomplete) {
     std::printf("Bank %s ends before voice %zu is complete\n", path, scan.incomplete_voice);
     return false;
   }
@@ -45,12 +48,14 @@ bool load(const char* path, FileScan& scan, bool& close_failed) {
 
 // One line on standard error per doubt about the file; conversion goes on.
 void warn(const char* path, const FileScan& scan) {
-  if (scan.no_header) {
+  // A warning that cannot be written cannot be reported either.
+  if (scan.framing == Framing::kUncheckedHeader) {
     (void)std::fprintf(stderr, "dx7sco: %s: no DX7 header found; read as a bank from byte %zu\n",
                        path, kHeaderSize);
   }
-  if (scan.no_header || scan.headerless) return;  // nothing to check
-  for (const Dump& dump : scan.dumps) {
+  if (scan.framing != Framing::kDumps) return;  // nothing to check
+  Dump dump;
+  for (std::size_t at = 0; next_dump(scan, at, dump);) {
     const char* what = dump.kind == DumpKind::kBank ? "bank" : "single voice";
     if (!dump.has_checksum) {
       (void)std::fprintf(stderr, "dx7sco: %s: %s at byte %zu has no checksum\n", path, what,
@@ -76,6 +81,40 @@ void print_listed_name(const char* name) {
   (void)std::putchar('\n');
 }
 
+// Visits every voice of the file in order, current in `operators`,
+// `global` and `name`, with its number across the file (0..).
+template <typename Visit>
+bool for_each_voice(const FileScan& scan, Visit visit) {
+  std::size_t number = 0;
+  Dump dump;
+  for (std::size_t at = 0; next_dump(scan, at, dump);) {
+    for (std::size_t index = 0; index < voice_count(dump); ++index, ++number) {
+      VoiceName name;
+      read_dump_voice(dump, index, name);
+      if (!visit(number, name)) return false;
+    }
+  }
+  return true;
+}
+
+// The file name voice `number` (0..) gets: its score's, or with --csd its
+// document's, "patch01ALG05.csd".
+void file_name(char (&out)[kScoreNameSize], std::size_t number, const Options& options) {
+  score_name(out, static_cast<int>(number), global.ALGORITHM);
+  if (options.csd) std::memcpy(out + std::strlen(out) - 3, "csd", 3);
+}
+
+// A document needs the orchestra of its voice's algorithm; a damaged voice
+// may name one past the 32.
+bool every_algorithm_has_an_orchestra(const char* path, const FileScan& scan) {
+  return for_each_voice(scan, [path](std::size_t number, const VoiceName&) {
+    if (global.ALGORITHM < kAlgorithms) return true;
+    std::printf("Bank %s: voice %zu is on algorithm %u, which has no orchestra\n", path, number + 1,
+                global.ALGORITHM + 1u);
+    return false;
+  });
+}
+
 // Makes `folder` and any missing parents, as mkdir -p does.
 bool make_folders(const std::string& folder) {
   for (std::size_t slash = folder.find('/', 1); slash != std::string::npos;
@@ -93,31 +132,24 @@ int open_folder(const Destination& to) {
   return open(to.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
 
-// Visits every voice of the file in order, current in `operators`,
-// `global` and `name`, with its number across the file (0..).
-template <typename Visit>
-bool for_each_voice(const FileScan& scan, Visit visit) {
-  std::size_t number = 0;
-  for (const Dump& dump : scan.dumps) {
-    for (std::size_t index = 0; index < voice_count(dump); ++index, ++number) {
-      VoiceName name;
-      read_dump_voice(dump, index, name);
-      if (!visit(number, name)) return false;
-    }
-  }
-  return true;
-}
-
-bool write_scores(const FileScan& scan, const Destination& to, int folder) {
+bool write_scores(const FileScan& scan, const Destination& to, int folder, const Options& options) {
   const std::string prefix = to.folder.empty() ? "" : to.folder + "/";
   Replacement replacement(folder, prefix);
   ScoreStream fpout;
+  std::string document;
   const bool written = for_each_voice(scan, [&](std::size_t number, const VoiceName& name) {
     char out[kScoreNameSize];
-    score_name(out, static_cast<int>(number), global.ALGORITHM);
+    file_name(out, number, options);
     fpout.clear();
     printscore(fpout, name);
-    return replacement.add(out, {fpout.str().data(), fpout.str().size()});
+    const std::string_view score(fpout.str().data(), fpout.str().size());
+    if (!options.csd) return replacement.add(out, score);
+    char wav[kScoreNameSize];
+    std::memcpy(wav, out, sizeof wav);
+    std::memcpy(wav + std::strlen(wav) - 3, "wav", 3);
+    document.clear();
+    write_csd(document, wav, global.ALGORITHM + 1, score);
+    return replacement.add(out, document);
   });
   if (written && replacement.commit()) return true;
   (void)replacement.discard();  // reports what it cannot remove
@@ -127,14 +159,15 @@ bool write_scores(const FileScan& scan, const Destination& to, int folder) {
 }  // namespace
 
 BankStatus convert_bank(const char* path, const Destination& to, const Options& options) {
-  FileScan scan;
+  FileScan scan{};
   bool close_failed = false;
   if (!load(path, scan, close_failed)) return BankStatus::kFailed;
   warn(path, scan);
+  if (options.csd && !every_algorithm_has_an_orchestra(path, scan)) return BankStatus::kFailed;
   if (options.list) {
-    (void)for_each_voice(scan, [](std::size_t number, const VoiceName& name) {
+    (void)for_each_voice(scan, [&options](std::size_t number, const VoiceName& name) {
       char out[kScoreNameSize];
-      score_name(out, static_cast<int>(number), global.ALGORITHM);
+      file_name(out, number, options);
       std::printf("%-18s %3d  ", out, global.ALGORITHM + 1);
       print_listed_name(name);
       return true;
@@ -146,7 +179,7 @@ BankStatus convert_bank(const char* path, const Destination& to, const Options& 
     std::printf("Cannot create folder %s\n", to.folder.c_str());
     return BankStatus::kFailed;
   }
-  const bool written = write_scores(scan, to, folder);
+  const bool written = write_scores(scan, to, folder, options);
   if (folder != AT_FDCWD) (void)close(folder);  // only read: nothing is lost
   if (!written) return BankStatus::kFailed;
   return close_failed ? BankStatus::kCloseFailed : BankStatus::kConverted;

@@ -1,10 +1,12 @@
-// dx7sco [-d DIR] [--list] BANK...: converts every voice of DX7
+// dx7sco [-d DIR] [--csd] [--list] BANK...: converts every voice of DX7
 // dump files into Csound test scores, patch01ALG05.sco and so on.
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "driver/convert.h"
@@ -34,25 +36,30 @@ std::string join(const char* folder, const std::string& name) {
 }
 
 // One bank goes into the folder given (or the current one); several banks
-// each into a folder of its own inside it. Refuses, before anything is
-// written, banks that would share a folder (a listing writes nothing).
-bool plan(const Options& options, std::vector<Destination>& destinations) {
-  if (options.banks.size() == 1) {
+// each into a folder of its own inside it.
+Destination destination_of(const Options& options, std::size_t bank) {
+  if (options.bank_count == 1) {
     const bool given = options.directory != nullptr;
-    destinations.push_back({given ? options.directory : "", given});
-    return true;
+    return {given ? options.directory : "", given};
   }
-  for (std::size_t i = 0; i < options.banks.size(); ++i) {
-    const std::string stem = bank_stem(options.banks[i]);
-    const std::string folder = options.directory != nullptr ? join(options.directory, stem) : stem;
-    for (std::size_t j = 0; j < i && !options.list; ++j) {
-      if (destinations[j].folder == folder) {
-        std::printf("Banks %s and %s would share the folder %s\n", options.banks[j],
-                    options.banks[i], folder.c_str());
-        return false;
-      }
+  const std::string stem = bank_stem(options.banks[bank]);
+  return {options.directory != nullptr ? join(options.directory, stem) : stem, true};
+}
+
+// Refuses, before anything is written, banks that would share a folder.
+bool folders_are_distinct(const Options& options) {
+  std::vector<std::pair<std::string, std::size_t>> folders;
+  for (std::size_t i = 0; i < options.bank_count; ++i) {
+    folders.emplace_back(destination_of(options, i).folder, i);
+  }
+  std::sort(folders.begin(), folders.end());
+  for (std::size_t i = 1; i < folders.size(); ++i) {
+    if (folders[i].first == folders[i - 1].first) {
+      std::printf("Banks %s and %s would share the folder %s\n",
+                  options.banks[folders[i - 1].second], options.banks[folders[i].second],
+                  folders[i].first.c_str());
+      return false;
     }
-    destinations.push_back({folder, true});
   }
   return true;
 }
@@ -88,15 +95,17 @@ int main(int argc, char** argv) {
       print_usage(stderr);
       return 2;
   }
-  std::vector<Destination> destinations;
-  if (!plan(options, destinations)) return finish(1);
+  // A listing writes nothing, so banks may share a folder there.
+  if (options.bank_count > 1 && !options.list && !folders_are_distinct(options)) {
+    return finish(1);
+  }
 
   install_signal_handlers();
   bool failed = false;
   bool close_failed = false;
-  for (std::size_t i = 0; i < options.banks.size(); ++i) {
-    if (options.list && options.banks.size() > 1) std::printf("%s:\n", options.banks[i]);
-    switch (convert_bank(options.banks[i], destinations[i], options)) {
+  for (std::size_t i = 0; i < options.bank_count; ++i) {
+    if (options.list && options.bank_count > 1) std::printf("%s:\n", options.banks[i]);
+    switch (convert_bank(options.banks[i], destination_of(options, i), options)) {
       case BankStatus::kConverted:
         break;
       case BankStatus::kFailed:

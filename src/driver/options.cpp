@@ -4,14 +4,12 @@
 
 namespace {
 
-enum LongOnly { kList = 256, kHelp, kVersion };
+enum LongOnly { kCsd = 256, kList, kHelp, kVersion };
 
 constexpr option kLongOptions[] = {
-    {"directory", required_argument, nullptr, 'd'},
-    {"list", no_argument, nullptr, kList},
-    {"help", no_argument, nullptr, kHelp},
-    {"version", no_argument, nullptr, kVersion},
-    {nullptr, 0, nullptr, 0},
+    {"directory", required_argument, nullptr, 'd'}, {"csd", no_argument, nullptr, kCsd},
+    {"list", no_argument, nullptr, kList},          {"help", no_argument, nullptr, kHelp},
+    {"version", no_argument, nullptr, kVersion},    {nullptr, 0, nullptr, 0},
 };
 
 }  // namespace
@@ -21,6 +19,9 @@ Command parse_options(int argc, char** argv, Options& options) {
     switch (c) {
       case 'd':
         options.directory = optarg;
+        break;
+      case kCsd:
+        options.csd = true;
         break;
       case kList:
         options.list = true;
@@ -33,8 +34,9 @@ Command parse_options(int argc, char** argv, Options& options) {
         return Command::kUsageError;
     }
   }
-  options.banks.assign(argv + optind, argv + argc);
-  if (options.banks.empty()) {
+  options.banks = argv + optind;
+  options.bank_count = static_cast<std::size_t>(argc - optind);
+  if (options.bank_count == 0) {
     (void)std::fprintf(stderr, "dx7sco: no bank given\n");
     return Command::kUsageError;
   }
@@ -43,11 +45,13 @@ Command parse_options(int argc, char** argv, Options& options) {
 
 void print_usage(std::FILE* to) {
   (void)std::fputs(
-      "usage: dx7sco [-d DIR] [--list] BANK...\n"
+      "usage: dx7sco [-d DIR] [--csd] [--list] BANK...\n"
       "Converts each voice of each DX7 dump file BANK into a Csound test score.\n"
       "  -d, --directory DIR  write into DIR (created if needed) instead of the\n"
       "                       current folder; with several banks, each bank goes\n"
       "                       into a folder of its own inside DIR, named after it\n"
+      "      --csd            write complete Csound documents (.csd) instead, each\n"
+      "                       rendering its voice to a WAV file of its name\n"
       "      --list           print each voice's score name, algorithm and name;\n"
       "                       write nothing\n"
       "      --help           print this help\n"

@@ -1,13 +1,15 @@
-// The command line: dx7sco [-d DIR] [--list] BANK...
+// The command line: dx7sco [-d DIR] [--csd] [--list] BANK...
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
-#include <vector>
 
 struct Options {
   const char* directory = nullptr;  // -d DIR: where the scores go, created if needed
+  bool csd = false;                 // --csd: complete Csound documents instead of scores
   bool list = false;                // --list: print the voices, write nothing
-  std::vector<const char*> banks;   // in the order given
+  char** banks = nullptr;           // in the order given
+  std::size_t bank_count = 0;
 };
 
 enum class Command {

@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -31,6 +30,10 @@ namespace {
 // Tries a few names before giving up: a file of an earlier run that was
 // killed may hold the first, since process ids are reused.
 constexpr int kNameAttempts = 16;
+
+// Slot i holds the name of the score whose temporary file is in slot i of
+// the registry of temporary files.
+char scores[kMaxVoicesPerFile][kScoreNameSize];
 static_assert(kTempNameSize >=
                   kScoreNameSize + sizeof '.' + kMaxDecimalSize + sizeof '-' + 2 + sizeof ".tmp",
               "every temporary name fits");
@@ -71,24 +74,34 @@ bool is_folder(int dir, const char* name, unsigned char type) {
   return fstatat(dir, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
 }
 
-// The first of `scores` whose name is taken by a folder, or nullptr. Lists
-// the folder once rather than looking up every name.
-const std::string* folder_in_the_way(int dir, const std::vector<std::string>& scores) {
+// True when the folder `dir` may hold folders. Where a folder's link count
+// is 2 it has none (ext4, tmpfs, xfs), and no listing is needed.
+bool may_hold_folders(int dir) {
+  struct stat st = {};
+  return fstatat(dir, ".", &st, 0) != 0 || st.st_nlink != 2;
+}
+
+// The first of the `count` scores whose name is taken by a folder, or
+// `count` when none is. Lists the folder once rather than looking up every
+// name.
+std::size_t folder_in_the_way(int dir, std::size_t count) {
+  if (!may_hold_folders(dir)) return count;
   const int fd = openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return &scores.front();  // cannot be checked: change nothing
-  const std::string* found = nullptr;
+  if (fd < 0) return 0;  // cannot be checked: change nothing
+  std::size_t found = count;
   alignas(dirent64) char buffer[32768];
-  for (ssize_t n; found == nullptr && (n = getdents64(fd, buffer, sizeof buffer)) != 0;) {
+  for (ssize_t n; found == count && (n = getdents64(fd, buffer, sizeof buffer)) != 0;) {
     if (n < 0) {
-      found = &scores.front();
+      found = 0;
       break;
     }
-    for (ssize_t at = 0; at < n && found == nullptr;) {
+    for (ssize_t at = 0; at < n && found == count;) {
       const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
       at += entry->d_reclen;
       if (!is_folder(fd, entry->d_name, entry->d_type)) continue;
-      const auto match = std::find(scores.begin(), scores.end(), entry->d_name);
-      if (match != scores.end()) found = &*match;
+      for (std::size_t i = 0; i < count; ++i) {
+        if (std::strcmp(scores[i], entry->d_name) == 0) found = i;
+      }
     }
   }
   (void)close(fd);  // read-only: nothing is lost if closing fails
@@ -107,7 +120,7 @@ Replacement::~Replacement() {
 }
 
 bool Replacement::add(const char* score, std::string_view text) {
-  const std::size_t slot = scores_.size();
+  const std::size_t slot = added_;
   if (slot == kMaxVoicesPerFile) {  // no accepted file holds more voices
     std::printf("Couldn't open %s%s\n", shown_.c_str(), score);
     return false;
@@ -128,7 +141,8 @@ bool Replacement::add(const char* score, std::string_view text) {
     std::printf("Couldn't open %s%s\n", shown_.c_str(), score);
     return false;
   }
-  scores_.emplace_back(score);
+  std::memcpy(scores[slot], score, std::strlen(score) + 1);  // a score name always fits
+  ++added_;
   const bool written = write_all(fd, text.data(), text.size());
   // A failed close may be the first report of a failed write (NFS, quotas).
   const bool closed = close(fd) == 0;
@@ -138,14 +152,15 @@ bool Replacement::add(const char* score, std::string_view text) {
 }
 
 bool Replacement::commit() {
-  if (scores_.empty()) return true;
-  if (const std::string* score = folder_in_the_way(dir_, scores_)) {
-    std::printf("Couldn't write %s%s\n", shown_.c_str(), score->c_str());
+  if (added_ == 0) return true;
+  const std::size_t folder = folder_in_the_way(dir_, added_);
+  if (folder != added_) {
+    std::printf("Couldn't write %s%s\n", shown_.c_str(), scores[folder]);
     return false;
   }
-  for (; renamed_ < scores_.size(); ++renamed_) {
-    if (renameat(dir_, temp_files::name(renamed_), dir_, scores_[renamed_].c_str()) != 0) {
-      std::printf("Couldn't write %s%s\n", shown_.c_str(), scores_[renamed_].c_str());
+  for (; renamed_ < added_; ++renamed_) {
+    if (renameat(dir_, temp_files::name(renamed_), dir_, scores[renamed_]) != 0) {
+      std::printf("Couldn't write %s%s\n", shown_.c_str(), scores[renamed_]);
       return false;
     }
     temp_files::disarm_before(renamed_ + 1);
@@ -155,14 +170,14 @@ bool Replacement::commit() {
 
 bool Replacement::discard() {
   bool removed = true;
-  for (std::size_t slot = renamed_; slot < scores_.size(); ++slot) {
+  for (std::size_t slot = renamed_; slot < added_; ++slot) {
     const char* name = temp_files::name(slot);
     if (unlinkat(dir_, name, 0) != 0 && errno != ENOENT) {
       std::printf("Couldn't remove %s%s\n", shown_.c_str(), name);
       removed = false;
     }
   }
-  renamed_ = scores_.size();
+  renamed_ = added_;
   temp_files::disarm_before(renamed_);
   return removed;
 }

@@ -6,8 +6,9 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <vector>
 
+// One replacement at a time: the names live in storage of the module's own,
+// so that a run allocates nothing per score.
 class Replacement {
  public:
   // Scores go into `dir`: AT_FDCWD or an open folder, which must stay open
@@ -36,7 +37,7 @@ class Replacement {
  private:
   int dir_;
   std::string shown_;
-  long long pid_;                    // names this run's temporary files
-  std::vector<std::string> scores_;  // slot i holds the temporary file of scores_[i]
-  std::size_t renamed_ = 0;          // slots [0, renamed_) are scores now
+  long long pid_;            // names this run's temporary files
+  std::size_t added_ = 0;    // slots [0, added_) hold a temporary file each
+  std::size_t renamed_ = 0;  // slots [0, renamed_) are scores now
 };
