@@ -100,4 +100,14 @@ TEST(Decimal, ReadsAsPrintfWritesIt) {
   }
 }
 
+TEST(Decimal, EveryByteReadsAsPrintfWritesIt) {
+  for (unsigned value = 0; value <= 255; ++value) {
+    char expected[8];
+    std::snprintf(expected, sizeof expected, "%u", value);
+    char text[8] = "xxxxxxx";
+    const char* end = write_byte(text, static_cast<std::uint8_t>(value));
+    EXPECT_EQ(std::string(text, static_cast<std::size_t>(end - text)), expected);
+  }
+}
+
 }  // namespace

@@ -30,12 +30,6 @@ const Format* format_at(const unsigned char* at, std::size_t left) {
   return nullptr;
 }
 
-unsigned char checksum_of(const unsigned char* data, std::size_t size) {
-  unsigned sum = 0;
-  for (std::size_t i = 0; i < size; ++i) sum += data[i];
-  return static_cast<unsigned char>((0u - sum) & kDataMask);
-}
-
 // The first voice a file of `size` bytes cannot fill, read as a bank from
 // byte kHeaderSize.
 std::size_t first_incomplete_bank_voice(std::size_t size) {
@@ -51,14 +45,13 @@ bool find_message(const unsigned char* bytes, std::size_t size, std::size_t& at,
   for (; at < size; ++at) {  // other messages and stray bytes are skipped
     const Format* format = format_at(bytes + at, size - at);
     if (format == nullptr) continue;
-    dump = {format->kind, at, bytes + at + kHeaderSize, false, 0, 0, false};
+    dump = {format->kind, at, bytes + at + kHeaderSize, false, 0, false};
     std::size_t end = at + kHeaderSize + format->data_size;
     if (end > size) {
       complete = format->kind == DumpKind::kBank ? (size - at - kHeaderSize) / kVoiceSize : 0;
       cut_short = true;
       return false;
     }
-    dump.data_sum = checksum_of(dump.data, format->data_size);
     dump.has_checksum = end < size && (bytes[end] & ~kDataMask) == 0;
     if (dump.has_checksum) dump.checksum = bytes[end++];
     dump.has_end = end < size && bytes[end] == kSysexEnd;
@@ -111,7 +104,7 @@ bool next_dump(const FileScan& scan, std::size_t& at, Dump& dump) {
     case Framing::kUncheckedHeader: {
       if (at != 0) return false;
       const std::size_t voices = scan.framing == Framing::kHeaderless ? 0 : kHeaderSize;
-      dump = {DumpKind::kBank, voices, scan.bytes + voices, false, 0, 0, false};
+      dump = {DumpKind::kBank, voices, scan.bytes + voices, false, 0, false};
       at = scan.size;
       return true;
     }
@@ -119,6 +112,13 @@ bool next_dump(const FileScan& scan, std::size_t& at, Dump& dump) {
       break;
   }
   return false;
+}
+
+unsigned char data_checksum(const Dump& dump) {
+  const std::size_t size = dump.kind == DumpKind::kBank ? kVoiceDataSize : kSingleVoiceSize;
+  unsigned sum = 0;
+  for (std::size_t i = 0; i < size; ++i) sum += dump.data[i];
+  return static_cast<unsigned char>((0u - sum) & kDataMask);
 }
 
 std::size_t voice_count(const Dump& dump) {

@@ -39,7 +39,6 @@ struct Dump {
   const unsigned char* data;  // kVoiceDataSize or kSingleVoiceSize bytes
   bool has_checksum;          // a 7-bit byte follows the data
   unsigned char checksum;     // that byte
-  unsigned char data_sum;     // the checksum the data calls for
   bool has_end;               // F7 follows
 };
 
@@ -75,6 +74,10 @@ bool next_dump(const FileScan& scan, std::size_t& at, Dump& dump);
 
 // 32 for a bank, 1 for a single voice.
 std::size_t voice_count(const Dump& dump);
+
+// The checksum that the data of `dump` calls for: minus the sum of its
+// bytes, in 7 bits.
+unsigned char data_checksum(const Dump& dump);
 
 // Makes voice `index` (0..voice_count - 1) of `dump` the current voice.
 void read_dump_voice(const Dump& dump, std::size_t index, VoiceName& name);

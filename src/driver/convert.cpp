@@ -60,10 +60,10 @@ void warn(const char* path, const FileScan& scan) {
     if (!dump.has_checksum) {
       (void)std::fprintf(stderr, "dx7sco: %s: %s at byte %zu has no checksum\n", path, what,
                          dump.offset);
-    } else if (dump.checksum != dump.data_sum) {
+    } else if (const unsigned char sum = data_checksum(dump); dump.checksum != sum) {
       (void)std::fprintf(stderr,
                          "dx7sco: %s: %s at byte %zu has checksum 0x%02X, its data 0x%02X\n", path,
-                         what, dump.offset, dump.checksum, dump.data_sum);
+                         what, dump.offset, dump.checksum, sum);
     }
     if (!dump.has_end) {
       (void)std::fprintf(stderr, "dx7sco: %s: %s at byte %zu does not end with F7\n", path, what,

@@ -53,9 +53,9 @@ bool write_all(int fd, const char* data, std::size_t size) {
 // "patch01ALG05.sco.4711.tmp", then "patch01ALG05.sco.4711-1.tmp" and so on.
 // Neither a score nor another run's file can have such a name. Built by
 // hand: printf would cost more than writing the score.
-void temp_name(char* out, const char* score, long long pid, int attempt) {
-  const std::size_t length = std::strlen(score);  // scores are short: all fits
-  std::memcpy(out, score, length);
+void temp_name(char* out, std::string_view score, long long pid, int attempt) {
+  std::memcpy(out, score.data(), score.size());  // scores are short: all fits
+  const std::size_t length = score.size();
   char* end = out + length;
   *end++ = '.';
   end = write_decimal(end, pid);
@@ -125,11 +125,12 @@ bool Replacement::add(const char* score, std::string_view text) {
     std::printf("Couldn't open %s%s\n", shown_.c_str(), score);
     return false;
   }
+  const std::size_t length = std::strlen(score);
   char* name = temp_files::name(slot);
   int fd = -1;
   for (int attempt = 0; fd < 0 && attempt < kNameAttempts; ++attempt) {
     temp_files::arm(slot);
-    temp_name(name, score, pid_, attempt);
+    temp_name(name, {score, length}, pid_, attempt);
     temp_files::arm(slot + 1);
     // 0666 less the umask, as for any new file; O_EXCL never opens what is
     // already there, be it a link, a FIFO or another run's file.
@@ -141,7 +142,7 @@ bool Replacement::add(const char* score, std::string_view text) {
     std::printf("Couldn't open %s%s\n", shown_.c_str(), score);
     return false;
   }
-  std::memcpy(scores[slot], score, std::strlen(score) + 1);  // a score name always fits
+  std::memcpy(scores[slot], score, length + 1);  // a score name always fits
   ++added_;
   const bool written = write_all(fd, text.data(), text.size());
   // A failed close may be the first report of a failed write (NFS, quotas).

@@ -2,7 +2,9 @@
 // write them, without printf: directly into a character buffer.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 // Characters of the longest decimal: "-9223372036854775808".
@@ -27,7 +29,7 @@ inline constexpr char kDigitPairs[] =
     "8081828384858687888990919293949596979899";
 
 // Writes `value` in plain decimal, as printf's "%lld": in line for the
-// values below 100 that nearly every number of a score has.
+// values from -9 to 99 that nearly every number of a score has.
 inline char* write_decimal(char* out, long long value) {
   if (value >= 0 && value < 10) {
     *out = static_cast<char>('0' + value);
@@ -37,7 +39,38 @@ inline char* write_decimal(char* out, long long value) {
     std::memcpy(out, kDigitPairs + 2 * value, 2);
     return out + 2;
   }
+  if (value < 0 && value > -10) {  // detunes -7..-1
+    out[0] = '-';
+    out[1] = static_cast<char>('0' - value);
+    return out + 2;
+  }
   return write_decimal(out, ZeroPadded{value, 1});
+}
+
+// The decimal text of a byte value: up to three digits.
+struct ByteText {
+  char digits[3];
+  std::uint8_t size;
+};
+constexpr std::array<ByteText, 256> byte_texts() {
+  std::array<ByteText, 256> texts{};
+  for (unsigned value = 0; value < texts.size(); ++value) {
+    ByteText& text = texts[value];
+    if (value >= 100) text.digits[text.size++] = static_cast<char>('0' + value / 100);
+    if (value >= 10) text.digits[text.size++] = static_cast<char>('0' + value / 10 % 10);
+    text.digits[text.size++] = static_cast<char>('0' + value % 10);
+  }
+  return texts;
+}
+inline constexpr std::array<ByteText, 256> kByteTexts = byte_texts();
+
+// Writes `value` in plain decimal from a table. Three characters are always
+// copied, so `out` must have room for three; the text ends at the result,
+// and whatever is written next goes over the rest.
+inline char* write_byte(char* out, std::uint8_t value) {
+  const ByteText& text = kByteTexts[value];
+  std::memcpy(out, text.digits, sizeof text.digits);
+  return out + text.size;
 }
 
 // Magnitudes that write_six_decimals takes: below 2^63.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -99,6 +100,8 @@ class ScoreStream {
   static char* write(char* out, Int value) {
     return write_decimal(out, static_cast<long long>(value));
   }
+  // Most numbers of a score are fields of one byte.
+  static char* write(char* out, std::uint8_t value) { return write_byte(out, value); }
 
   // The first size_ bytes hold the text. The rest is never read, so it is
   // left as it is: clearing 16 KiB would cost more than a score's numbers.
