@@ -11,10 +11,14 @@ add_custom_command(
   DEPENDS ${DX7SCO_UDO} ${PROJECT_SOURCE_DIR}/cmake/embed_text.cmake
   COMMENT "Embedding dx7.udo"
   VERBATIM)
+# The generated text is compiled on its own, outside the linters' reach: it
+# is the .udo file, not code anyone wrote.
+add_library(dx7sco_udo_text OBJECT ${DX7SCO_UDO_CPP})
+target_include_directories(dx7sco_udo_text PRIVATE ${PROJECT_SOURCE_DIR}/src)
 target_sources(dx7sco_core PRIVATE
   src/orchestra/algorithms.cpp
-  src/orchestra/orchestra.cpp
-  ${DX7SCO_UDO_CPP})
+  src/orchestra/orchestra.cpp)
+target_link_libraries(dx7sco_core PRIVATE dx7sco_udo_text)
 
 add_executable(make_orchestras src/orchestra/make_orchestras.cpp)
 target_link_libraries(make_orchestras PRIVATE dx7sco_core dx7sco_warnings)

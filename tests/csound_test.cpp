@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -172,6 +173,46 @@ TEST(Csound, PlaysTheDemoBank) {
 
 TEST(Csound, PlaysRandomVoices) {
   check_bank(random_voices(20261222));
+}
+
+// The beats at which csound's score messages ("B  1.000 ..  2.000 T ...")
+// say a section of events begins.
+std::vector<double> event_beats(const std::string& output) {
+  std::vector<double> beats;
+  std::istringstream in(output);
+  for (std::string line; std::getline(in, line);) {
+    const std::size_t at = line.find("B ");
+    if (at == std::string::npos || line.find(" .. ", at) == std::string::npos) continue;
+    beats.push_back(std::stod(line.substr(at + 2)));
+  }
+  return beats;
+}
+
+TEST(Csound, DocumentsRenderTheirTenNotes) {
+  bank_voices voices = demo_voices();
+  std::memcpy(voices[4].name, "</CsScore>", kNameSize);  // a tag that must not end the score
+  TempDir dir;
+  write_file(dir / "bank.syx", make_dump(voices));
+  ASSERT_EQ(run_dx7sco(dir.path(), {"--csd", "bank.syx"}).status, 0);
+  for (const char* document : {"patch05ALG05", "patch04ALG04", "patch32ALG32"}) {
+    SCOPED_TRACE(document);
+    const RunResult run =
+        run_program(dir.path(), {"csound", std::string(document) + ".csd"}, /*with_errors=*/true);
+    ASSERT_EQ(run.status, 0) << run.output;
+    const ProbeOutput csound = parse(run.output);
+    EXPECT_TRUE(csound.complaints.empty()) << csound.complaints.front();
+    EXPECT_NE(run.output.find("overall samples out of range:"), std::string::npos);
+    // Every note of the phrase starts, and the score runs to its final decay.
+    const std::vector<double> beats = event_beats(run.output);
+    for (const TestNote& note : kPhrase) {
+      EXPECT_NE(std::find_if(beats.begin(), beats.end(),
+                             [&](double beat) { return std::fabs(beat - note.start) < 1e-6; }),
+                beats.end())
+          << "no event at beat " << note.start;
+    }
+    EXPECT_NE(std::find(beats.begin(), beats.end(), 9.0), beats.end()) << run.output;
+    EXPECT_GT(read_file(dir / (std::string(document) + ".wav")).size(), 27u * 48000u * 2u);
+  }
 }
 
 TEST(Csound, NoVoiceNameCanStopTheNotes) {

@@ -36,30 +36,31 @@ std::size_t first_incomplete_bank_voice(std::size_t size) {
   return size < kHeaderSize ? 1 : (size - kHeaderSize) / kVoiceSize + 1;
 }
 
-// The next dump message at or after `at`; `at` moves past it. On a dump cut
-// short by the end of the file, `complete` gets the number of its voices
-// that the file still holds and the result is false, as when none is left.
-bool find_message(const unsigned char* bytes, std::size_t size, std::size_t& at, Dump& dump,
-                  std::size_t& complete, bool& cut_short) {
-  cut_short = false;
+// What the search for the next dump message found.
+struct Found {
+  enum { kDump, kNone, kCutShort } what;
+  std::size_t complete;  // with kCutShort: the voices the file still holds whole
+};
+
+// The next dump message at or after `at`, into `dump`; `at` moves past it.
+Found find_message(const unsigned char* bytes, std::size_t size, std::size_t& at, Dump& dump) {
   for (; at < size; ++at) {  // other messages and stray bytes are skipped
     const Format* format = format_at(bytes + at, size - at);
     if (format == nullptr) continue;
     dump = {format->kind, at, bytes + at + kHeaderSize, false, 0, false};
     std::size_t end = at + kHeaderSize + format->data_size;
     if (end > size) {
-      complete = format->kind == DumpKind::kBank ? (size - at - kHeaderSize) / kVoiceSize : 0;
-      cut_short = true;
-      return false;
+      const std::size_t left = size - at - kHeaderSize;
+      return {Found::kCutShort, format->kind == DumpKind::kBank ? left / kVoiceSize : 0};
     }
     dump.has_checksum = end < size && (bytes[end] & ~kDataMask) == 0;
     if (dump.has_checksum) dump.checksum = bytes[end++];
     dump.has_end = end < size && bytes[end] == kSysexEnd;
     if (dump.has_end) ++end;
     at = end;
-    return true;
+    return {Found::kDump, 0};
   }
-  return false;
+  return {Found::kNone, 0};
 }
 
 }  // namespace
@@ -72,21 +73,18 @@ FileScan scan_file(const unsigned char* bytes, std::size_t size) {
     return scan;
   }
   std::size_t at = 0;
-  std::size_t complete = 0;
-  bool cut_short = false;
-  Dump dump;
-  bool any = false;
-  while (find_message(bytes, size, at, dump, complete, cut_short)) {
+  Dump dump{};
+  Found found{};
+  while ((found = find_message(bytes, size, at, dump)).what == Found::kDump) {
     scan.voices += voice_count(dump);
-    any = true;
   }
-  if (cut_short) {
+  if (found.what == Found::kCutShort) {
     scan.framing = Framing::kIncomplete;
-    scan.incomplete_voice = scan.voices + complete + 1;
-  } else if (!any && size < kBankSize) {
+    scan.incomplete_voice = scan.voices + found.complete + 1;
+  } else if (scan.voices == 0 && size < kBankSize) {
     scan.framing = Framing::kIncomplete;
     scan.incomplete_voice = first_incomplete_bank_voice(size);
-  } else if (!any) {
+  } else if (scan.voices == 0) {
     scan.framing = Framing::kUncheckedHeader;
     scan.voices = kVoiceCount;
   }
@@ -95,11 +93,8 @@ FileScan scan_file(const unsigned char* bytes, std::size_t size) {
 
 bool next_dump(const FileScan& scan, std::size_t& at, Dump& dump) {
   switch (scan.framing) {
-    case Framing::kDumps: {
-      std::size_t complete = 0;
-      bool cut_short = false;
-      return find_message(scan.bytes, scan.size, at, dump, complete, cut_short);
-    }
+    case Framing::kDumps:
+      return find_message(scan.bytes, scan.size, at, dump).what == Found::kDump;
     case Framing::kHeaderless:
     case Framing::kUncheckedHeader: {
       if (at != 0) return false;

@@ -4,9 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
+#include <string_view>
 
 #include "bank/sysex.h"
 #include "csd/document.h"
@@ -54,7 +57,7 @@ void warn(const char* path, const FileScan& scan) {
                        path, kHeaderSize);
   }
   if (scan.framing != Framing::kDumps) return;  // nothing to check
-  Dump dump;
+  Dump dump{};
   for (std::size_t at = 0; next_dump(scan, at, dump);) {
     const char* what = dump.kind == DumpKind::kBank ? "bank" : "single voice";
     if (!dump.has_checksum) {
@@ -86,7 +89,7 @@ void print_listed_name(const char* name) {
 template <typename Visit>
 bool for_each_voice(const FileScan& scan, Visit visit) {
   std::size_t number = 0;
-  Dump dump;
+  Dump dump{};
   for (std::size_t at = 0; next_dump(scan, at, dump);) {
     for (std::size_t index = 0; index < voice_count(dump); ++index, ++number) {
       VoiceName name;
@@ -97,11 +100,17 @@ bool for_each_voice(const FileScan& scan, Visit visit) {
   return true;
 }
 
+// Puts `extension` in place of as many characters at the end of `name`:
+// "patch01ALG05.sco" becomes "patch01ALG05.csd".
+void replace_extension(char* name, std::string_view extension) {
+  std::copy(extension.begin(), extension.end(), name + std::strlen(name) - extension.size());
+}
+
 // The file name voice `number` (0..) gets: its score's, or with --csd its
 // document's, "patch01ALG05.csd".
 void file_name(char (&out)[kScoreNameSize], std::size_t number, const Options& options) {
   score_name(out, static_cast<int>(number), global.ALGORITHM);
-  if (options.csd) std::memcpy(out + std::strlen(out) - 3, "csd", 3);
+  if (options.csd) replace_extension(out, "csd");
 }
 
 // A document needs the orchestra of its voice's algorithm; a damaged voice
@@ -145,8 +154,8 @@ bool write_scores(const FileScan& scan, const Destination& to, int folder, const
     const std::string_view score(fpout.str().data(), fpout.str().size());
     if (!options.csd) return replacement.add(out, score);
     char wav[kScoreNameSize];
-    std::memcpy(wav, out, sizeof wav);
-    std::memcpy(wav + std::strlen(wav) - 3, "wav", 3);
+    std::copy(std::begin(out), std::end(out), std::begin(wav));
+    replace_extension(wav, "wav");
     document.clear();
     write_csd(document, wav, global.ALGORITHM + 1, score);
     return replacement.add(out, document);

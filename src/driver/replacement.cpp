@@ -81,33 +81,6 @@ bool may_hold_folders(int dir) {
   return fstatat(dir, ".", &st, 0) != 0 || st.st_nlink != 2;
 }
 
-// The first of the `count` scores whose name is taken by a folder, or
-// `count` when none is. Lists the folder once rather than looking up every
-// name.
-std::size_t folder_in_the_way(int dir, std::size_t count) {
-  if (!may_hold_folders(dir)) return count;
-  const int fd = openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return 0;  // cannot be checked: change nothing
-  std::size_t found = count;
-  alignas(dirent64) char buffer[32768];
-  for (ssize_t n; found == count && (n = getdents64(fd, buffer, sizeof buffer)) != 0;) {
-    if (n < 0) {
-      found = 0;
-      break;
-    }
-    for (ssize_t at = 0; at < n && found == count;) {
-      const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
-      at += entry->d_reclen;
-      if (!is_folder(fd, entry->d_name, entry->d_type)) continue;
-      for (std::size_t i = 0; i < count; ++i) {
-        if (std::strcmp(scores[i], entry->d_name) == 0) found = i;
-      }
-    }
-  }
-  (void)close(fd);  // read-only: nothing is lost if closing fails
-  return found;
-}
-
 }  // namespace
 
 Replacement::Replacement(int dir, std::string shown)
@@ -152,9 +125,34 @@ bool Replacement::add(const char* score, std::string_view text) {
   return false;
 }
 
+std::size_t Replacement::folder_in_the_way() const {
+  const std::size_t count = added_;
+  if (!may_hold_folders(dir_)) return count;
+  const int fd = openat(dir_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return 0;  // cannot be checked: change nothing
+  std::size_t found = count;
+  alignas(dirent64) char buffer[32768];
+  for (ssize_t n; found == count && (n = getdents64(fd, buffer, sizeof buffer)) != 0;) {
+    if (n < 0) {
+      found = 0;
+      break;
+    }
+    for (ssize_t at = 0; at < n && found == count;) {
+      const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
+      at += entry->d_reclen;
+      if (!is_folder(fd, entry->d_name, entry->d_type)) continue;
+      for (std::size_t i = 0; i < count; ++i) {
+        if (std::strcmp(scores[i], entry->d_name) == 0) found = i;
+      }
+    }
+  }
+  (void)close(fd);  // read-only: nothing is lost if closing fails
+  return found;
+}
+
 bool Replacement::commit() {
   if (added_ == 0) return true;
-  const std::size_t folder = folder_in_the_way(dir_, added_);
+  const std::size_t folder = folder_in_the_way();
   if (folder != added_) {
     std::printf("Couldn't write %s%s\n", shown_.c_str(), scores[folder]);
     return false;

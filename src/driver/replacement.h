@@ -35,6 +35,10 @@ class Replacement {
   bool discard();
 
  private:
+  // The first slot whose score's name is taken by a folder, or added_ when
+  // none is. Lists the folder once rather than looking up every name.
+  [[nodiscard]] std::size_t folder_in_the_way() const;
+
   int dir_;
   std::string shown_;
   long long pid_;            // names this run's temporary files

@@ -1,0 +1,87 @@
+// dx7sco --csd through the built converter: complete Csound documents that
+// hold the installed orchestra of their algorithm and the score unchanged.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "examples/bank_maker.h"
+#include "run_helpers.h"
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+using Files = std::map<std::string, std::string>;
+
+// The text between the line `open` and the line `close` of a document.
+std::string section(const std::string& document, const std::string& open,
+                    const std::string& close) {
+  const std::size_t start = document.find(open + "\r\n");
+  const std::size_t end = document.find("\r\n" + close + "\r\n");
+  if (start == std::string::npos || end == std::string::npos) return "<missing>";
+  const std::size_t from = start + open.size() + 2;
+  return document.substr(from, end + 2 - from);
+}
+
+std::string with_crlf(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+TEST(Csd, EachDocumentHoldsItsOrchestraAndTheScoreUnchanged) {
+  bank_voices voices = random_voices(21);
+  std::memcpy(voices[4].name, "</CsScore>", kNameSize);  // cannot end the section
+  const Bytes bank = make_dump(voices);
+  const Files scores = scores_of(bank);
+
+  TempDir dir;
+  write_file(dir / "bank.syx", bank);
+  const RunResult run = run_dx7sco(dir.path(), {"--csd", "bank.syx"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output, "");
+  Files documents = list_dir(dir.path());
+  documents.erase("bank.syx");
+  ASSERT_EQ(documents.size(), scores.size());
+  for (const auto& [name, score] : scores) {
+    const std::string stem = name.substr(0, name.size() - 4);
+    SCOPED_TRACE(stem);
+    ASSERT_EQ(documents.count(stem + ".csd"), 1u);
+    const std::string& document = documents.at(stem + ".csd");
+    EXPECT_EQ(document.rfind("<CsoundSynthesizer>\r\n", 0), 0u);
+    EXPECT_EQ(section(document, "<CsOptions>", "</CsOptions>"), "-d -W -o " + stem + ".wav\r\n");
+    EXPECT_EQ(section(document, "<CsScore>", "</CsScore>"), score);
+    const std::string orchestra =
+        read_file(ORCHESTRA_DIR "/alg" + stem.substr(stem.size() - 2) + ".orc");
+    EXPECT_EQ(section(document, "<CsInstruments>", "</CsInstruments>"), with_crlf(orchestra));
+    EXPECT_EQ(document.substr(document.size() - 34), "</CsScore>\r\n</CsoundSynthesizer>\r\n");
+  }
+}
+
+TEST(Csd, ListsDocumentNames) {
+  TempDir dir;
+  write_file(dir / "bank.syx", demo_bank());
+  const RunResult run = run_dx7sco(dir.path(), {"--list", "--csd", "bank.syx"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output.substr(0, run.output.find('\n')), "patch01ALG01.csd     1  BELL    01");
+}
+
+TEST(Csd, RefusesABankWithAVoiceOnNoAlgorithm) {
+  bank_voices voices = demo_voices();
+  voices[6].global.ALGORITHM = 32;  // algorithm 33
+  TempDir dir;
+  write_file(dir / "bank.syx", make_dump(voices));
+  const RunResult run = run_dx7sco(dir.path(), {"--csd", "bank.syx"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.output, "Bank bank.syx: voice 7 is on algorithm 33, which has no orchestra\n");
+  EXPECT_EQ(list_dir(dir.path()).size(), 1u) << "nothing is written";
+  // Scores need no orchestra: the same bank converts without --csd.
+  EXPECT_EQ(run_dx7sco(dir.path(), {"bank.syx"}).status, 0);
+}
+
+}  // namespace
