@@ -6,7 +6,7 @@
 # Usage: bench/orchestra_speed.sh [BUILD_DIR]
 #   VOICES="1 4 6 16 32" (demo voice n is on algorithm n), ROUNDS=3
 set -euo pipefail
-build=$(realpath "${1:-build}")
+build=$(realpath "${1:-build/test}")
 demo=$(realpath "$(dirname "$0")/../examples/demo.syx")
 voices=${VOICES:-1 4 6 16 32}
 rounds=${ROUNDS:-3}

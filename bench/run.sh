@@ -10,7 +10,7 @@
 #   ROUNDS=21 rounds by default, BANKS=40 banks converted per round and tool;
 #   STRICT=1 makes the script fail when a figure misses its target.
 set -euo pipefail
-build=$(realpath "${1:-build}")
+build=$(realpath "${1:-build/test}")
 rounds=${ROUNDS:-21}
 banks=${BANKS:-40}
 dx7sco=$build/dx7sco floor=$build/bench/io_floor make_bank=$build/make_bank
