@@ -1,7 +1,6 @@
 // Plays the scores of two banks through Csound with a probe orchestra and
 // checks what Csound holds against the voices the banks were made from.
-// Exits with kSkipped when csound is not installed, or fails then when
-// DX7SCO_REQUIRE_CSOUND is 1.
+// Skipped without csound (see csound_main.cpp).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -21,7 +20,6 @@
 
 namespace {
 
-constexpr int kSkipped = 77;
 constexpr int kFirstOperatorTable = 12;
 constexpr double kSecondsPerBeat = 3.0;  // the scores' tempo statement, 20 beats a minute
 
@@ -225,27 +223,4 @@ TEST(Csound, NoVoiceNameCanStopTheNotes) {
   check_bank(voices);
 }
 
-bool csound_installed() {
-  const char* path = std::getenv("PATH");
-  std::istringstream dirs(path != nullptr ? path : "");
-  for (std::string dir; std::getline(dirs, dir, ':');) {
-    if (access((dir + "/csound").c_str(), X_OK) == 0) return true;
-  }
-  return false;
-}
-
 }  // namespace
-
-int main(int argc, char** argv) {
-  if (!csound_installed()) {
-    const char* required = std::getenv("DX7SCO_REQUIRE_CSOUND");
-    if (required != nullptr && std::string(required) == "1") {
-      std::printf("csound is not installed, and DX7SCO_REQUIRE_CSOUND=1 requires it\n");
-      return EXIT_FAILURE;
-    }
-    std::printf("csound is not installed: skipped\n");
-    return kSkipped;
-  }
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

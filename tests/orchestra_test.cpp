@@ -1,8 +1,7 @@
 // Plays scores through the generated orchestras with the real Csound and
 // measures the sound: pitch, which operators are heard, where modulation
 // and feedback go, levels and envelopes, and that whole banks render
-// cleanly. Exits with kSkipped when csound is not installed, unless
-// DX7SCO_REQUIRE_CSOUND is 1.
+// cleanly. Skipped without csound (see csound_main.cpp).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -29,7 +28,6 @@
 
 namespace {
 
-constexpr int kSkipped = 77;
 constexpr double kSecondsPerBeat = 3.0;  // the scores' tempo statement, 20 beats a minute
 constexpr double kCent = 1.0 / 1200;     // in octaves
 constexpr int kOperators = static_cast<int>(kOperatorCount);
@@ -725,27 +723,4 @@ TEST(Orchestras, EveryBankScoreRendersCleanlyBelowFullScale) {
   }
 }
 
-bool csound_installed() {
-  const char* path = std::getenv("PATH");
-  std::istringstream dirs(path != nullptr ? path : "");
-  for (std::string dir; std::getline(dirs, dir, ':');) {
-    if (access((dir + "/csound").c_str(), X_OK) == 0) return true;
-  }
-  return false;
-}
-
 }  // namespace
-
-int main(int argc, char** argv) {
-  if (!csound_installed()) {
-    const char* required = std::getenv("DX7SCO_REQUIRE_CSOUND");
-    if (required != nullptr && std::strcmp(required, "1") == 0) {
-      std::printf("csound is not installed, and DX7SCO_REQUIRE_CSOUND is 1\n");
-      return 1;
-    }
-    std::printf("csound is not installed: skipped\n");
-    return kSkipped;
-  }
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}
