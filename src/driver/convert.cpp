@@ -124,8 +124,12 @@ bool every_algorithm_has_an_orchestra(const char* path, const FileScan& scan) {
   });
 }
 
-// Makes `folder` and any missing parents, as mkdir -p does.
+// Makes `folder` and any missing parents, as mkdir -p does. The parents
+// are looked at only when the folder itself cannot be made: with many banks
+// into one folder, each costs one mkdir.
 bool make_folders(const std::string& folder) {
+  if (mkdir(folder.c_str(), kFolderMode) == 0 || errno == EEXIST) return true;
+  if (errno != ENOENT) return false;
   for (std::size_t slash = folder.find('/', 1); slash != std::string::npos;
        slash = folder.find('/', slash + 1)) {
     const std::string parent = folder.substr(0, slash);
