@@ -164,6 +164,7 @@ TEST(CommandLine, HelpAndVersionGoToStandardOutput) {
   EXPECT_EQ(run.output.rfind("usage: dx7sco [-d DIR]", 0), 0u) << run.output;
   EXPECT_NE(run.output.find("--directory"), std::string::npos);
   EXPECT_EQ(run.errors, "");
+  EXPECT_EQ(run_dx7sco(dir.path(), {"-h"}).output, run.output);
   run = run_dx7sco(dir.path(), {"--version"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.output, "dx7sco " DX7SCO_VERSION "\n");

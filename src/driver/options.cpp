@@ -4,18 +4,21 @@
 
 namespace {
 
-enum LongOnly { kCsd = 256, kList, kHelp, kVersion };
+enum LongOnly { kCsd = 256, kList, kVersion };
 
 constexpr option kLongOptions[] = {
-    {"directory", required_argument, nullptr, 'd'}, {"csd", no_argument, nullptr, kCsd},
-    {"list", no_argument, nullptr, kList},          {"help", no_argument, nullptr, kHelp},
-    {"version", no_argument, nullptr, kVersion},    {nullptr, 0, nullptr, 0},
+    {"directory", required_argument, nullptr, 'd'},  // the same as -d
+    {"csd", no_argument, nullptr, kCsd},             // documents, not scores
+    {"list", no_argument, nullptr, kList},           // print, write nothing
+    {"help", no_argument, nullptr, 'h'},             // the same as -h
+    {"version", no_argument, nullptr, kVersion},
+    {nullptr, 0, nullptr, 0},
 };
 
 }  // namespace
 
 Command parse_options(int argc, char** argv, Options& options) {
-  for (int c; (c = getopt_long(argc, argv, "d:", kLongOptions, nullptr)) != -1;) {
+  for (int c; (c = getopt_long(argc, argv, "d:h", kLongOptions, nullptr)) != -1;) {
     switch (c) {
       case 'd':
         options.directory = optarg;
@@ -26,7 +29,7 @@ Command parse_options(int argc, char** argv, Options& options) {
       case kList:
         options.list = true;
         break;
-      case kHelp:
+      case 'h':
         return Command::kHelp;
       case kVersion:
         return Command::kVersion;
@@ -54,7 +57,7 @@ void print_usage(std::FILE* to) {
       "                       rendering its voice to a WAV file of its name\n"
       "      --list           print each voice's score name, algorithm and name;\n"
       "                       write nothing\n"
-      "      --help           print this help\n"
+      "  -h, --help           print this help\n"
       "      --version        print the version\n",
       to);
 }
