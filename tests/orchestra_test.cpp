@@ -364,6 +364,65 @@ TEST(Orchestras, ModulatorsPutSidebandsExactlyWhereTheyAreConnected) {
   }
 }
 
+TEST(Orchestras, ModulationTravelsAlongTheChartsChains) {
+  // For every modulator x, the chain from x along its links down to a
+  // carrier is set to sound, modulators at level 60 (small indices, no
+  // aliasing), everything at ratio 1. Another modulator m at ratio 1.5 and
+  // level 60 adds components at odd multiples of f / 2 exactly when it
+  // links into the chain; otherwise the tone keeps to multiples of f.
+  struct Case {
+    int algorithm, modulator;
+    std::vector<int> chain;
+  };
+  std::vector<Case> cases;
+  std::vector<Job> jobs;
+  for (int a = 1; a <= 32; ++a) {
+    for (int x = 1; x <= kOperators; ++x) {
+      if (chart_carrier(a, x)) continue;
+      std::vector<int> chain = {x};
+      while (!chart_carrier(a, chain.back())) {
+        int next = 1;
+        while (!chart_link(a, chain.back(), next)) ++next;
+        chain.push_back(next);
+      }
+      for (int m = 1; m <= kOperators; ++m) {
+        if (chart_carrier(a, m) || std::find(chain.begin(), chain.end(), m) != chain.end())
+          continue;
+        voice_fields v = quiet_voice(a);
+        for (const int n : chain) op(v, n).OUTPUT_LEV = chart_carrier(a, n) ? 99 : 60;
+        op(v, m).OUTPUT_LEV = 60;
+        op(v, m).FREQ_FINE = 50;
+        cases.push_back({a, m, chain});
+        jobs.push_back({score_for(v, {{0, 0.2, 8.09, 87}}), a, ""});
+      }
+    }
+  }
+  const std::vector<Render> renders = render_all(jobs);
+  const double f = pitch_hz(8.09);
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const Case& k = cases[i];
+    std::string what = "algorithm " + std::to_string(k.algorithm) + ": " +
+                       std::to_string(k.modulator) + " and the chain";
+    bool linked = false;
+    for (const int n : k.chain) {
+      what += " " + std::to_string(n);
+      linked = linked || chart_link(k.algorithm, k.modulator, n);
+    }
+    if (!clean(renders[i], what)) continue;
+    const std::vector<double> tone = excerpt(renders[i].sound, 0.03, 0.19);
+    double halves = 0;
+    for (int h = 1; h <= 15; h += 2) {
+      halves = std::max(halves, tone_amplitude(tone, renders[i].sound.rate, h * f / 2));
+    }
+    halves /= peak(tone);
+    if (linked) {
+      EXPECT_GT(halves, 1e-3) << what << ": linked, but the modulator is not heard";
+    } else {
+      EXPECT_LT(halves, 1e-4) << what << ": not linked, but the modulator is heard";
+    }
+  }
+}
+
 TEST(Orchestras, FeedbackGoesIntoTheOperatorOfTheChart) {
   // All six operators at level 99, feedback 0 against 7. Feedback changes
   // the sound; with the operator it goes into silenced it changes nothing.
