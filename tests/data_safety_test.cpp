@@ -153,6 +153,11 @@ std::thread signal_later(const std::string& dir, int signal_number,
   });
 }
 
+// The converter run on the folder's bank, as a user runs it.
+RunResult plain_run(Folder& f) {
+  return run_dx7sco(f.dir.path(), {"bank.syx"});
+}
+
 // A run slowed down to 50 ms a write, sent `signal_number` after 400 ms.
 std::function<RunResult(Folder&)> signalled(int signal_number) {
   return [signal_number](Folder& f) {
@@ -214,28 +219,27 @@ TEST(DataSafety, ARunReplacesEveryScoreOrChangesNothing) {
          ASSERT_EQ(unlink(f.path("patch05ALG05.sco").c_str()), 0);
          ASSERT_EQ(mkdir(f.path("patch05ALG05.sco").c_str(), 0755), 0);
        },
-       [](Folder& f) { return run_dx7sco(f.dir.path(), {"bank.syx"}); }, 1,
-       "Couldn't write patch05ALG05\\.sco\n", After::kUnchanged},
+       plain_run, 1, "Couldn't write patch05ALG05\\.sco\n", After::kUnchanged},
       {"a symbolic link to the bank named like score 3", false,
        [](Folder& f) {
          ASSERT_EQ(unlink(f.path("patch03ALG03.sco").c_str()), 0);
          ASSERT_EQ(symlink("bank.syx", f.path("patch03ALG03.sco").c_str()), 0);
        },
-       [](Folder& f) { return run_dx7sco(f.dir.path(), {"bank.syx"}); }, 0, "", After::kReplaced},
+       plain_run, 0, "", After::kReplaced},
       {"a FIFO named like score 7", false,
        [](Folder& f) {
          ASSERT_EQ(unlink(f.path("patch07ALG07.sco").c_str()), 0);
          ASSERT_EQ(mkfifo(f.path("patch07ALG07.sco").c_str(), 0644), 0);
        },
-       [](Folder& f) { return run_dx7sco(f.dir.path(), {"bank.syx"}); }, 0, "", After::kReplaced},
+       plain_run, 0, "", After::kReplaced},
       {"a hard link to score 9", false,
        [](Folder& f) {
          ASSERT_EQ(link(f.path("patch09ALG09.sco").c_str(), f.path("kept").c_str()), 0);
        },
-       [](Folder& f) { return run_dx7sco(f.dir.path(), {"bank.syx"}); }, 0, "", After::kLinkKept},
+       plain_run, 0, "", After::kLinkKept},
       {"a read-only score", false,
-       [](Folder& f) { ASSERT_EQ(chmod(f.path("patch11ALG11.sco").c_str(), 0444), 0); },
-       [](Folder& f) { return run_dx7sco(f.dir.path(), {"bank.syx"}); }, 0, "", After::kReplaced},
+       [](Folder& f) { ASSERT_EQ(chmod(f.path("patch11ALG11.sco").c_str(), 0444), 0); }, plain_run,
+       0, "", After::kReplaced},
       {"SIGTERM while the scores are written", true, [](Folder&) {}, signalled(SIGTERM),
        128 + SIGTERM, "", After::kUnchanged},
       {"SIGINT while the scores are written", true, [](Folder&) {}, signalled(SIGINT), 128 + SIGINT,

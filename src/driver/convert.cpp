@@ -155,7 +155,7 @@ bool write_scores(const FileScan& scan, const Destination& to, int folder, const
     file_name(out, number, options);
     fpout.clear();
     printscore(fpout, name);
-    const std::string_view score(fpout.str().data(), fpout.str().size());
+    const std::string_view score = fpout.str();
     if (!options.csd) return replacement.add(out, score);
     char wav[kScoreNameSize];
     std::copy(std::begin(out), std::end(out), std::begin(wav));
