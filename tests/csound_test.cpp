@@ -174,14 +174,16 @@ TEST(Csound, PlaysRandomVoices) {
 }
 
 // The beats at which csound's score messages ("B  1.000 ..  2.000 T ...")
-// say a section of events begins.
+// say a section of events begins and ends.
 std::vector<double> event_beats(const std::string& output) {
   std::vector<double> beats;
   std::istringstream in(output);
   for (std::string line; std::getline(in, line);) {
     const std::size_t at = line.find("B ");
-    if (at == std::string::npos || line.find(" .. ", at) == std::string::npos) continue;
+    const std::size_t to = at == std::string::npos ? at : line.find(" .. ", at);
+    if (to == std::string::npos) continue;
     beats.push_back(std::stod(line.substr(at + 2)));
+    beats.push_back(std::stod(line.substr(to + 4)));
   }
   return beats;
 }

@@ -17,7 +17,7 @@ void append_crlf(std::string& out, std::string_view text) {
 
 void write_csd(std::string& out, std::string_view wav, int algorithm, std::string_view score) {
   std::string orchestra;
-  write_orchestra(orchestra, algorithm);
+  write_orchestra(orchestra, algorithm, VoiceValues::kCurrentVoice);
   // -d: no table displays; -W: a WAV file.
   out.append("<CsoundSynthesizer>\r\n<CsOptions>\r\n-d -W -o ");
   out.append(wav).append("\r\n</CsOptions>\r\n<CsInstruments>\r\n");

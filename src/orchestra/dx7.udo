@@ -1,168 +1,330 @@
-; The building blocks of every dx7sco orchestra: one DX7 operator's controls
-; (frequency, envelope, level), its oscillator, the oscillators of a feedback
-; path, and the LFO. The orchestras differ only in how instr 1 wires six
-; operators together; each is generated from this file and the table of the
-; 32 algorithms.
+; The DX7 voice engine of every dx7sco orchestra: one operator's envelope,
+; level and frequency, its oscillator, the oscillators of a feedback path,
+; the pitch envelope and the LFO. An instrument wires six operators
+; together by its algorithm; the orchestras and documents are generated
+; from this file and the table of the 32 algorithms.
 ;
 ; Units used throughout:
-;   levels      the instrument's steps, 0..99 (output level, envelope levels)
-;   rates       the instrument's steps, 0..99 (envelope rates)
-;   amplitudes  fractions of an operator's full output, 0..1
-;   phases      cycles: 1 is one turn of the sine; phase modulation adds to it
+;   steps       the instrument's parameter values (levels and rates 0..99)
+;   microsteps  the envelope's log level: 256 a doubling (0.0235 dB each);
+;               3840 is an operator at full output
+;   cycles      phase: 1 is one turn of the sine; an operator's output is in
+;               cycles too, and moves the phase of what it modulates (an
+;               operator at full output moves it by +-2 cycles)
+;   octaves     pitch offsets
+; Rates and times are in seconds, so the voice sounds the same at any sr
+; and ksmps.
 ;
-; The score supplies the tables: f01 a sine; the operator tables (15 values,
-; named by p10..p15); f02 level to amplitude (p16), f03 rate scaling (p18),
-; f08 level to peak deviation (p19), f04 and f06 the times of a full rise and
-; a full decay for each rate (p20, p21), f10 velocity sensitivity (p22), f09
-; velocity to amplitude (p23).
+; A voice is read from two tables. Its operator tables hold 15 values an
+; operator, at iopbase.. (the test scores' f12..f17, one an operator):
+;   0 output level, 1 velocity sensitivity 0..7, 2..5 rates 1..4,
+;   6..9 levels 1..4, 10 amplitude modulation sensitivity 0..3,
+;   11 mode (0 ratio, 1 fixed), 12 frequency factor (a ratio to the key, or
+;   Hz), 13 detune -7..7, 14 keyboard rate scaling 0..7.
+; Its voice table holds what the test scores do not carry, giDx7Voice... below.
 
-giDx7Sine = 1             ; f01 of every score: one cycle of a sine
-giDx7TopLevel = 99        ; the highest level and rate
-giDx7RateScaleSpan = 6    ; rate steps added per rate-scaling step at the top key
-giDx7DetuneCents = 1.5    ; pitch shift of one detune step, in cents
-giDx7VibratoCents = 100   ; vibrato depth at pitch modulation depth 99, in cents
-giDx7LfoDelayMax = 5      ; seconds the LFO waits at LFO delay 99
-giDx7TailMax = 6          ; the longest release, s; a longer one fades out then
-giDx7TailFade = 0.05      ; that fade, s
+#ifndef DX7SCO_OPCODES
+#define DX7SCO_OPCODES ##
 
-; The values of an operator table, by position.
+giDx7Sine ftgen 0, 0, 16384, 10, 1
+
+; Operator table positions.
 giDx7OutputLevel = 0
 giDx7VelocitySens = 1
 giDx7Rate1 = 2            ; rates 1..4 at 2..5
 giDx7Level1 = 6           ; levels 1..4 at 6..9
-giDx7Mode = 11            ; 0 frequency ratio, 1 fixed frequency
-giDx7Factor = 12          ; ratio to the note, or Hz in fixed mode
-giDx7Detune = 13          ; -7..7
-giDx7RateScale = 14       ; 0..7
+giDx7AmpModSens = 10
+giDx7Mode = 11
+giDx7Factor = 12
+giDx7Detune = 13
+giDx7RateScale = 14
 
-; The envelope: from L4 to L1 at R1, to L2 at R2, to L3 at R3, holding L3
-; while the key is down, then to L4 at R4 once krelease is 1. A rise moves
-; the amplitude linearly and takes irise's time for a full rise at its rate
-; (scaled by the share of full amplitude it covers); a fall moves the level
-; linearly, so its amplitude falls by equal decibels, and takes idecay's time
-; for a fall of 99 levels. Returns the amplitude 0..1 and, at init, the
-; longest time the release can take to fall silent, at most giDx7TailMax: a
-; release that would last longer (L4 above 0, or a slow R4) fades out over
-; the last giDx7TailFade of that time.
-opcode Dx7Envelope, ki, kiiiiiiiiiii
-  krelease, ir1, ir2, ir3, ir4, il1, il2, il3, il4, irise, idecay, iamp xin
-  iRate[] fillarray ir1, ir2, ir3, ir4
-  iLevel[] fillarray limit(il1, 0, giDx7TopLevel), limit(il2, 0, giDx7TopLevel), \
-      limit(il3, 0, giDx7TopLevel), limit(il4, 0, giDx7TopLevel)
-  ; segments 0..2 run while the key is down; segment 3 is the release
-  ihighest = max(il1, il2, il3)
-  if il4 > 0 then
-    itail = giDx7TailMax
+; Voice table positions, and the count of its values.
+giDx7Scaling = 0          ; operator n's level scaling at 5 (n - 1): break point,
+                          ; left depth, right depth (0..99), left curve, right
+                          ; curve (0 -LIN, 1 -EXP, 2 +EXP, 3 +LIN)
+giDx7PitchRate1 = 30      ; pitch envelope rates 1..4 at 30..33 (0..99)
+giDx7PitchLevel1 = 34     ; levels 1..4 at 34..37 (0..99, 50 is no shift)
+giDx7LfoWave = 38         ; 0 triangle, 1 saw down, 2 saw up, 3 square, 4 sine,
+                          ; 5 sample and hold
+giDx7LfoSync = 39         ; 1: the LFO starts anew with each note
+giDx7PitchModSens = 40    ; 0..7
+giDx7AmpModDepth = 41     ; 0..99
+giDx7OscSync = 42         ; 1: the operators start each note at phase 0
+giDx7Transpose = 43       ; 0..48 semitones, 24 plays the key as it is
+giDx7VoiceSize = 44
+
+giDx7FullOutput = 3840    ; microsteps of an operator at full output
+giDx7Floor = 16           ; the lowest level an envelope reaches
+giDx7Silent = 34          ; microsteps: an operator below this level is muted
+giDx7Mute = 1120 / 2 ^ 24 ; the same as a peak output, cycles (-89.5 dB)
+giDx7Gain = 1 / 16        ; output per cycle: a full carrier peaks at 0.125
+
+; The output-level scale below 20 (above, a level is itself plus 28).
+giDx7LowLevels ftgen 0, 0, -20, -2, 0, 5, 9, 13, 17, 20, 23, 25, 27, 29, 31, 33, 35, \
+    37, 39, 41, 42, 43, 45, 46
+; Velocity 0..127, in pairs, to its effect; 239 is none.
+giDx7Velocities ftgen 0, 0, -64, -2, 0, 70, 86, 97, 106, 114, 121, 126, 132, 138, 142, \
+    148, 152, 156, 160, 163, 166, 170, 173, 174, 178, 181, 184, 186, 189, 190, 194, 196, \
+    198, 200, 202, 205, 206, 209, 211, 214, 216, 218, 220, 222, 224, 225, 227, 229, 230, \
+    232, 233, 235, 237, 238, 240, 241, 242, 243, 244, 246, 246, 248, 249, 250, 251, 252, \
+    253, 254
+; The exponential level-scaling curves, by group of 3 keys from the break point.
+giDx7ExpCurve ftgen 0, 0, -33, -2, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 14, 16, 19, 23, 27, \
+    33, 39, 47, 56, 66, 80, 94, 110, 126, 142, 158, 174, 190, 206, 222, 238, 250
+; How long a segment between equal levels lasts, by rate 0..76, in samples
+; at 44.1 kHz (faster rates: 20 (99 - rate) samples).
+giDx7Statics ftgen 0, 0, -77, -2, 1764000, 1764000, 1411200, 1411200, 1190700, 1014300, \
+    992250, 882000, 705600, 705600, 584325, 507150, 502740, 441000, 418950, 352800, \
+    308700, 286650, 253575, 220500, 220500, 176400, 145530, 145530, 125685, 110250, \
+    110250, 88200, 88200, 74970, 61740, 61740, 55125, 48510, 44100, 37485, 31311, 30870, \
+    27562, 27562, 22050, 18522, 17640, 15435, 14112, 13230, 11025, 9261, 9261, 7717, 6615, \
+    6615, 5512, 5512, 4410, 3969, 3969, 3439, 2866, 2690, 2249, 1984, 1896, 1808, 1411, \
+    1367, 1234, 1146, 926, 837, 837, 705, 573, 573, 529, 441, 441
+; Pitch envelope level 0..99 to its shift, in 32nds of an octave.
+giDx7PitchLevels ftgen 0, 0, -100, -2, -128, -116, -104, -95, -85, -76, -68, -61, -56, \
+    -52, -49, -46, -43, -41, -39, -37, -35, -33, -32, -31, -30, -29, -28, -27, -26, -25, \
+    -24, -23, -22, -21, -20, -19, -18, -17, -16, -15, -14, -13, -12, -11, -10, -9, -8, -7, \
+    -6, -5, -4, -3, -2, -1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, \
+    18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 38, 40, 43, 46, \
+    49, 53, 58, 65, 73, 82, 92, 103, 115, 127
+; Pitch envelope rate 0..99 to its speed, in units of 1/21.3 octave a second.
+giDx7PitchRates ftgen 0, 0, -100, -2, 1, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8, 9, 9, 10, \
+    10, 11, 11, 12, 12, 13, 13, 14, 14, 15, 16, 16, 17, 18, 18, 19, 20, 21, 22, 23, 24, 25, \
+    26, 27, 28, 30, 31, 33, 34, 36, 37, 38, 39, 41, 42, 44, 46, 47, 49, 51, 53, 54, 56, 58, \
+    60, 62, 64, 66, 68, 70, 72, 74, 76, 79, 82, 85, 88, 91, 94, 98, 102, 106, 110, 115, 120, \
+    125, 130, 135, 141, 147, 153, 159, 165, 171, 178, 185, 193, 202, 211, 232, 243, 254, 255
+; LFO speed 0..99 to Hz, before the factor giDx7LfoTuning.
+giDx7LfoRates ftgen 0, 0, -100, -2, 0.062541, 0.125031, 0.312393, 0.437120, 0.624610, \
+    0.750694, 0.936330, 1.125302, 1.249609, 1.436782, 1.560915, 1.752081, 1.875117, \
+    2.062494, 2.247191, 2.374451, 2.560492, 2.686728, 2.873976, 2.998950, 3.188013, \
+    3.369840, 3.500175, 3.682224, 3.812065, 4.000800, 4.186202, 4.310716, 4.501260, \
+    4.623209, 4.814636, 4.930480, 5.121901, 5.315191, 5.434783, 5.617346, 5.750431, \
+    5.946717, 6.062811, 6.248438, 6.431695, 6.564264, 6.749460, 6.868132, 7.052186, \
+    7.250580, 7.375719, 7.556294, 7.687577, 7.877738, 7.993605, 8.181967, 8.372405, \
+    8.504848, 8.685079, 8.810573, 8.986341, 9.122423, 9.300595, 9.500285, 9.607994, \
+    9.798158, 9.950249, 10.117361, 11.251125, 11.384335, 12.562814, 13.676149, 13.904338, \
+    15.092062, 16.366612, 16.638935, 17.869907, 19.193858, 19.425019, 20.833333, \
+    21.034918, 22.502250, 24.003841, 24.260068, 25.746653, 27.173913, 27.578599, \
+    29.052876, 30.693677, 31.191516, 32.658393, 34.317090, 34.674064, 36.416606, \
+    38.197097, 38.550501, 40.387722, 40.749796, 42.625746, 44.326241, 44.883303, \
+    46.772685, 48.590865, 49.261084
+giDx7LfoTuning = 1.03319
+; Pitch and amplitude modulation sensitivities to their strength.
+giDx7PitchSens ftgen 0, 0, -8, -2, 0, 10, 20, 33, 55, 92, 153, 255
+giDx7AmpSens ftgen 0, 0, -4, -2, 0, 0.25882, 0.42745, 1
+
+; A parameter from a table, kept to the instrument's range lo..hi: a
+; damaged voice can hold any byte.
+opcode Dx7Value, i, iiii
+  ifn, index, ilo, ihi xin
+  xout limit(int(table(index, ifn)), ilo, ihi)
+endop
+
+; An output or envelope level 0..99 on the instrument's scale 0..127.
+opcode Dx7Scaled, i, i
+  ilevel xin
+  xout ilevel < 20 ? table(ilevel, giDx7LowLevels) : ilevel + 28
+endop
+
+; Keyboard level scaling of key inote (MIDI) by break point ibreak (0..99,
+; 39 is C3), on output-level steps, for one side's idepth and icurve.
+opcode Dx7LevelScaling, i, iiiiii
+  inote, ibreak, ileft, iright, ileftcurve, irightcurve xin
+  ioffset = inote - ibreak - 17
+  if ioffset >= 0 then
+    igroup = int((ioffset + 1) / 3)
+    idepth = iright
+    icurve = irightcurve
   else
-    itail = min(giDx7TailMax, tablei(ir4, idecay) * ihighest / giDx7TopLevel + 2 / kr)
+    igroup = int((1 - ioffset) / 3)
+    idepth = ileft
+    icurve = ileftcurve
   endif
-  kreleased init 0       ; seconds since the release began
-  kseg init 0
-  kdone init 0           ; 1 once the current segment has reached its level
-  klevel init il4
-  inorm = 1 / table(giDx7TopLevel, iamp)  ; level 99 is full amplitude
-  kamp init tablei(il4, iamp) * inorm
-  krising init 0         ; 1 while a rise runs: klevel is then out of date
+  if icurve == 0 || icurve == 3 then
+    iscale = int(igroup * idepth * 329 / 4096)
+  else
+    iscale = int(table(min(igroup, 32), giDx7ExpCurve) * idepth * 329 / 32768)
+  endif
+  xout icurve < 2 ? -iscale : iscale
+endop
 
-  if krelease == 1 && kseg < 3 then
-    if krising == 1 then
-      ; the level whose amplitude the rise has reached
-      klevel = 0
-      while klevel < giDx7TopLevel && tablei(klevel + 1, iamp) * inorm <= kamp do
-        klevel += 1
-      od
+; The envelope of one operator, as a log level in microsteps. From 0 it
+; goes to level 1 (of iT1..iT4, microsteps) at rate 1 (iQ1..iQ4, the
+; instrument's internal rates 0..63), to level 2 at rate 2, to level 3 at
+; rate 3, holds there while the key is down and goes to level 4 at rate 4
+; from wherever it is once krelease is 1. A fall is linear in decibels; a
+; rise jumps to 1716 and slows as it nears full output. A segment that does
+; not change the level (or a first one to level 0) waits a time set by its
+; rate, iS1..iS4 (rate steps).
+opcode Dx7Envelope, k, kiiiiiiiiiiiii
+  krelease, iT1, iT2, iT3, iT4, iQ1, iQ2, iQ3, iQ4, iS1, iS2, iS3, iS4, ifirstzero xin
+  iTarget[] fillarray iT1, iT2, iT3, iT4
+  iSpeed[] init 4        ; microsteps a second
+  iWait[] init 4         ; seconds a static segment lasts
+  iQ[] fillarray iQ1, iQ2, iQ3, iQ4
+  iS[] fillarray iS1, iS2, iS3, iS4
+  iseg = 0
+  while iseg < 4 do
+    iq = iQ[iseg]
+    iSpeed[iseg] = (4 + iq % 4) * 2 ^ int(iq / 4) / 16384 * 44100
+    istatic = iS[iseg]
+    isamples = istatic < 77 ? table(istatic, giDx7Statics) : 20 * (99 - istatic)
+    if iseg == 0 && ifirstzero == 1 && istatic < 77 then
+      isamples /= 20
     endif
+    iWait[iseg] = isamples / 44100
+    iseg += 1
+  od
+  klevel init 0
+  kseg init 0
+  kstart init 1          ; 1 when segment kseg begins
+  kreleased init 0
+  kwait init 0           ; seconds a static segment still waits
+  ktarget init 0
+  if krelease == 1 && kreleased == 0 then
+    kreleased = 1
     kseg = 3
-    kdone = 0
+    kstart = 1
   endif
-
-  if kdone == 0 then
-    ktarget = iLevel[kseg]
-    krate = iRate[kseg]
-    ktargetamp = tablei(ktarget, iamp) * inorm
-    if ktargetamp > kamp then
-      krising = 1
-      kamp += 1 / (kr * tablei(krate, irise))
-      if kamp >= ktargetamp then
-        kamp = ktargetamp
+  if kstart == 1 && kseg < 4 then
+    kstart = 0
+    ktarget = iTarget[kseg]
+    kwait = 0
+    if ktarget == klevel || (kseg == 0 && ifirstzero == 1) then
+      kwait = iWait[kseg]
+    endif
+    kstatic = (kwait > 0 ? 1 : 0)
+  endif
+  if kseg < 3 || (kseg == 3 && kreleased == 1) then
+    kstep = iSpeed[kseg] / kr
+    knext = 0
+    if kstatic == 1 then
+      kwait -= 1 / kr
+      knext = (kwait <= 0 ? 1 : 0)
+    elseif ktarget > klevel then
+      klevel = max(klevel, 1716)
+      klevel += kstep * int(17 - klevel / 256)
+      if klevel >= ktarget then
         klevel = ktarget
-        krising = 0
-        kdone = 1
+        knext = 1
       endif
     else
-      krising = 0
-      klevel -= giDx7TopLevel / (kr * tablei(krate, idecay))
+      klevel -= kstep
       if klevel <= ktarget then
         klevel = ktarget
-        kdone = 1
+        knext = 1
       endif
-      kamp = tablei(klevel, iamp) * inorm
     endif
-    if kdone == 1 && kseg < 2 then
+    if knext == 1 then
       kseg += 1
-      kdone = 0
+      kstart = 1
     endif
   endif
-  kfade = 1
-  if kseg == 3 then
-    kreleased += 1 / kr
-    kfade = limit((giDx7TailMax - kreleased) / giDx7TailFade, 0, 1)
-  endif
-  xout kamp * kfade, itail
+  xout klevel
 endop
 
-; One operator's controls from its table iop, for a note of frequency ipitch
-; (Hz), key inote (MIDI number) and velocity ivelocity (0..127), with the
-; frequency factor kvibrato from the LFO. Returns the amplitude (envelope,
-; output level and velocity together, 0..1), the frequency in Hz, and the
-; longest release time in seconds.
-opcode Dx7Control, aki, iiiikkiiiiii
-  iop, ipitch, inote, ivelocity, kvibrato, krelease, iamp, iratescale, irise, idecay, \
-      ivelsens, ivelamp xin
-  ; velocity lowers the output level by up to all of it, by the sensitivity
-  isens = table(limit(table(giDx7VelocitySens, iop), 0, 7), ivelsens)
-  isoft = 1 - table(limit(ivelocity, 0, 128), ivelamp)
-  ilevel = table(giDx7OutputLevel, iop) - isens * isoft * giDx7TopLevel
-  iscale = tablei(max(0, ilevel), iamp) / table(giDx7TopLevel, iamp)
-  ; keyboard rate scaling makes every rate faster for higher keys
-  ifaster = table(giDx7RateScale, iop) * table(limit(inote, 0, 127), iratescale) \
-      * giDx7RateScaleSpan
-  ir1 = min(giDx7TopLevel, table(giDx7Rate1, iop) + ifaster)
-  ir2 = min(giDx7TopLevel, table(giDx7Rate1 + 1, iop) + ifaster)
-  ir3 = min(giDx7TopLevel, table(giDx7Rate1 + 2, iop) + ifaster)
-  ir4 = min(giDx7TopLevel, table(giDx7Rate1 + 3, iop) + ifaster)
-  kenv, itail Dx7Envelope krelease, ir1, ir2, ir3, ir4, \
-      table(giDx7Level1, iop), table(giDx7Level1 + 1, iop), \
-      table(giDx7Level1 + 2, iop), table(giDx7Level1 + 3, iop), irise, idecay, iamp
-  idetune = cent(table(giDx7Detune, iop) * giDx7DetuneCents)
-  if table(giDx7Mode, iop) == 0 then
-    kfreq = ipitch * table(giDx7Factor, iop) * idetune * kvibrato
+; One operator for one note, from its operator table iop (values at
+; iopbase..) and voice table ivoice (its level scaling at iscalebase..):
+; the key inote (MIDI, transposed), ivelocity 0..127, krelease 1 once the
+; key is up, kpitch the pitch envelope and LFO (octaves, for ratio-mode
+; operators), kam the LFO's amplitude modulation 0..1. Returns the
+; operator's peak output (cycles), its frequency (Hz) and, at init, how
+; long its release takes to fall silent (s; -1 when it never does) and the phase its sine starts from (cycles): 0 with the
+; voice's oscillator key sync, otherwise where a sine that never stopped
+; would be.
+opcode Dx7Operator, akii, iiiiiikkk
+  iop, iopbase, ivoice, iscalebase, inote, ivelocity, krelease, kpitch, kam xin
+  isync Dx7Value ivoice, giDx7OscSync, 0, 1
+  iol Dx7Value iop, iopbase + giDx7OutputLevel, 0, 99
+  ikvs Dx7Value iop, iopbase + giDx7VelocitySens, 0, 7
+  iams Dx7Value iop, iopbase + giDx7AmpModSens, 0, 3
+  imode Dx7Value iop, iopbase + giDx7Mode, 0, 1
+  idetune Dx7Value iop, iopbase + giDx7Detune, -7, 7
+  irs Dx7Value iop, iopbase + giDx7RateScale, 0, 7
+  ibreak Dx7Value ivoice, iscalebase, 0, 99
+  ileft Dx7Value ivoice, iscalebase + 1, 0, 99
+  iright Dx7Value ivoice, iscalebase + 2, 0, 99
+  ileftcurve Dx7Value ivoice, iscalebase + 3, 0, 3
+  irightcurve Dx7Value ivoice, iscalebase + 4, 0, 3
+
+  ; the output level with keyboard scaling and velocity, in microsteps
+  iscaling Dx7LevelScaling inote, ibreak, ileft, iright, ileftcurve, irightcurve
+  ilevel = min(127, Dx7Scaled(iol) + iscaling)
+  ivd = table(int(limit(ivelocity, 0, 127) / 2), giDx7Velocities)
+  ivel = 16 * floor((ikvs * (ivd - 239) + 7) / 8)
+  ioutput = max(0, 32 * ilevel + ivel)
+
+  ; keyboard rate scaling: faster by groups of 3 keys
+  irsdelta = int(irs * limit(int(inote / 3) - 7, 0, 31) / 8)
+  iT[] init 4
+  iQ[] init 4
+  iS[] init 4
+  iseg = 0
+  while iseg < 4 do
+    irate Dx7Value iop, iopbase + giDx7Rate1 + iseg, 0, 99
+    ilvl Dx7Value iop, iopbase + giDx7Level1 + iseg, 0, 99
+    iT[iseg] = max(giDx7Floor, 64 * int(Dx7Scaled(ilvl) / 2) + ioutput - 4256)
+    iQ[iseg] = min(63, int(41 * irate / 64) + irsdelta)
+    iS[iseg] = min(99, irate + irsdelta)
+    iseg += 1
+  od
+  il1 Dx7Value iop, iopbase + giDx7Level1, 0, 99
+  klevel Dx7Envelope krelease, iT[0], iT[1], iT[2], iT[3], iQ[0], iQ[1], iQ[2], iQ[3], \
+      iS[0], iS[1], iS[2], iS[3], il1 == 0 ? 1 : 0
+  ; amplitude modulation takes a share of the log level
+  if iams > 0 then
+    kshare = exp(12.2 + 0.07 * kam * table(iams, giDx7AmpSens) * 64) / 2 ^ 24
+    klevel *= max(0, 1 - kshare)
+  endif
+  kgain = 2 ^ (klevel / 256 - 14)
+  kgain = kgain < giDx7Mute ? 0 : kgain
+
+  ; frequency: a ratio to the key with detune by the key's pitch, or fixed
+  ikey = 440 * 2 ^ ((inote - 69) / 12)
+  ifactor = max(0, table(iopbase + giDx7Factor, iop))
+  if imode == 0 then
+    istep = 3.583 * log2(ikey) * ikey ^ -0.5713  ; cents a detune step
+    ifreq = ikey * ifactor * cent(idetune * istep)
+    kfreq = ifreq * 2 ^ kpitch
   else
-    kfreq = table(giDx7Factor, iop) * idetune
+    ifreq = ifactor * cent(max(0, idetune) * 0.9625)
+    kfreq = ifreq
   endif
-  xout interp(kenv * iscale), kfreq, itail
+  itime times
+  iphase = isync == 1 ? 0 : frac(ifreq * itime)
+
+  ; the release's length, from the highest level down to the silent one
+  ihigh = max(iT[0], iT[1], iT[2])
+  if iT[3] > giDx7Silent then
+    itail = -1
+  else
+    iq4 = iQ[3]
+    itail = max(0, ihigh - giDx7Silent) / ((4 + iq4 % 4) * 2 ^ int(iq4 / 4) / 16384 * 44100)
+  endif
+  xout interp(kgain), kfreq, itail, iphase
 endop
 
-; An operator outside any feedback path: a sine at kfreq Hz whose phase is
-; moved by amod cycles, times the amplitude aamp.
-opcode Dx7Oscillator, a, kaa
-  kfreq, aamp, amod xin
-  aphase phasor kfreq
+; An operator outside any feedback path: a sine at kfreq Hz from phase
+; iphase (cycles), its phase moved by amod cycles, times again.
+opcode Dx7Oscillator, a, kaai
+  kfreq, again, amod, iphase xin
+  aphase phasor kfreq, iphase
   asine tablei aphase + amod, giDx7Sine, 1, 0, 1
-  xout asine * aamp
+  xout asine * again
 endop
 
 ; An operator that modulates itself, one sample at a time: its output,
-; averaged over its last two samples and scaled by ifeedback cycles at full
-; output, moves its own phase.
-opcode Dx7FeedbackOperator, a, kai
-  kfreq, aamp, ifeedback xin
+; averaged over its last two samples and scaled by ifeedback, moves its own
+; phase.
+opcode Dx7FeedbackOperator, a, kaii
+  kfreq, again, ifeedback, iphase xin
   setksmps 1
   ihalf = ifeedback / 2
-  kphase init 0
+  kphase init iphase
   klast init 0           ; the latest output
   kbefore init 0         ; and the one before it
-  ky = tablei(kphase + ihalf * (klast + kbefore), giDx7Sine, 1, 0, 1) * k(aamp)
+  ky = tablei(kphase + ihalf * (klast + kbefore), giDx7Sine, 1, 0, 1) * k(again)
   kbefore = klast
   klast = ky
   kphase += kfreq / sr
@@ -170,25 +332,24 @@ opcode Dx7FeedbackOperator, a, kai
 endop
 
 ; A feedback loop of icount (2 or 3) operators in slots 1..3, one sample at
-; a time: each slot modulates the next by idev cycles at full output, and the
-; last operator's output, averaged over its last two samples and scaled by
-; ifeedback cycles at full output, moves slot 1's phase. An unused third
-; slot returns silence.
-opcode Dx7FeedbackLoop, aaa, ikkkaaaii
-  icount, kf1, kf2, kf3, aamp1, aamp2, aamp3, ifeedback, idev xin
+; a time: each slot modulates the next, and the last one's output, averaged
+; over its last two samples and scaled by ifeedback, moves slot 1's phase.
+; An unused third slot returns silence.
+opcode Dx7FeedbackLoop, aaa, ikkkaaaiiii
+  icount, kf1, kf2, kf3, again1, again2, again3, ifeedback, iphase1, iphase2, iphase3 xin
   setksmps 1
   ihalf = ifeedback / 2
-  kphase1 init 0
-  kphase2 init 0
-  kphase3 init 0
+  kphase1 init iphase1
+  kphase2 init iphase2
+  kphase3 init iphase3
   klast init 0           ; the last operator's latest output
   kbefore init 0         ; and the one before it
-  ky1 = tablei(kphase1 + ihalf * (klast + kbefore), giDx7Sine, 1, 0, 1) * k(aamp1)
-  ky2 = tablei(kphase2 + idev * ky1, giDx7Sine, 1, 0, 1) * k(aamp2)
+  ky1 = tablei(kphase1 + ihalf * (klast + kbefore), giDx7Sine, 1, 0, 1) * k(again1)
+  ky2 = tablei(kphase2 + ky1, giDx7Sine, 1, 0, 1) * k(again2)
   ky3 = 0
   kout = ky2
   if icount == 3 then
-    ky3 = tablei(kphase3 + idev * ky2, giDx7Sine, 1, 0, 1) * k(aamp3)
+    ky3 = tablei(kphase3 + ky2, giDx7Sine, 1, 0, 1) * k(again3)
     kout = ky3
   endif
   kbefore = klast
@@ -199,20 +360,108 @@ opcode Dx7FeedbackLoop, aaa, ikkkaaaii
   xout a(ky1), a(ky2), a(ky3)
 endop
 
-; The LFO as a frequency factor around 1: a triangle whose speed ispeed
-; (0..99) runs from 0.06 Hz, 0.16 Hz faster each step up to 9.66 Hz at 60,
-; then steeply to 50 Hz at 99; whose depth idepth (0..99) reaches
-; giDx7VibratoCents; and which waits, by idelay (0..99), up to
-; giDx7LfoDelayMax seconds before fading in over half that wait.
-opcode Dx7Lfo, k, iii
-  idelay, idepth, ispeed xin
-  if ispeed <= 60 then
-    ifreq = 0.06 + 0.16 * ispeed
-  else
-    ifreq = 9.66 * (50 / 9.66) ^ ((ispeed - 60) / 39)
-  endif
-  iwait = giDx7LfoDelayMax * (idelay / giDx7TopLevel) ^ 2
-  kfade linseg 0, iwait + 1 / kr, 0, iwait / 2 + 1 / kr, 1
-  kwave lfo 1, ifreq, 1
-  xout cent(kwave * kfade * idepth / giDx7TopLevel * giDx7VibratoCents)
+; The feedback amount 0..7 as the share of the mean of the last two outputs
+; that goes back into the phase.
+opcode Dx7Feedback, i, i
+  ifeedback xin
+  ifeedback = limit(int(ifeedback), 0, 7)
+  xout ifeedback == 0 ? 0 : 2 ^ (ifeedback - 8)
 endop
+
+; The pitch envelope from voice table ivoice, in octaves: from level 4 to
+; level 1, 2 and 3 at rates 1, 2 and 3, holding level 3 while the key is
+; down, then to level 4 at rate 4 once krelease is 1.
+opcode Dx7PitchEnvelope, k, ik
+  ivoice, krelease xin
+  iLevel[] init 4
+  iSpeed[] init 4        ; octaves a second
+  iseg = 0
+  while iseg < 4 do
+    ilevel Dx7Value ivoice, giDx7PitchLevel1 + iseg, 0, 99
+    irate Dx7Value ivoice, giDx7PitchRate1 + iseg, 0, 99
+    iLevel[iseg] = table(ilevel, giDx7PitchLevels) / 32
+    iSpeed[iseg] = table(irate, giDx7PitchRates) / 21.3
+    iseg += 1
+  od
+  klevel init iLevel[3]
+  kseg init 0
+  if krelease == 1 && kseg < 3 then
+    kseg = 3
+  endif
+  if kseg < 3 || (kseg == 3 && krelease == 1) then
+    ktarget = iLevel[kseg]
+    kstep = iSpeed[kseg] / kr
+    if klevel < ktarget then
+      klevel = min(klevel + kstep, ktarget)
+    else
+      klevel = max(klevel - kstep, ktarget)
+    endif
+    if klevel == ktarget then
+      kseg += 1
+    endif
+  endif
+  xout klevel
+endop
+
+; The LFO of a voice: speed, delay and pitch modulation depth (0..99), the
+; rest from voice table ivoice. Returns the
+; pitch offset in octaves (before each operator's mode) and the amplitude
+; modulation 0..1.
+opcode Dx7Lfo, kk, iiii
+  ispeed, idelay, ipmd, ivoice xin
+  iamd Dx7Value ivoice, giDx7AmpModDepth, 0, 99
+  iwave Dx7Value ivoice, giDx7LfoWave, 0, 5
+  isync Dx7Value ivoice, giDx7LfoSync, 0, 1
+  ipms Dx7Value ivoice, giDx7PitchModSens, 0, 7
+  ispeed = limit(int(ispeed), 0, 99)
+  idelay = limit(int(idelay), 0, 99)
+  ifreq = table(ispeed, giDx7LfoRates) * giDx7LfoTuning
+  ; the delay: silent, then fading in linearly, in seconds
+  if idelay == 0 then
+    isilent = 0
+    ifade = 0
+  else
+    ia = 99 - idelay
+    ic1 = (16 + ia % 16) * 2 ^ (1 + int(ia / 16))
+    ic2 = max(128, ic1 - ic1 % 128)
+    isilent = 85.25 / ic1
+    ifade = 85.25 / ic2
+  endif
+  ipitchdepth = int(165 * limit(int(ipmd), 0, 99) / 64) * table(ipms, giDx7PitchSens) / 2 ^ 15
+  iampdepth = int(165 * iamd / 64) / 256
+  itime times
+  kphase init isync == 1 ? 0.5 : frac(ifreq * itime)
+  krandom init 0         ; the sample-and-hold value, 0..255
+  kelapsed init 0
+  kphase += ifreq / kr
+  if kphase >= 1 then
+    kphase -= int(kphase)
+    krandom = (179 * krandom + 17) % 256
+  endif
+  if iwave == 0 then
+    kwave = kphase < 0.5 ? 2 * kphase : 2 * (1 - kphase)
+  elseif iwave == 1 then
+    kwave = frac(1.5 - kphase)
+  elseif iwave == 2 then
+    kwave = frac(kphase + 0.5)
+  elseif iwave == 3 then
+    kwave = kphase < 0.5 ? 1 : 0
+  elseif iwave == 4 then
+    kwave = 0.5 + 0.5 * sin(2 * $M_PI * kphase)
+  else
+    kwave = (((krandom + 128) % 256) + 1) / 256
+  endif
+  kelapsed += 1 / kr
+  kdepth = (kelapsed <= isilent ? 0 : (ifade == 0 ? 1 : min(1, (kelapsed - isilent) / ifade)))
+  xout ipitchdepth * kdepth * (kwave - 0.5), min(0.996, iampdepth * kdepth * (1 - kwave))
+endop
+
+; The key of a note, as a MIDI number, from its pitch ipch (octave.pitch
+; class, 8.00 middle C) and the voice's transpose.
+opcode Dx7Key, i, ii
+  ipch, ivoice xin
+  itranspose Dx7Value ivoice, giDx7Transpose, 0, 48
+  xout limit(12 * (int(ipch) - 3) + round(frac(ipch) * 100) + itranspose - 24, 0, 127)
+endop
+
+#end

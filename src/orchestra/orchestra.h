@@ -9,6 +9,10 @@
 constexpr int kOrchestraSampleRate = 48000;  // Hz
 constexpr int kOrchestraBlockSize = 48;      // samples per control period (ksmps): 1 kHz
 
+// What the orchestra's voice table holds: the instrument's initial values,
+// for the test scores, or the voice being converted, for its document.
+enum class VoiceValues { kDefaults, kCurrentVoice };
+
 // Appends the complete orchestra of algorithm `number` (1..32) to `out`,
 // with LF line ends. Throws std::out_of_range for any other number.
-void write_orchestra(std::string& out, int number);
+void write_orchestra(std::string& out, int number, VoiceValues values = VoiceValues::kDefaults);
