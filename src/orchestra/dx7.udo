@@ -59,6 +59,7 @@ giDx7Floor = 16           ; the lowest level an envelope reaches
 giDx7Silent = 34          ; microsteps: an operator below this level is muted
 giDx7Mute = 1120 / 2 ^ 24 ; the same as a peak output, cycles (-89.5 dB)
 giDx7Gain = 1 / 16        ; output per cycle: a full carrier peaks at 0.125
+giDx7StaticClock = 48000 * 48000 / 44100  ; counts a second
 
 ; The output-level scale below 20 (above, a level is itself plus 28).
 giDx7LowLevels ftgen 0, 0, -20, -2, 0, 5, 9, 13, 17, 20, 23, 25, 27, 29, 31, 33, 35, \
@@ -72,8 +73,10 @@ giDx7Velocities ftgen 0, 0, -64, -2, 0, 70, 86, 97, 106, 114, 121, 126, 132, 138
 ; The exponential level-scaling curves, by group of 3 keys from the break point.
 giDx7ExpCurve ftgen 0, 0, -33, -2, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 14, 16, 19, 23, 27, \
     33, 39, 47, 56, 66, 80, 94, 110, 126, 142, 158, 174, 190, 206, 222, 238, 250
-; How long a segment between equal levels lasts, by rate 0..76, in samples
-; at 44.1 kHz (faster rates: 20 (99 - rate) samples).
+; How long a segment between equal levels lasts, by rate 0..76, in counts
+; of giDx7StaticClock (faster rates: 20 (99 - rate) counts). The counts were
+; measured at 44.1 kHz; the engine we compare with runs them 48/44.1 times
+; faster at its 48 kHz, and so do we, at any rate.
 giDx7Statics ftgen 0, 0, -77, -2, 1764000, 1764000, 1411200, 1411200, 1190700, 1014300, \
     992250, 882000, 705600, 705600, 584325, 507150, 502740, 441000, 418950, 352800, \
     308700, 286650, 253575, 220500, 220500, 176400, 145530, 145530, 125685, 110250, \
@@ -173,7 +176,7 @@ opcode Dx7Envelope, k, kiiiiiiiiiiiii
     if iseg == 0 && ifirstzero == 1 && istatic < 77 then
       isamples /= 20
     endif
-    iWait[iseg] = isamples / 44100
+    iWait[iseg] = isamples / giDx7StaticClock
     iseg += 1
   od
   klevel init 0
@@ -306,10 +309,11 @@ opcode Dx7Operator, akii, iiiiiikkk
 endop
 
 ; An operator outside any feedback path: a sine at kfreq Hz from phase
-; iphase (cycles), its phase moved by amod cycles, times again.
+; iphase (cycles), its phase moved by amod cycles, times again. A frequency
+; above sr sounds as the instrument's does, folded back by sr.
 opcode Dx7Oscillator, a, kaai
   kfreq, again, amod, iphase xin
-  aphase phasor kfreq, iphase
+  aphase phasor wrap(kfreq, 0, sr), iphase
   asine tablei aphase + amod, giDx7Sine, 1, 0, 1
   xout asine * again
 endop
@@ -327,7 +331,7 @@ opcode Dx7FeedbackOperator, a, kaii
   ky = tablei(kphase + ihalf * (klast + kbefore), giDx7Sine, 1, 0, 1) * k(again)
   kbefore = klast
   klast = ky
-  kphase += kfreq / sr
+  kphase = frac(kphase + kfreq / sr)
   xout a(ky)
 endop
 
@@ -354,9 +358,9 @@ opcode Dx7FeedbackLoop, aaa, ikkkaaaiiii
   endif
   kbefore = klast
   klast = kout
-  kphase1 += kf1 / sr
-  kphase2 += kf2 / sr
-  kphase3 += kf3 / sr
+  kphase1 = frac(kphase1 + kf1 / sr)
+  kphase2 = frac(kphase2 + kf2 / sr)
+  kphase3 = frac(kphase3 + kf3 / sr)
   xout a(ky1), a(ky2), a(ky3)
 endop
 
