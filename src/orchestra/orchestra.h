@@ -7,7 +7,7 @@
 
 // The audio settings every orchestra opens with.
 constexpr int kOrchestraSampleRate = 48000;  // Hz
-constexpr int kOrchestraBlockSize = 48;      // samples per control period (ksmps): 1 kHz
+constexpr int kOrchestraBlockSize = 64;      // samples per control period (ksmps): 750 Hz
 
 // What the orchestra's voice table holds: the instrument's initial values,
 // for the test scores, or the voice being converted, for its document.
