@@ -19,6 +19,7 @@
 
 #include "bank/voice.h"
 #include "examples/bank_maker.h"
+#include "render_helpers.h"
 #include "run_helpers.h"
 #include "score/header.h"
 #include "score/instrument.h"
@@ -28,8 +29,7 @@
 
 namespace {
 
-constexpr double kSecondsPerBeat = 3.0;  // the scores' tempo statement, 20 beats a minute
-constexpr double kCent = 1.0 / 1200;     // in octaves
+constexpr double kCent = 1.0 / 1200;  // in octaves
 constexpr int kOperators = static_cast<int>(kOperatorCount);
 
 // The algorithm chart of the instrument, written out here from the chart
@@ -83,148 +83,6 @@ bool chart_link(int algorithm, int from, int to) {
 
 int chart_feedback_target(int algorithm) {
   return numbers(kChart[algorithm - 1].feedback)[0];
-}
-
-// A voice on `algorithm` in which no operator is heard: every output level
-// 0, envelopes at once to 99 and held there, release to 0 at once, ratio 1,
-// no detune, no velocity or rate scaling, no feedback, no LFO.
-voice_fields quiet_voice(int algorithm) {
-  voice_fields v{};
-  for (dx7_operator& op : v.operators) {
-    op.OP_EG_R1 = op.OP_EG_R2 = op.OP_EG_R3 = op.OP_EG_R4 = 99;
-    op.OP_EG_L1 = op.OP_EG_L2 = op.OP_EG_L3 = 99;
-    op.OSC_DETUNE = 7;
-    op.FREQ_COARSE = 1;
-  }
-  v.global.ALGORITHM = static_cast<std::uint8_t>(algorithm - 1);
-  std::memcpy(v.name, "TEST VOICE", kNameSize);
-  return v;
-}
-
-dx7_operator& op(voice_fields& v, int n) {
-  return v.operators[kOperatorCount - static_cast<std::size_t>(n)];
-}
-
-struct Note {
-  double start;     // seconds
-  double length;    // seconds
-  double pitch;     // octave.pitch-class
-  double velocity;  // 0..127
-};
-
-// The score the converter writes for `voice`, with `notes` in place of its
-// test phrase: the first note takes over the instrument statement's start,
-// length, pitch and velocity, and the others give only p1 to p5, the rest
-// carried from it.
-std::string score_for(const voice_fields& voice, const std::vector<Note>& notes) {
-  unsigned char packed[kVoiceSize];
-  pack_voice(voice, packed);
-  VoiceName name;
-  read_voice(packed, name);
-  ScoreStream s;
-  printtop(s, voice.global.ALGORITHM + 1, name);
-  printoperators(s);
-  printinstrument(s, name);
-  std::string text(s.str());
-  const std::string opening = "i01 0 2.49 6.00 87 ";
-  const std::size_t at = text.find(opening);
-  if (at == std::string::npos) throw std::runtime_error("no instrument statement");
-  char line[96];
-  const auto note_text = [&](const char* p1, const Note& n) {
-    std::snprintf(line, sizeof line, "%s %.6f %.6f %.2f %g ", p1, n.start / kSecondsPerBeat,
-                  n.length / kSecondsPerBeat, n.pitch, n.velocity);
-    return std::string(line);
-  };
-  text.replace(at, opening.size(), note_text("i01", notes.at(0)));
-  for (std::size_t i = 1; i < notes.size(); ++i) text += note_text("i 1", notes[i]) + "\n";
-  return text + "e\n";
-}
-
-// cpspch, worked out from its definition: 8.09 is 440 Hz.
-double pitch_hz(double pitch) {
-  const double octave = std::floor(pitch);
-  const double pitch_class = std::round((pitch - octave) * 100);
-  return 440 * std::pow(2.0, octave - 8 + (pitch_class - 9) / 12);
-}
-
-std::string orchestra(int algorithm) {
-  char name[32];
-  std::snprintf(name, sizeof name, "/alg%02d.orc", algorithm);
-  return ORCHESTRA_DIR + std::string(name);
-}
-
-struct Render {
-  int status = -1;
-  std::string log;                      // what Csound printed
-  std::vector<std::string> complaints;  // its lines reporting an error or a warning
-  Sound sound;
-};
-
-std::vector<std::string> complaints_in(const std::string& log) {
-  std::vector<std::string> lines;
-  std::istringstream in(log);
-  for (std::string line; std::getline(in, line);) {
-    std::string lower = line;
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    const bool error = lower.find("error") != std::string::npos &&
-                       lower.find("0 errors in performance") == std::string::npos;
-    if (error || lower.find("warning") != std::string::npos ||
-        lower.find("out of range") != std::string::npos) {
-      lines.push_back(line);
-    }
-  }
-  return lines;
-}
-
-// Renders `score` (a file in `dir`) through the orchestra of `algorithm` to
-// 32-bit float WAV, so that nothing beyond full scale is clipped away.
-Render render_file(const std::string& dir, const std::string& score, int algorithm) {
-  Render r;
-  const std::string wav = score + ".wav";
-  const RunResult run =
-      run_program(dir, {"csound", "-d", "-f", "-W", "-o", wav, orchestra(algorithm), score}, true);
-  r.status = run.status;
-  r.log = run.output;
-  r.complaints = complaints_in(run.output);
-  if (r.status == 0) r.sound = read_sound(dir + "/" + wav);
-  return r;
-}
-
-struct Job {
-  std::string score;  // the text of a score, or the name of a file in `dir`
-  int algorithm;
-  std::string dir;  // empty: `score` is text, rendered in a directory of its own
-};
-
-// Renders every job, as many at once as the machine has processors.
-std::vector<Render> render_all(const std::vector<Job>& jobs) {
-  std::vector<Render> renders(jobs.size());
-  std::atomic<std::size_t> next{0};
-  const auto worker = [&] {
-    for (std::size_t i; (i = next++) < jobs.size();) {
-      const Job& job = jobs[i];
-      if (job.dir.empty()) {
-        TempDir dir;
-        std::vector<unsigned char> bytes(job.score.begin(), job.score.end());
-        write_file(dir / "test.sco", bytes);
-        renders[i] = render_file(dir.path(), "test.sco", job.algorithm);
-      } else {
-        renders[i] = render_file(job.dir, job.score, job.algorithm);
-      }
-    }
-  };
-  std::vector<std::thread> threads(std::max(1u, std::thread::hardware_concurrency()));
-  for (std::thread& t : threads) t = std::thread(worker);
-  for (std::thread& t : threads) t.join();
-  return renders;
-}
-
-// Checks that a render ran cleanly; false (with the reason reported) if not.
-bool clean(const Render& r, const std::string& what) {
-  EXPECT_EQ(r.status, 0) << what << "\n" << r.log;
-  EXPECT_TRUE(r.complaints.empty())
-      << what << ": " << (r.complaints.empty() ? "" : r.complaints[0]);
-  return r.status == 0 && r.complaints.empty();
 }
 
 // The share of harmonics 2 to 8 in a tone at `f` Hz: their amplitudes'
