@@ -60,6 +60,8 @@ giDx7Silent = 34          ; microsteps: an operator below this level is muted
 giDx7Mute = 1120 / 2 ^ 24 ; the same as a peak output, cycles (-89.5 dB)
 giDx7Gain = 1 / 16        ; output per cycle: a full carrier peaks at 0.125
 giDx7StaticClock = 48000 * 48000 / 44100  ; counts a second
+giDx7HeldRelease = 10     ; s: the release of a voice that sustains after the
+                          ; key is up, where no score end limits it
 
 ; The output-level scale below 20 (above, a level is itself plus 28).
 giDx7LowLevels ftgen 0, 0, -20, -2, 0, 5, 9, 13, 17, 20, 23, 25, 27, 29, 31, 33, 35, \

@@ -3,6 +3,8 @@
 #include <array>
 
 #include "bank/voice.h"
+#include "orchestra/append.h"
+#include "score/operator_tables.h"
 
 namespace {
 
@@ -17,6 +19,7 @@ constexpr int kDefaultPitchLevel = 50;
 constexpr int kDefaultPitchModSens = 3;
 constexpr int kDefaultTranspose = 24;
 constexpr int kDefaultBreakPoint = 39;
+constexpr int kNoDetune = 7;  // OSC_DETUNE 0..14; the tables hold -7..7
 
 void write_values(std::string& out, const char* name, const Values& values) {
   out += name;
@@ -63,4 +66,18 @@ void write_default_voice_table(std::string& out, const char* name) {
   for (int k = 0; k < 4; ++k) v[i++] = kDefaultPitchLevel;
   for (const int value : {0, 1, kDefaultPitchModSens, 0, 1, kDefaultTranspose}) v[i++] = value;
   write_values(out, name, v);
+}
+
+void write_operator_values(std::string& out, const char* name) {
+  appendf(out, "%s ftgen 0, 0, -%d, -2", name, kLfoDelayAt + 4);
+  for (std::size_t n = 1; n <= kOperatorCount; ++n) {
+    const dx7_operator& op = operators[kOperatorCount - n];
+    const float frequency = operator_frequency(op.OSC_MODE, op.FREQ_COARSE, op.FREQ_FINE);
+    appendf(out, ", \\\n    %d, %d, %d, %d, %d, %d, %d, %d, %d, %d, %d, %d, %f, %d, %d",
+            op.OUTPUT_LEV, op.KEY_VEL_SENS, op.OP_EG_R1, op.OP_EG_R2, op.OP_EG_R3, op.OP_EG_R4,
+            op.OP_EG_L1, op.OP_EG_L2, op.OP_EG_L3, op.OP_EG_L4, op.AMP_MOD_SENS, op.OSC_MODE,
+            static_cast<double>(frequency), op.OSC_DETUNE - kNoDetune, op.OSC_RATE_SCALE);
+  }
+  appendf(out, ", \\\n    %d, %d, %d, %d\n", global.LFO_DELAY, global.LF_PT_MOD_DEP,
+          global.LFO_SPEED, global.FEEDBACK);
 }

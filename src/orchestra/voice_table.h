@@ -1,8 +1,9 @@
-// The values of a voice that the test scores do not carry, as one Csound
-// table (ftgen): each operator's keyboard level scaling, the pitch
+// A voice as Csound tables (ftgen, table number 0): what the test scores do
+// not carry, as one table in the order dx7.udo names (giDx7Scaling ...
+// giDx7Transpose): each operator's keyboard level scaling, the pitch
 // envelope, the LFO's wave, sync, pitch-modulation sensitivity and
-// amplitude-modulation depth, oscillator key sync and transpose. The order
-// is the one dx7.udo names (giDx7Scaling ... giDx7Transpose).
+// amplitude-modulation depth, oscillator key sync and transpose; and what
+// they do carry, as another.
 #pragma once
 
 #include <string>
@@ -17,3 +18,10 @@ void write_voice_table(std::string& out, const char* name);
 // with key sync and pitch-modulation sensitivity 3, no amplitude
 // modulation, oscillator key sync on, no transpose.
 void write_default_voice_table(std::string& out, const char* name);
+
+// The values the test scores carry, as one table: operator n's 15 values as
+// its score table holds them at 15 (n - 1), then the LFO delay, its pitch
+// modulation depth, its speed and the feedback at kLfoDelayAt.. .
+constexpr int kOperatorValues = 15;
+constexpr int kLfoDelayAt = 6 * kOperatorValues;
+void write_operator_values(std::string& out, const char* name);

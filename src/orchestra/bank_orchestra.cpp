@@ -1,0 +1,92 @@
+#include "orchestra/bank_orchestra.h"
+
+#include "bank/voice.h"
+#include "orchestra/algorithms.h"
+#include "orchestra/append.h"
+#include "orchestra/udo_text.h"
+#include "orchestra/voice_instrument.h"
+#include "orchestra/voice_table.h"
+
+namespace {
+
+bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
+bool is_name_character(char c) {
+  return is_digit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+}
+
+// The voice's name as a comment can hold it: unprintable bytes as '?'.
+std::string printable(const char* name) {
+  std::string text;
+  for (const char* c = name; *c != '\0'; ++c) {
+    const auto byte = static_cast<unsigned char>(*c);
+    text += byte >= ' ' && byte < 0x7F ? *c : '?';
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string instrument_stem(std::string_view file_stem) {
+  std::string stem;
+  for (const char c : file_stem) stem += is_name_character(c) ? c : '_';
+  if (stem.empty()) return "bank";
+  if (is_digit(stem[0])) stem.insert(0, "b");
+  return stem;
+}
+
+void write_bank_orchestra_head(std::string& out, const std::string& stem,
+                               const std::string& first) {
+  appendf(out,
+          "; dx7sco: the DX7 voices of the bank %s, each an instrument of its own,\n"
+          "; %s_01, %s_02 and on, for a piece of your own. Include this file in its\n"
+          "; <CsInstruments>, after the piece's sr, ksmps, nchnls and 0dbfs:\n",
+          stem.c_str(), stem.c_str(), stem.c_str());
+  appendf(out, ";   #include \"%s.orc\"\n", stem.c_str());
+  out += ";\n; Notes from a score: i \"NAME\" start duration pitch velocity\n";
+  appendf(out, ";   i \"%s\" 0 2 8.09 100\n", first.c_str());
+  out +=
+      ";   p4  pitch, octave.pitch class: 8.00 is middle C (MIDI key 60)\n"
+      ";   p5  velocity, 0..127\n"
+      "; The release follows the voice's envelope after the note's duration.\n"
+      "; Notes from MIDI, a keyboard (-M) or a file (-F song.mid), with key and\n"
+      "; velocity from each note, released by its note-off:\n";
+  appendf(out, ";   massign 1, \"%s\"\n", first.c_str());
+  out +=
+      "; Every instrument writes to all output channels. A lone operator at full\n"
+      "; output peaks at 1/8 of 0dbfs; many loud notes together can pass 0dbfs.\n\n";
+  out += kDx7UdoText;
+  out += "\n";
+}
+
+void write_bank_voice(std::string& out, const std::string& instrument, const char* name) {
+  const int number = global.ALGORITHM + 1;
+  const Algorithm& a = algorithm(number);
+  const std::string operators_table = "gi" + instrument + "_operators";
+  const std::string voice_table = "gi" + instrument + "_voice";
+  appendf(out, "; %s: \"%s\", algorithm %d\n", instrument.c_str(), printable(name).c_str(), number);
+  write_operator_values(out, operators_table.c_str());
+  write_voice_table(out, voice_table.c_str());
+  VoiceSource source;
+  for (int op = 1; op <= kOperators; ++op) {
+    const std::size_t i = static_cast<std::size_t>(op - 1);
+    source.operator_table[i] = operators_table;
+    source.operator_base[i] = kOperatorValues * (op - 1);
+  }
+  source.voice_table = voice_table;
+  const auto value = [&](int at) {
+    return "table(" + std::to_string(at) + ", " + operators_table + ")";
+  };
+  source.lfo_delay = value(kLfoDelayAt);
+  source.pitch_depth = value(kLfoDelayAt + 1);
+  source.lfo_speed = value(kLfoDelayAt + 2);
+  source.feedback = value(kLfoDelayAt + 3);
+  appendf(out, "instr %s\n", instrument.c_str());
+  out += "  midinoteonpch p4, p5  ; a note from MIDI: its key and velocity\n";
+  write_voice_body(out, a, source);
+  out +=
+      "  xtratim irelease < 0 ? giDx7HeldRelease : irelease\n"
+      "  outall acarriers * giDx7Gain * 0dbfs\n"
+      "endin\n\n";
+}

@@ -1,0 +1,25 @@
+// The orchestra of a whole bank, for a piece of one's own: the opcodes
+// behind an include guard, and every voice as an instrument named after
+// the bank, "STEM_NN", that plays it whole on its own algorithm. It sets no
+// sr, ksmps, nchnls or 0dbfs and numbers no table or instrument, so that
+// any piece can include it, and the orchestras of several banks together.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The instruments' stem for a bank file whose name, without its folder and
+// last extension, is `file_stem`: every character Csound does not allow in
+// a name becomes '_', a leading digit gets a 'b' before it, and an empty
+// stem is "bank".
+std::string instrument_stem(std::string_view file_stem);
+
+// Appends the opening comment, which shows how to play the instruments,
+// and the opcodes; `stem` is an instrument_stem and `first` the name of
+// its first instrument.
+void write_bank_orchestra_head(std::string& out, const std::string& stem, const std::string& first);
+
+// Appends the instrument `instrument` ("STEM_NN") for the voice being
+// converted (`operators`, `global`), named `name` in its comment. Throws
+// std::out_of_range when the voice's algorithm is past 32.
+void write_bank_voice(std::string& out, const std::string& instrument, const char* name);

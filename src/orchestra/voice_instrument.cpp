@@ -1,0 +1,143 @@
+#include "orchestra/voice_instrument.h"
+
+#include <stdexcept>
+
+#include "orchestra/append.h"
+
+namespace {
+
+// "a2 + a3": the outputs of the operators that modulate `op`, or "".
+std::string modulators_of(const Algorithm& a, int op) {
+  std::string sum;
+  for (int from = kOperators; from >= 1; --from) {
+    if (!modulates(a, from, op)) continue;
+    if (!sum.empty()) sum += " + ";
+    appendf(sum, "a%d", from);
+  }
+  return sum;
+}
+
+// The feedback path runs in one opcode, a sample at a time; inside it each
+// operator modulates only the next. Nothing outside the path may modulate a
+// member, since the path is computed before every other operator.
+void check_feedback_path(const Algorithm& a) {
+  const std::size_t length = feedback_path_length(a);
+  for (std::size_t i = 0; i < length; ++i) {
+    for (int from = 1; from <= kOperators; ++from) {
+      const bool inside = i > 0 && from == a.feedback[i - 1];
+      if (modulates(a, from, a.feedback[i]) != inside) {
+        throw std::logic_error("feedback path does not match its links");
+      }
+    }
+  }
+}
+
+// The path as plain operators when the voice has no feedback, otherwise as
+// one opcode that runs it a sample at a time.
+void write_feedback_path(std::string& out, const Algorithm& a) {
+  const std::size_t length = feedback_path_length(a);
+  out += "  if ifeedback == 0 then\n";
+  for (std::size_t i = 0; i < length; ++i) {
+    const int n = a.feedback[i];
+    std::string mod = "anone";
+    if (i > 0) appendf(mod = "", "a%d", a.feedback[i - 1]);
+    appendf(out, "    a%d Dx7Oscillator k%dfreq, a%dgain, %s, i%dphase\n", n, n, n, mod.c_str(), n);
+  }
+  out += "  else\n";
+  const int first = a.feedback[0];
+  if (length == 1) {
+    appendf(out, "    a%d Dx7FeedbackOperator k%dfreq, a%dgain, ifeedback, i%dphase\n", first,
+            first, first, first);
+  } else {
+    std::string outputs;
+    std::string freqs;
+    std::string gains;
+    std::string phases;
+    for (std::size_t slot = 0; slot < kMaxFeedbackPath; ++slot) {
+      const char* sep = slot == 0 ? "" : ", ";
+      if (slot < length) {
+        const int n = a.feedback[slot];
+        appendf(outputs, "%sa%d", sep, n);
+        appendf(freqs, "%sk%dfreq", sep, n);
+        appendf(gains, "%sa%dgain", sep, n);
+        appendf(phases, "%si%dphase", sep, n);
+      } else {
+        appendf(outputs, "%saspare", sep);
+        appendf(freqs, "%s0", sep);
+        appendf(gains, "%sanone", sep);
+        appendf(phases, "%s0", sep);
+      }
+    }
+    appendf(out, "    %s Dx7FeedbackLoop %zu, %s, %s, ifeedback, %s\n", outputs.c_str(), length,
+            freqs.c_str(), gains.c_str(), phases.c_str());
+  }
+  out += "  endif\n";
+}
+
+}  // namespace
+
+void write_voice_body(std::string& out, const Algorithm& a, const VoiceSource& source) {
+  check_feedback_path(a);
+  const char* voice = source.voice_table.c_str();
+  appendf(out,
+          "  inote Dx7Key p4, %s\n"
+          "  krelease release\n"
+          "  kenvelope Dx7PitchEnvelope %s, krelease\n",
+          voice, voice);
+  appendf(out, "  klfo, kam Dx7Lfo %s, %s, %s, %s\n", source.lfo_speed.c_str(),
+          source.lfo_delay.c_str(), source.pitch_depth.c_str(), voice);
+  out +=
+      "  kpitch = kenvelope + klfo\n"
+      "  anone = 0\n"
+      "  ; each operator's output, frequency, release and start\n";
+  for (int op = 1; op <= kOperators; ++op) {
+    const std::size_t i = static_cast<std::size_t>(op - 1);
+    appendf(out,
+            "  a%dgain, k%dfreq, i%dtail, i%dphase Dx7Operator %s, %d, %s, giDx7Scaling + %d, "
+            "inote, p5, krelease, kpitch, kam\n",
+            op, op, op, op, source.operator_table[i].c_str(), source.operator_base[i], voice,
+            5 * (op - 1));
+  }
+  appendf(out, "  ifeedback Dx7Feedback %s\n", source.feedback.c_str());
+  write_feedback_path(out, a);
+
+  // Every modulator has a higher number than what it modulates.
+  for (int op = kOperators; op >= 1; --op) {
+    if (in_feedback_path(a, op)) continue;
+    const std::string mods = modulators_of(a, op);
+    appendf(out, "  a%d Dx7Oscillator k%dfreq, a%dgain, %s, i%dphase\n", op, op, op,
+            mods.empty() ? "anone" : mods.c_str(), op);
+  }
+
+  std::string tails;
+  std::string sum;
+  for (int op = 1; op <= kOperators; ++op) {
+    if (!is_carrier(a, op)) continue;
+    appendf(tails, "%si%dtail", tails.empty() ? "" : ", ", op);
+    appendf(sum, "%sa%d", sum.empty() ? "" : " + ", op);
+  }
+  // The release lasts until the slowest carrier has fallen silent; it
+  // never ends when one of them sustains after the key is up.
+  appendf(out,
+          "  iTail[] fillarray %s\n"
+          "  ishortest minarray iTail\n"
+          "  ilongest maxarray iTail\n"
+          "  irelease = ishortest < 0 ? -1 : ilongest\n"
+          "  acarriers = %s\n",
+          tails.c_str(), sum.c_str());
+}
+
+VoiceSource score_source(const std::string& voice_table) {
+  VoiceSource source;
+  for (int op = 1; op <= kOperators; ++op) {
+    const std::size_t i = static_cast<std::size_t>(op - 1);
+    source.operator_table[i] = "p" + std::to_string(9 + op);
+    source.operator_base[i] = 0;
+  }
+  source.voice_table = voice_table;
+  source.lfo_delay = "p7";
+  source.pitch_depth = "p8";
+  source.lfo_speed = "p9";
+  source.feedback = "p25";
+  return source;
+}

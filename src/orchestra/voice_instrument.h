@@ -1,0 +1,32 @@
+// The body of an instrument that plays one DX7 voice on one algorithm: its
+// six operators wired as the algorithm says, from tables and values that
+// the caller names. The orchestras of the test scores and the orchestras of
+// whole banks differ only in where a voice's values come from and where
+// the sound goes.
+#pragma once
+
+#include <string>
+
+#include "orchestra/algorithms.h"
+
+// Csound expressions for where a voice is found.
+struct VoiceSource {
+  std::string operator_table[kOperators];  // operator 1 first: a table holding its 15 values
+  int operator_base[kOperators];           // the index of the first in that table
+  std::string voice_table;                 // the rest of the voice (voice_table.h)
+  std::string lfo_delay;                   // 0..99
+  std::string pitch_depth;                 // LFO pitch modulation depth, 0..99
+  std::string lfo_speed;                   // 0..99
+  std::string feedback;                    // 0..7
+};
+
+// Appends the lines that play the voice for a note of pitch p4
+// (octave.pitch class) and velocity p5 (0..127): they end with the sum of
+// the carriers in `acarriers` (in cycles: a full carrier peaks at 2) and
+// how long the release lasts in `irelease` (seconds; -1 when the voice
+// sustains after the key is up).
+void write_voice_body(std::string& out, const Algorithm& a, const VoiceSource& source);
+
+// The test scores' source: operator tables p10..p15, the LFO in p7..p9,
+// feedback in p25, the rest in `voice_table`.
+VoiceSource score_source(const std::string& voice_table);
