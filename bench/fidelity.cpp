@@ -17,7 +17,6 @@
 //   rendering), KEEP=DIR (keep the renderings there), STRICT=1 (status 3
 //   when a path misses its targets: median at most 1 dB, 90th percentile at
 //   most 3 dB).
-#include <fftw3.h>
 #include <sndfile.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -36,16 +35,13 @@
 #include <thread>
 #include <vector>
 
+#include "band_levels.h"
+
 namespace {
 
 constexpr int kRate = 48000;               // samples per second
 constexpr double kHeld = 3;                // seconds the key is down
 constexpr double kTotal = 5;               // seconds of sound
-constexpr int kFrame = 2048;               // samples a frame
-constexpr int kHop = kFrame / 2;           // 50% overlap
-constexpr int kBands = 28;                 // third-octave bands from 50 Hz
-constexpr double kLowestEdge = 50;         // Hz
-constexpr double kFloor = -50;             // dB below the loudest cell
 constexpr std::size_t kBankSize = 4096;    // 32 packed voices
 constexpr std::size_t kBankHeader = 6;     // F0 43 0n 09 20 00
 constexpr std::size_t kVoiceSize = 128;    // a packed voice
@@ -66,7 +62,6 @@ constexpr std::size_t kLfoBits = 116;      // sync bit 0, wave bits 1..3, PMS bi
 constexpr std::size_t kTranspose = 117;    // 0..48, 24 = C3
 
 using Samples = std::vector<float>;
-using Cells = std::vector<double>;  // frame-major band levels, dB
 
 std::string read_text(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -113,66 +108,6 @@ Samples read_samples(const std::string& path) {
   }
   sf_close(file);
   return out;
-}
-
-// Band levels of every frame, in dB below the loudest cell, floored; empty
-// when the sound is silent.
-Cells band_levels(const Samples& sound) {
-  static std::mutex planning;  // FFTW's planner is not thread-safe
-  float* in = fftwf_alloc_real(kFrame);
-  fftwf_complex* spectrum = fftwf_alloc_complex(kFrame / 2 + 1);
-  fftwf_plan plan = nullptr;
-  {
-    const std::lock_guard<std::mutex> lock(planning);
-    plan = fftwf_plan_dft_r2c_1d(kFrame, in, spectrum, FFTW_ESTIMATE);
-  }
-  std::vector<int> band_of(kFrame / 2 + 1, -1);
-  for (int bin = 0; bin <= kFrame / 2; ++bin) {
-    const double hz = bin * static_cast<double>(kRate) / kFrame;
-    const double band = std::floor(3 * std::log2(hz / kLowestEdge));
-    if (hz >= kLowestEdge && band < kBands) band_of[static_cast<std::size_t>(bin)] = int(band);
-  }
-  Cells energy;
-  for (std::size_t start = 0; start + kFrame <= sound.size(); start += kHop) {
-    for (int n = 0; n < kFrame; ++n) {
-      const double window = 0.5 - 0.5 * std::cos(2 * M_PI * n / kFrame);
-      in[n] = static_cast<float>(sound[start + static_cast<std::size_t>(n)] * window);
-    }
-    fftwf_execute(plan);
-    std::array<double, kBands> bands{};
-    for (int bin = 0; bin <= kFrame / 2; ++bin) {
-      const int band = band_of[static_cast<std::size_t>(bin)];
-      if (band < 0) continue;
-      bands[static_cast<std::size_t>(band)] +=
-          double(spectrum[bin][0]) * spectrum[bin][0] + double(spectrum[bin][1]) * spectrum[bin][1];
-    }
-    energy.insert(energy.end(), bands.begin(), bands.end());
-  }
-  {
-    const std::lock_guard<std::mutex> lock(planning);
-    fftwf_destroy_plan(plan);
-  }
-  fftwf_free(in);
-  fftwf_free(spectrum);
-  const double loudest = *std::max_element(energy.begin(), energy.end());
-  if (!(loudest > 0)) return {};
-  for (double& cell : energy) {
-    cell = std::max(kFloor, 10 * std::log10(std::max(cell, 1e-300) / loudest));
-  }
-  return energy;
-}
-
-double distance(const Cells& a, const Cells& b) {
-  if (a.empty() && b.empty()) return 0;
-  if (a.empty() || b.empty()) return -kFloor;
-  double sum = 0;
-  int count = 0;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (a[i] <= kFloor && b[i] <= kFloor) continue;
-    sum += (a[i] - b[i]) * (a[i] - b[i]);
-    ++count;
-  }
-  return count == 0 ? 0 : std::sqrt(sum / count);
 }
 
 // The 4096 packed voices of a bank file, with or without its dump frame.
@@ -281,7 +216,8 @@ void measure(Task& task, const std::string& build, const std::string& reference,
     run("cd " + quoted(work) + " && csound -d -W -f -o " + quoted(ours) + " " + quoted(orc) +
         " voice.sco >csound.log 2>&1");
   }
-  task.result = distance(band_levels(read_samples(ours)), band_levels(read_samples(theirs)));
+  task.result = band_distance(band_levels(read_samples(ours), kRate),
+                                band_levels(read_samples(theirs), kRate));
   if (const char* keep = std::getenv("KEEP")) {
     char name[128];
     std::snprintf(name, sizeof name, "/%s-%s-%d-%d", stem.c_str(), task.whole ? "csd" : "sco",
