@@ -12,8 +12,9 @@
 ;               cycles too, and moves the phase of what it modulates (an
 ;               operator at full output moves it by +-2 cycles)
 ;   octaves     pitch offsets
-; Rates and times are in seconds, so the voice sounds the same at any sr
-; and ksmps.
+; Rates and times are in seconds, and the controls (envelopes, LFO, levels
+; and frequencies) move in steps of giDx7Block seconds whatever sr and
+; ksmps are, as the instrument's do: a voice sounds the same in any piece.
 ;
 ; A voice is read from two tables. Its operator tables hold 15 values an
 ; operator, at iopbase.. (the test scores' f12..f17, one an operator):
@@ -60,6 +61,7 @@ giDx7Silent = 34          ; microsteps: an operator below this level is muted
 giDx7Mute = 1120 / 2 ^ 24 ; the same as a peak output, cycles (-89.5 dB)
 giDx7Gain = 1 / 16        ; output per cycle: a full carrier peaks at 0.125
 giDx7StaticClock = 48000 * 48000 / 44100  ; counts a second
+giDx7Block = 64 / 48000   ; s: the controls' step
 giDx7HeldRelease = 10     ; s: the release of a voice that sustains after the
                           ; key is up, where no score end limits it
 
@@ -162,17 +164,17 @@ endop
 ; rise jumps to 1716 and slows as it nears full output. A segment that does
 ; not change the level (or a first one to level 0) waits a time set by its
 ; rate, iS1..iS4 (rate steps).
-opcode Dx7Envelope, k, kiiiiiiiiiiiii
-  krelease, iT1, iT2, iT3, iT4, iQ1, iQ2, iQ3, iQ4, iS1, iS2, iS3, iS4, ifirstzero xin
+opcode Dx7Envelope, kk, kkiiiiiiiiiiiii
+  krelease, ksteps, iT1, iT2, iT3, iT4, iQ1, iQ2, iQ3, iQ4, iS1, iS2, iS3, iS4, ifirstzero xin
   iTarget[] fillarray iT1, iT2, iT3, iT4
-  iSpeed[] init 4        ; microsteps a second
+  iSpeed[] init 4        ; microsteps a step
   iWait[] init 4         ; seconds a static segment lasts
   iQ[] fillarray iQ1, iQ2, iQ3, iQ4
   iS[] fillarray iS1, iS2, iS3, iS4
   iseg = 0
   while iseg < 4 do
     iq = iQ[iseg]
-    iSpeed[iseg] = (4 + iq % 4) * 2 ^ int(iq / 4) / 16384 * 44100
+    iSpeed[iseg] = (4 + iq % 4) * 2 ^ int(iq / 4) / 16384 * 44100 * giDx7Block
     istatic = iS[iseg]
     isamples = istatic < 77 ? table(istatic, giDx7Statics) : 20 * (99 - istatic)
     if iseg == 0 && ifirstzero == 1 && istatic < 77 then
@@ -187,59 +189,66 @@ opcode Dx7Envelope, k, kiiiiiiiiiiiii
   kreleased init 0
   kwait init 0           ; seconds a static segment still waits
   ktarget init 0
-  if krelease == 1 && kreleased == 0 then
-    kreleased = 1
-    kseg = 3
-    kstart = 1
-  endif
-  if kstart == 1 && kseg < 4 then
-    kstart = 0
-    ktarget = iTarget[kseg]
-    kwait = 0
-    if ktarget == klevel || (kseg == 0 && ifirstzero == 1) then
-      kwait = iWait[kseg]
-    endif
-    kstatic = (kwait > 0 ? 1 : 0)
-  endif
-  if kseg < 3 || (kseg == 3 && kreleased == 1) then
-    kstep = iSpeed[kseg] / kr
-    knext = 0
-    if kstatic == 1 then
-      kwait -= 1 / kr
-      knext = (kwait <= 0 ? 1 : 0)
-    elseif ktarget > klevel then
-      klevel = max(klevel, 1716)
-      klevel += kstep * int(17 - klevel / 256)
-      if klevel >= ktarget then
-        klevel = ktarget
-        knext = 1
-      endif
-    else
-      klevel -= kstep
-      if klevel <= ktarget then
-        klevel = ktarget
-        knext = 1
-      endif
-    endif
-    if knext == 1 then
-      kseg += 1
+  kbefore = klevel
+  kn = 0
+  while kn < ksteps do
+    kbefore = klevel
+    if krelease == 1 && kreleased == 0 then
+      kreleased = 1
+      kseg = 3
       kstart = 1
     endif
-  endif
-  xout klevel
+    if kstart == 1 && kseg < 4 then
+      kstart = 0
+      ktarget = iTarget[kseg]
+      kwait = 0
+      if ktarget == klevel || (kseg == 0 && ifirstzero == 1) then
+        kwait = iWait[kseg]
+      endif
+      kstatic = (kwait > 0 ? 1 : 0)
+    endif
+    if kseg < 3 || (kseg == 3 && kreleased == 1) then
+      kstep = iSpeed[kseg]
+      knext = 0
+      if kstatic == 1 then
+        kwait -= giDx7Block
+        knext = (kwait <= 0 ? 1 : 0)
+      elseif ktarget > klevel then
+        klevel = max(klevel, 1716)
+        klevel += kstep * int(17 - klevel / 256)
+        if klevel >= ktarget then
+          klevel = ktarget
+          knext = 1
+        endif
+      else
+        klevel -= kstep
+        if klevel <= ktarget then
+          klevel = ktarget
+          knext = 1
+        endif
+      endif
+      if knext == 1 then
+        kseg += 1
+        kstart = 1
+      endif
+    endif
+    kn += 1
+  od
+  xout klevel, kbefore
 endop
 
 ; One operator for one note, from its operator table iop (values at
 ; iopbase..) and voice table ivoice (its level scaling at iscalebase..):
 ; the key inote (MIDI, transposed), ivelocity 0..127, krelease 1 once the
 ; key is up, kpitch the pitch envelope and LFO (octaves, for ratio-mode
-; operators), kam the LFO's amplitude modulation 0..1. Returns the
+; operators), kam the LFO's amplitude modulation 0..1, and the clock's
+; ksteps and kfrac (Dx7Clock). Returns the
 ; operator's peak output (cycles), its frequency (Hz) and, at init, how
 ; long its release takes to fall silent (s; -1 when it never does) and the phase its sine starts from (cycles): 0 with the
 ; voice's oscillator key sync, otherwise where a sine that never stopped
 ; would be.
-opcode Dx7Operator, akii, iiiiiikkk
-  iop, iopbase, ivoice, iscalebase, inote, ivelocity, krelease, kpitch, kam xin
+opcode Dx7Operator, akii, iiiiiikkkkk
+  iop, iopbase, ivoice, iscalebase, inote, ivelocity, krelease, kpitch, kam, ksteps, kfrac xin
   isync Dx7Value ivoice, giDx7OscSync, 0, 1
   iol Dx7Value iop, iopbase + giDx7OutputLevel, 0, 99
   ikvs Dx7Value iop, iopbase + giDx7VelocitySens, 0, 7
@@ -275,15 +284,23 @@ opcode Dx7Operator, akii, iiiiiikkk
     iseg += 1
   od
   il1 Dx7Value iop, iopbase + giDx7Level1, 0, 99
-  klevel Dx7Envelope krelease, iT[0], iT[1], iT[2], iT[3], iQ[0], iQ[1], iQ[2], iQ[3], \
-      iS[0], iS[1], iS[2], iS[3], il1 == 0 ? 1 : 0
-  ; amplitude modulation takes a share of the log level
-  if iams > 0 then
-    kshare = exp(12.2 + 0.07 * kam * table(iams, giDx7AmpSens) * 64) / 2 ^ 24
-    klevel *= max(0, 1 - kshare)
+  klevel, kbefore Dx7Envelope krelease, ksteps, iT[0], iT[1], iT[2], iT[3], iQ[0], iQ[1], \
+      iQ[2], iQ[3], iS[0], iS[1], iS[2], iS[3], il1 == 0 ? 1 : 0
+  ; the gain a step sets, and the one before it: the output moves from one
+  ; to the other in a straight line over a step
+  kgain init 0
+  kprevious init 0
+  if ksteps > 0 then
+    ; amplitude modulation takes a share of the log level
+    kkeep = 1
+    if iams > 0 then
+      kkeep = max(0, 1 - exp(12.2 + 0.07 * kam * table(iams, giDx7AmpSens) * 64) / 2 ^ 24)
+    endif
+    kprevious = (ksteps > 1 ? 2 ^ (kbefore * kkeep / 256 - 14) : kgain)
+    kgain = 2 ^ (klevel * kkeep / 256 - 14)
+    kgain = kgain < giDx7Mute ? 0 : kgain
+    kprevious = kprevious < giDx7Mute ? 0 : kprevious
   endif
-  kgain = 2 ^ (klevel / 256 - 14)
-  kgain = kgain < giDx7Mute ? 0 : kgain
 
   ; frequency: a ratio to the key with detune by the key's pitch, or fixed
   ikey = 440 * 2 ^ ((inote - 69) / 12)
@@ -307,7 +324,7 @@ opcode Dx7Operator, akii, iiiiiikkk
     iq4 = iQ[3]
     itail = max(0, ihigh - giDx7Silent) / ((4 + iq4 % 4) * 2 ^ int(iq4 / 4) / 16384 * 44100)
   endif
-  xout interp(kgain), kfreq, itail, iphase
+  xout interp(kprevious + (kgain - kprevious) * kfrac), kfreq, itail, iphase
 endop
 
 ; An operator outside any feedback path: a sine at kfreq Hz from phase
@@ -376,45 +393,50 @@ endop
 
 ; The pitch envelope from voice table ivoice, in octaves: from level 4 to
 ; level 1, 2 and 3 at rates 1, 2 and 3, holding level 3 while the key is
-; down, then to level 4 at rate 4 once krelease is 1.
-opcode Dx7PitchEnvelope, k, ik
-  ivoice, krelease xin
+; down, then to level 4 at rate 4 once krelease is 1; ksteps steps of
+; giDx7Block.
+opcode Dx7PitchEnvelope, k, ikk
+  ivoice, krelease, ksteps xin
   iLevel[] init 4
-  iSpeed[] init 4        ; octaves a second
+  iSpeed[] init 4        ; octaves a step
   iseg = 0
   while iseg < 4 do
     ilevel Dx7Value ivoice, giDx7PitchLevel1 + iseg, 0, 99
     irate Dx7Value ivoice, giDx7PitchRate1 + iseg, 0, 99
     iLevel[iseg] = table(ilevel, giDx7PitchLevels) / 32
-    iSpeed[iseg] = table(irate, giDx7PitchRates) / 21.3
+    iSpeed[iseg] = table(irate, giDx7PitchRates) / 21.3 * giDx7Block
     iseg += 1
   od
   klevel init iLevel[3]
   kseg init 0
-  if krelease == 1 && kseg < 3 then
-    kseg = 3
-  endif
-  if kseg < 3 || (kseg == 3 && krelease == 1) then
-    ktarget = iLevel[kseg]
-    kstep = iSpeed[kseg] / kr
-    if klevel < ktarget then
-      klevel = min(klevel + kstep, ktarget)
-    else
-      klevel = max(klevel - kstep, ktarget)
+  kn = 0
+  while kn < ksteps do
+    if krelease == 1 && kseg < 3 then
+      kseg = 3
     endif
-    if klevel == ktarget then
-      kseg += 1
+    if kseg < 3 || (kseg == 3 && krelease == 1) then
+      ktarget = iLevel[kseg]
+      kstep = iSpeed[kseg]
+      if klevel < ktarget then
+        klevel = min(klevel + kstep, ktarget)
+      else
+        klevel = max(klevel - kstep, ktarget)
+      endif
+      if klevel == ktarget then
+        kseg += 1
+      endif
     endif
-  endif
+    kn += 1
+  od
   xout klevel
 endop
 
 ; The LFO of a voice: speed, delay and pitch modulation depth (0..99), the
-; rest from voice table ivoice. Returns the
+; rest from voice table ivoice, ksteps steps of giDx7Block. Returns the
 ; pitch offset in octaves (before each operator's mode) and the amplitude
 ; modulation 0..1.
-opcode Dx7Lfo, kk, iiii
-  ispeed, idelay, ipmd, ivoice xin
+opcode Dx7Lfo, kk, iiiik
+  ispeed, idelay, ipmd, ivoice, ksteps xin
   iamd Dx7Value ivoice, giDx7AmpModDepth, 0, 99
   iwave Dx7Value ivoice, giDx7LfoWave, 0, 5
   isync Dx7Value ivoice, giDx7LfoSync, 0, 1
@@ -439,11 +461,16 @@ opcode Dx7Lfo, kk, iiii
   kphase init isync == 1 ? 0.5 : frac(ifreq * itime)
   krandom init 0         ; the sample-and-hold value, 0..255
   kelapsed init 0
-  kphase += ifreq / kr
-  if kphase >= 1 then
-    kphase -= int(kphase)
-    krandom = (179 * krandom + 17) % 256
-  endif
+  kn = 0
+  while kn < ksteps do
+    kphase += ifreq * giDx7Block
+    if kphase >= 1 then
+      kphase -= int(kphase)
+      krandom = (179 * krandom + 17) % 256
+    endif
+    kelapsed += giDx7Block
+    kn += 1
+  od
   if iwave == 0 then
     kwave = kphase < 0.5 ? 2 * kphase : 2 * (1 - kphase)
   elseif iwave == 1 then
@@ -457,9 +484,24 @@ opcode Dx7Lfo, kk, iiii
   else
     kwave = (((krandom + 128) % 256) + 1) / 256
   endif
-  kelapsed += 1 / kr
   kdepth = (kelapsed <= isilent ? 0 : (ifade == 0 ? 1 : min(1, (kelapsed - isilent) / ifade)))
   xout ipitchdepth * kdepth * (kwave - 0.5), min(0.996, iampdepth * kdepth * (1 - kwave))
+endop
+
+; The controls' clock: how many steps of giDx7Block begin in this control
+; period (ksteps), and how far the latest one has gone by its end (kfrac,
+; 0..1]. At 48 kHz with ksmps 64 a step is a control period.
+opcode Dx7Clock, kk, 0
+  knext init 0           ; seconds from this period's start to the next step
+  iperiod = ksmps / sr
+  ksteps = 0
+  while knext < iperiod * (1 - 1e-9) do
+    knext += giDx7Block
+    ksteps += 1
+  od
+  kfrac = (iperiod - (knext - giDx7Block)) / giDx7Block
+  knext -= iperiod
+  xout ksteps, kfrac
 endop
 
 ; The key of a note, as a MIDI number, from its pitch ipch (octave.pitch

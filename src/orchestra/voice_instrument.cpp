@@ -82,9 +82,10 @@ void write_voice_body(std::string& out, const Algorithm& a, const VoiceSource& s
   appendf(out,
           "  inote Dx7Key p4, %s\n"
           "  krelease release\n"
-          "  kenvelope Dx7PitchEnvelope %s, krelease\n",
+          "  ksteps, kfrac Dx7Clock\n"
+          "  kenvelope Dx7PitchEnvelope %s, krelease, ksteps\n",
           voice, voice);
-  appendf(out, "  klfo, kam Dx7Lfo %s, %s, %s, %s\n", source.lfo_speed.c_str(),
+  appendf(out, "  klfo, kam Dx7Lfo %s, %s, %s, %s, ksteps\n", source.lfo_speed.c_str(),
           source.lfo_delay.c_str(), source.pitch_depth.c_str(), voice);
   out +=
       "  kpitch = kenvelope + klfo\n"
@@ -94,7 +95,7 @@ void write_voice_body(std::string& out, const Algorithm& a, const VoiceSource& s
     const std::size_t i = static_cast<std::size_t>(op - 1);
     appendf(out,
             "  a%dgain, k%dfreq, i%dtail, i%dphase Dx7Operator %s, %d, %s, giDx7Scaling + %d, "
-            "inote, p5, krelease, kpitch, kam\n",
+            "inote, p5, krelease, kpitch, kam, ksteps, kfrac\n",
             op, op, op, op, source.operator_table[i].c_str(), source.operator_base[i], voice,
             5 * (op - 1));
   }
