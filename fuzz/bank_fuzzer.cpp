@@ -55,6 +55,8 @@ void check_score(const ScoreStream& fpout, const char* out) {
     ++lines;
   }
   check(lines == kScoreLines, "a score has its 95 lines");
+  // Csound reads 0xFF as the end of its input.
+  check(text.find('\xff') == std::string_view::npos, "no 0xFF byte cuts the score short");
 }
 
 // The size of the data that follows the header at `at`.
@@ -104,6 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     voices += voice_count(dump);
   }
   check(voices == scan.voices && voices > 0, "an accepted file holds the voices it counts");
+  check(voices <= kMaxVoicesPerFile, "every voice has a slot for its score");
 
   ScoreStream fpout;
   char out[kScoreNameSize];

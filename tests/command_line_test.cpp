@@ -17,20 +17,6 @@ namespace {
 using Bytes = std::vector<unsigned char>;
 using Files = std::map<std::string, std::string>;
 
-// Every file below `dir`, by path relative to it.
-Files tree(const std::string& dir, const std::string& prefix = "") {
-  Files files;
-  for (const auto& [name, text] : list_dir(dir)) {
-    if (text == "<dir>") {
-      const Files inner = tree(dir + "/" + name, prefix + name + "/");
-      files.insert(inner.begin(), inner.end());
-    } else {
-      files[prefix + name] = text;
-    }
-  }
-  return files;
-}
-
 // `scores` as they stand in `folder`.
 Files inside(const std::string& folder, const Files& scores) {
   Files moved;
@@ -49,11 +35,11 @@ struct Banks {
     write_file(dir / "banks/brass.syx", brass);
     write_file(dir / "banks/strings.SYX", strings);
     write_file(dir / "-odd.syx", brass);
-    inputs = tree(dir.path());
+    inputs = list_tree(dir.path());
   }
   // What the folder holds besides the banks.
   Files written() const {
-    Files files = tree(dir.path());
+    Files files = list_tree(dir.path());
     for (const auto& [name, text] : inputs) files.erase(name);
     return files;
   }
@@ -94,7 +80,7 @@ TEST(CommandLine, WritesWhereItIsTold) {
 TEST(CommandLine, ABankThatFailsLeavesTheOthersConverted) {
   Banks banks;
   write_file(banks.dir / "banks/short.syx", Bytes(200, 0));
-  banks.inputs = tree(banks.dir.path());
+  banks.inputs = list_tree(banks.dir.path());
   const RunResult run = run_dx7sco(banks.dir.path(), {"-d", "out", "banks/brass.syx", "missing.syx",
                                                       "banks/short.syx", "banks/strings.SYX"});
   EXPECT_EQ(run.status, 1);
@@ -111,13 +97,90 @@ TEST(CommandLine, BanksThatWouldShareAFolderAreRefusedBeforeAnyIsWritten) {
   Banks banks;
   ASSERT_EQ(mkdir((banks.dir / "other").c_str(), 0755), 0);
   write_file(banks.dir / "other/brass.SYX", banks.strings);
-  banks.inputs = tree(banks.dir.path());
+  banks.inputs = list_tree(banks.dir.path());
   const RunResult run =
       run_dx7sco(banks.dir.path(), {"-d", "out", "banks/brass.syx", "other/brass.SYX"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.output,
             "Banks banks/brass.syx and other/brass.SYX would share the folder out/brass\n");
   EXPECT_EQ(banks.written(), Files{});
+}
+
+TEST(CommandLine, BanksWhoseNamesCannotGiveAFolderAreRefused) {
+  const Files brass = scores_of(random_bank(11));
+  const struct {
+    std::vector<std::string> args;
+    std::string output;
+    Files written;
+  } cases[] = {
+      // "..syx" and "...syx" would give the folders "." and "..": the scores
+      // would land in top/deep/ itself and in top/.
+      {{"-d", "top/deep", "banks/..syx", "banks/...syx", "banks/brass.syx"},
+       "Bank banks/..syx cannot name a folder\nBank banks/...syx cannot name a folder\n",
+       inside("top/deep/brass/", brass)},
+      // The same into the current folder, and a path that names no file at all.
+      {{"banks/brass.syx", "banks/..syx", "banks/"},
+       "Bank banks/..syx cannot name a folder\nBank banks/ cannot name a folder\n",
+       inside("brass/", brass)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.output);
+    Banks banks;
+    write_file(banks.dir / "banks/..syx", banks.strings);
+    write_file(banks.dir / "banks/...syx", banks.strings);
+    banks.inputs = list_tree(banks.dir.path());
+    const RunResult run = run_dx7sco(banks.dir.path(), c.args);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.output, c.output);
+    EXPECT_EQ(banks.written(), c.written);
+  }
+  // A listing writes nothing: there, any name will do.
+  Banks banks;
+  write_file(banks.dir / "banks/..syx", banks.brass);
+  const RunResult run = run_dx7sco(banks.dir.path(), {"--list", "banks/..syx", "banks/brass.syx"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output.find("banks/..syx:\npatch01ALG"), 0u) << run.output;
+}
+
+TEST(CommandLine, ABankThatFailsTakesAwayTheFoldersMadeForIt) {
+  const std::string too_long(300, 'x');  // longer than a file name may be
+  const std::string brass = scores_of(random_bank(11)).begin()->first;  // its voice 1's
+  const std::string strings = scores_of(random_bank(12)).begin()->first;
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    rlim_t file_size_limit;
+    std::string output;
+  } cases[] = {
+      {"every score over the file-size limit, three folders deep",
+       {"-d", "new/a/b", "banks/brass.syx"},
+       1000,
+       "Couldn't write new/a/b/" + brass + "\n"},
+      // The first bank's run makes out/ and takes it away again; the second's too.
+      {"two banks, both over the limit",
+       {"-d", "out", "banks/brass.syx", "banks/strings.SYX"},
+       1000,
+       "Couldn't write out/brass/" + brass + "\nCouldn't write out/strings/" + strings + "\n"},
+      // new/ and new/x/ are made before the last folder turns out impossible.
+      {"a folder name too long",
+       {"-d", "new/x/" + too_long, "banks/brass.syx"},
+       RLIM_INFINITY,
+       "Cannot create folder new/x/" + too_long + "\n"},
+      // banks/ was there before: only what the run made goes.
+      {"inside a folder that was there",
+       {"-d", "banks/new", "banks/brass.syx"},
+       1000,
+       "Couldn't write banks/new/" + brass + "\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Banks banks;
+    const RunResult run = run_dx7sco(banks.dir.path(), c.args, c.file_size_limit);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.output, c.output);
+    EXPECT_EQ(banks.written(), Files{});
+    EXPECT_EQ(list_dir(banks.dir.path()).size(), 2u) << "banks/ and -odd.syx only";
+  }
 }
 
 // The listing line of voice `v` (0..) of a bank on `algorithm` named `name`.
@@ -133,14 +196,19 @@ TEST(CommandLine, ListsTheVoicesAndWritesNothing) {
   bank_voices voices = random_voices(13);
   std::memcpy(voices[2].name, "TAB\tBELL\x7F\n", kNameSize);
   std::memcpy(voices[3].name, "SHORT\0NAME", kNameSize);
+  std::memcpy(voices[4].name,
+              "\xff\xff"
+              "FILLED\xff\xff",
+              kNameSize);
   Banks banks;
   write_file(banks.dir / "banks/odd.syx", make_dump(voices));
-  banks.inputs = tree(banks.dir.path());
+  banks.inputs = list_tree(banks.dir.path());
 
   std::string odd;
   for (std::size_t v = 0; v < voices.size(); ++v) {
     const std::string name = v == 2   ? "TAB?BELL??"
                              : v == 3 ? "SHORT"
+                             : v == 4 ? "??FILLED??"
                                       : std::string(voices[v].name, kNameSize);
     odd += listed(static_cast<int>(v), voices[v].global.ALGORITHM + 1, name);
   }

@@ -121,6 +121,57 @@ TEST(FileScan, ASingleVoiceGivesTheScoreItGivesInsideABank) {
   }
 }
 
+// The name of the score of voice `number` (1..) on `algorithm` (1..), the
+// voice numbers of its file taking `width` digits.
+std::string score_file(std::size_t number, unsigned algorithm, int width) {
+  char name[64];
+  std::snprintf(name, sizeof name, "patch%0*zuALG%02u.sco", width, number, algorithm);
+  return name;
+}
+
+TEST(FileScan, ConvertsEveryVoiceOfTheFullestFiles) {
+  const bank_voices voices = random_voices(8);
+  const Bytes bank = make_dump(voices);
+  const Bytes voice = make_single_voice_dump(voices[0]);
+  const Files in_bank = scores_of(bank);
+  auto repeated = [](const Bytes& dump, std::size_t times) {
+    Bytes bytes;
+    for (std::size_t i = 0; i < times; ++i) bytes.insert(bytes.end(), dump.begin(), dump.end());
+    return bytes;
+  };
+  constexpr std::size_t kBanks = 255;
+  const struct {
+    const char* what;
+    Bytes file;
+    std::size_t singles;
+  } cases[] = {
+      {"255 banks and 12 single voices, every dump whole",
+       join({repeated(bank, kBanks), repeated(voice, 12)}), 12},
+      // The most voices 1 MiB can hold.
+      {"255 banks and 15 single voices, none with checksum or F7",
+       join({repeated(first(bank, kBankSize), kBanks),
+             repeated(first(voice, kHeaderSize + kSingleVoiceSize), 15)}),
+       15},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_LE(c.file.size(), kMaxFileSize);
+    Files expected;
+    const std::size_t count = kBanks * kVoiceCount + c.singles;
+    for (std::size_t number = 1; number <= count; ++number) {
+      const std::size_t v = number <= kBanks * kVoiceCount ? (number - 1) % kVoiceCount : 0;
+      const unsigned algorithm = voices[v].global.ALGORITHM + 1u;
+      expected[score_file(number, algorithm, 2)] = in_bank.at(score_file(v + 1, algorithm, 2));
+    }
+    TempDir dir;
+    write_file(dir / "bank.syx", c.file);
+    const RunResult run = run_dx7sco(dir.path(), {"-d", "o", "bank.syx"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output, "");
+    EXPECT_TRUE(list_dir(dir / "o") == expected) << "the scores differ";
+  }
+}
+
 TEST(FileScan, RefusesAFileItCannotConvertWhole) {
   const Bytes a = random_bank(5);
   const Bytes voice = make_single_voice_dump(random_voices(6)[0]);

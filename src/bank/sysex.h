@@ -21,11 +21,14 @@ constexpr std::size_t kBankSize = kHeaderSize + kVoiceDataSize;   // 4102: heade
 // Files larger than this are refused: a dump collection of that size would
 // hold some 8000 voices.
 constexpr std::size_t kMaxFileSize = std::size_t{1} << 20;
-// The most voices a file within kMaxFileSize can hold: banks without
-// checksum or F7, one after another.
-constexpr std::size_t kMaxVoicesPerFile = kMaxFileSize / kBankSize * kVoiceCount;
-static_assert(kMaxFileSize / (kHeaderSize + kSingleVoiceSize) <= kMaxVoicesPerFile,
-              "banks hold the most voices per byte");
+// More voices than a file within kMaxFileSize can hold. Dumps never overlap,
+// and each voice takes at least kBankSize / kVoiceCount bytes of the file
+// (a bank's header and voices, shared by its 32 voices); a single voice
+// takes more. The fullest file, 255 banks and 15 single voices, all without
+// checksum and F7, holds 8175.
+constexpr std::size_t kMaxVoicesPerFile = kMaxFileSize * kVoiceCount / kBankSize;  // 8180
+static_assert((kHeaderSize + kSingleVoiceSize) * kVoiceCount >= kBankSize,
+              "a single voice takes no fewer bytes than a voice of a bank");
 
 enum class DumpKind {
   kBank,         // 32 packed voices

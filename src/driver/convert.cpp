@@ -1,11 +1,9 @@
 #include "driver/convert.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -14,14 +12,15 @@
 #include "bank/sysex.h"
 #include "csd/document.h"
 #include "driver/bank_file.h"
+#include "driver/made_folders.h"
 #include "driver/options.h"
+#include "driver/own_output.h"
 #include "driver/replacement.h"
 #include "score/score.h"
 #include "score/score_stream.h"
 
 namespace {
 
-constexpr mode_t kFolderMode = 0777;  // less the umask, as mkdir -p makes them
 constexpr unsigned kAlgorithms = 32;  // ALGORITHM 0..31; each has an orchestra
 
 // Reads the file and finds what it holds; prints why when it is refused.
@@ -124,25 +123,26 @@ bool every_algorithm_has_an_orchestra(const char* path, const FileScan& scan) {
   });
 }
 
-// Makes `folder` and any missing parents, as mkdir -p does. The parents
-// are looked at only when the folder itself cannot be made: with many banks
-// into one folder, each costs one mkdir.
-bool make_folders(const std::string& folder) {
-  if (mkdir(folder.c_str(), kFolderMode) == 0 || errno == EEXIST) return true;
-  if (errno != ENOENT) return false;
-  for (std::size_t slash = folder.find('/', 1); slash != std::string::npos;
-       slash = folder.find('/', slash + 1)) {
-    const std::string parent = folder.substr(0, slash);
-    if (mkdir(parent.c_str(), kFolderMode) != 0 && errno != EEXIST) return false;
-  }
-  return mkdir(folder.c_str(), kFolderMode) == 0 || errno == EEXIST;
+// Opens the destination folder, making it first if it is to be made;
+// AT_FDCWD for the current one, -1 on failure.
+int open_folder(const Destination& to, MadeFolders& made) {
+  if (to.folder.empty()) return AT_FDCWD;
+  if (to.create && !made.make(to.folder)) return -1;
+  return open(to.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
 
-// Opens the destination folder; AT_FDCWD for the current one, -1 on failure.
-int open_folder(const Destination& to) {
-  if (to.folder.empty()) return AT_FDCWD;
-  if (to.create && !make_folders(to.folder)) return -1;
-  return open(to.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+// True when one of the files the bank at `path` gives would be the bank
+// itself (see OwnOutput); says so.
+bool replaces_itself(const char* path, const FileScan& scan, int folder, const Options& options) {
+  const OwnOutput bank(path);
+  if (!bank.possible()) return false;
+  return !for_each_voice(scan, [&](std::size_t number, const VoiceName&) {
+    char out[kScoreNameSize];
+    file_name(out, number, options);
+    if (!bank.is_bank(folder, out)) return true;
+    std::printf("Bank %s would be replaced by its own output\n", path);
+    return false;
+  });
 }
 
 bool write_scores(const FileScan& scan, const Destination& to, int folder, const Options& options) {
@@ -187,13 +187,19 @@ BankStatus convert_bank(const char* path, const Destination& to, const Options& 
     });
     return close_failed ? BankStatus::kCloseFailed : BankStatus::kConverted;
   }
-  const int folder = open_folder(to);
+  MadeFolders made;
+  const int folder = open_folder(to, made);
   if (folder == -1) {
     std::printf("Cannot create folder %s\n", to.folder.c_str());
+    (void)made.remove();  // prints what it cannot remove
     return BankStatus::kFailed;
   }
-  const bool written = write_scores(scan, to, folder, options);
+  const bool written =
+      !replaces_itself(path, scan, folder, options) && write_scores(scan, to, folder, options);
   if (folder != AT_FDCWD) (void)close(folder);  // only read: nothing is lost
-  if (!written) return BankStatus::kFailed;
+  if (!written) {
+    (void)made.remove();  // the folders it made are empty again
+    return BankStatus::kFailed;
+  }
   return close_failed ? BankStatus::kCloseFailed : BankStatus::kConverted;
 }

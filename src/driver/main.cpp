@@ -35,10 +35,29 @@ std::string join(const char* folder, const std::string& name) {
   return path + name;
 }
 
+// True when each bank goes into a folder of its own, named after it.
+bool folder_per_bank(const Options& options) {
+  return options.bank_count > 1;
+}
+
+// False for the names that would put a bank's folder outside the folder
+// it belongs in, or make it that folder itself: "..syx" gives ".".
+bool names_a_folder(const std::string& stem) {
+  return !stem.empty() && stem != "." && stem != "..";
+}
+
+// False, and says so, when the bank at `bank` would go into a folder of its
+// own that its name cannot give.
+bool can_name_its_folder(const Options& options, std::size_t bank) {
+  if (!folder_per_bank(options) || names_a_folder(bank_stem(options.banks[bank]))) return true;
+  std::printf("Bank %s cannot name a folder\n", options.banks[bank]);
+  return false;
+}
+
 // One bank goes into the folder given (or the current one); several banks
 // each into a folder of its own inside it.
 Destination destination_of(const Options& options, std::size_t bank) {
-  if (options.bank_count == 1) {
+  if (!folder_per_bank(options)) {
     const bool given = options.directory != nullptr;
     return {given ? options.directory : "", given};
   }
@@ -47,9 +66,11 @@ Destination destination_of(const Options& options, std::size_t bank) {
 }
 
 // Refuses, before anything is written, banks that would share a folder.
+// Banks whose names cannot give a folder are refused on their own.
 bool folders_are_distinct(const Options& options) {
   std::vector<std::pair<std::string, std::size_t>> folders;
   for (std::size_t i = 0; i < options.bank_count; ++i) {
+    if (!names_a_folder(bank_stem(options.banks[i]))) continue;
     folders.emplace_back(destination_of(options, i).folder, i);
   }
   std::sort(folders.begin(), folders.end());
@@ -105,6 +126,11 @@ int main(int argc, char** argv) {
   bool close_failed = false;
   for (std::size_t i = 0; i < options.bank_count; ++i) {
     if (options.list && options.bank_count > 1) std::printf("%s:\n", options.banks[i]);
+    // A listing writes nothing, so any name will do there.
+    if (!options.list && !can_name_its_folder(options, i)) {
+      failed = true;
+      continue;
+    }
     switch (convert_bank(options.banks[i], destination_of(options, i), options)) {
       case BankStatus::kConverted:
         break;

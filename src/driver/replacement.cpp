@@ -95,7 +95,8 @@ Replacement::~Replacement() {
 bool Replacement::add(const char* score, std::string_view text) {
   const std::size_t slot = added_;
   if (slot == kMaxVoicesPerFile) {  // no accepted file holds more voices
-    std::printf("Couldn't open %s%s\n", shown_.c_str(), score);
+    (void)std::fprintf(stderr, "dx7sco: %s%s: more than %zu files in one run\n", shown_.c_str(),
+                       score, kMaxVoicesPerFile);
     return false;
   }
   const std::size_t length = std::strlen(score);
