@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -77,6 +78,57 @@ TEST(CommandLine, WritesWhereItIsTold) {
   }
 }
 
+TEST(CommandLine, TreeGivesEveryBankTheFolderOfItsPath) {
+  const Files brass = scores_of(random_bank(11));
+  const Files strings = scores_of(random_bank(12));
+  auto both = [](Files a, const Files& b) {
+    a.insert(b.begin(), b.end());
+    return a;
+  };
+  const struct {
+    std::vector<std::string> args;  // "@" stands for the folder's absolute path
+    std::function<Files(const std::string& absolute)> written;
+  } cases[] = {
+      // One bank alone still gets a folder of its own, beside it.
+      {{"-t", "banks/brass.syx"},
+       [&](const std::string&) { return inside("banks/brass/", brass); }},
+      {{"--tree", "-d", "out", "banks/brass.syx", "banks/strings.SYX"},
+       [&](const std::string&) {
+         return both(inside("out/banks/brass/", brass), inside("out/banks/strings/", strings));
+       }},
+      // Banks of the same name in different folders never share one.
+      {{"-t", "-d", "out", "banks/brass.syx", "other/brass.syx"},
+       [&](const std::string&) {
+         return both(inside("out/banks/brass/", brass), inside("out/other/brass/", strings));
+       }},
+      // Empty, "." and ".." components are dropped: nothing lands outside out/.
+      {{"-t", "-d", "out", "./banks//brass.syx"},
+       [&](const std::string&) { return inside("out/banks/brass/", brass); }},
+      {{"-t", "-d", "out", "other/../banks/brass.syx"},
+       [&](const std::string&) { return inside("out/other/banks/brass/", brass); }},
+      // So is a leading "/".
+      {{"-t", "-d", "out", "@/banks/brass.syx"},
+       [&](const std::string& absolute) {
+         return inside("out" + absolute + "/banks/brass/", brass);
+       }},
+  };
+  for (const auto& c : cases) {
+    Banks banks;
+    ASSERT_EQ(mkdir((banks.dir / "other").c_str(), 0755), 0);
+    write_file(banks.dir / "other/brass.syx", banks.strings);
+    banks.inputs = list_tree(banks.dir.path());
+    std::vector<std::string> args = c.args;
+    for (std::string& arg : args) {
+      if (arg[0] == '@') arg.replace(0, 1, banks.dir.path());
+    }
+    SCOPED_TRACE(args.back());
+    const RunResult run = run_dx7sco(banks.dir.path(), args);
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output, "");
+    EXPECT_TRUE(banks.written() == c.written(banks.dir.path())) << "files differ";
+  }
+}
+
 TEST(CommandLine, ABankThatFailsLeavesTheOthersConverted) {
   Banks banks;
   write_file(banks.dir / "banks/short.syx", Bytes(200, 0));
@@ -98,11 +150,16 @@ TEST(CommandLine, BanksThatWouldShareAFolderAreRefusedBeforeAnyIsWritten) {
   ASSERT_EQ(mkdir((banks.dir / "other").c_str(), 0755), 0);
   write_file(banks.dir / "other/brass.SYX", banks.strings);
   banks.inputs = list_tree(banks.dir.path());
-  const RunResult run =
-      run_dx7sco(banks.dir.path(), {"-d", "out", "banks/brass.syx", "other/brass.SYX"});
+  RunResult run = run_dx7sco(banks.dir.path(), {"-d", "out", "banks/brass.syx", "other/brass.SYX"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.output,
             "Banks banks/brass.syx and other/brass.SYX would share the folder out/brass\n");
+  EXPECT_EQ(banks.written(), Files{});
+  // With --tree, two paths to one bank.
+  run = run_dx7sco(banks.dir.path(), {"-t", "banks/brass.syx", "./banks/brass.syx"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.output,
+            "Banks banks/brass.syx and ./banks/brass.syx would share the folder banks/brass\n");
   EXPECT_EQ(banks.written(), Files{});
 }
 
@@ -122,6 +179,8 @@ TEST(CommandLine, BanksWhoseNamesCannotGiveAFolderAreRefused) {
       {{"banks/brass.syx", "banks/..syx", "banks/"},
        "Bank banks/..syx cannot name a folder\nBank banks/ cannot name a folder\n",
        inside("brass/", brass)},
+      // With --tree, even a bank alone goes into a folder of its own.
+      {{"-t", "-d", "top/deep", "banks/...syx"}, "Bank banks/...syx cannot name a folder\n", {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.output);

@@ -1,4 +1,4 @@
-// dx7sco [-d DIR] [--csd] [--list] BANK...: converts every voice of DX7
+// dx7sco [-d DIR] [-t] [--csd] [--list] BANK...: converts every voice of DX7
 // dump files into Csound test scores, patch01ALG05.sco and so on.
 
 #include <algorithm>
@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "driver/bank_folder.h"
 #include "driver/convert.h"
 #include "driver/options.h"
 #include "driver/temp_files.h"
@@ -19,50 +20,12 @@
 
 namespace {
 
-// The bank's file name without its folder and its last extension:
-// "banks/brass.syx" gives "brass".
-std::string bank_stem(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  const std::size_t dot = name.rfind('.');
-  if (dot != std::string::npos && dot > 0) name.erase(dot);
-  return name;
-}
-
-std::string join(const char* folder, const std::string& name) {
-  std::string path = folder;
-  if (!path.empty() && path.back() != '/') path += '/';
-  return path + name;
-}
-
-// True when each bank goes into a folder of its own, named after it.
-bool folder_per_bank(const Options& options) {
-  return options.bank_count > 1;
-}
-
-// False for the names that would put a bank's folder outside the folder
-// it belongs in, or make it that folder itself: "..syx" gives ".".
-bool names_a_folder(const std::string& stem) {
-  return !stem.empty() && stem != "." && stem != "..";
-}
-
-// False, and says so, when the bank at `bank` would go into a folder of its
-// own that its name cannot give.
+// False, and says so, when bank `bank` would go into a folder of its own
+// that its name cannot give.
 bool can_name_its_folder(const Options& options, std::size_t bank) {
-  if (!folder_per_bank(options) || names_a_folder(bank_stem(options.banks[bank]))) return true;
+  if (names_its_folder(options, bank)) return true;
   std::printf("Bank %s cannot name a folder\n", options.banks[bank]);
   return false;
-}
-
-// One bank goes into the folder given (or the current one); several banks
-// each into a folder of its own inside it.
-Destination destination_of(const Options& options, std::size_t bank) {
-  if (!folder_per_bank(options)) {
-    const bool given = options.directory != nullptr;
-    return {given ? options.directory : "", given};
-  }
-  const std::string stem = bank_stem(options.banks[bank]);
-  return {options.directory != nullptr ? join(options.directory, stem) : stem, true};
 }
 
 // Refuses, before anything is written, banks that would share a folder.
@@ -70,7 +33,7 @@ Destination destination_of(const Options& options, std::size_t bank) {
 bool folders_are_distinct(const Options& options) {
   std::vector<std::pair<std::string, std::size_t>> folders;
   for (std::size_t i = 0; i < options.bank_count; ++i) {
-    if (!names_a_folder(bank_stem(options.banks[i]))) continue;
+    if (!names_its_folder(options, i)) continue;
     folders.emplace_back(destination_of(options, i).folder, i);
   }
   std::sort(folders.begin(), folders.end());
