@@ -242,6 +242,80 @@ TEST(CommandLine, ABankThatFailsTakesAwayTheFoldersMadeForIt) {
   }
 }
 
+TEST(CommandLine, SaysWhenAFolderKeepsScoresOfAnotherConversion) {
+  const Bytes a = random_bank(21);
+  const Bytes b = random_bank(22);
+  const Files a_scores = scores_of(a);
+  const Files b_scores = scores_of(b);
+  // The warning for the scores of `earlier` left beside those of `later`,
+  // or for their documents.
+  auto left = [](const Files& earlier, const Files& later, bool documents = false) {
+    std::size_t count = 0;
+    std::string first;
+    for (const auto& [name, text] : earlier) {
+      if (later.count(name) != 0) continue;
+      if (count++ == 0) first = documents ? name.substr(0, name.size() - 4) + ".csd" : name;
+    }
+    return "dx7sco: out: " + std::to_string(count) + (documents ? " documents" : " scores") +
+           " from another conversion left in place, such as " + first + "\n";
+  };
+  Bytes a_and_more = a;  // 40 voices
+  for (std::size_t v = 0; v < 8; ++v) {
+    const Bytes voice = make_single_voice_dump(random_voices(23)[v]);
+    a_and_more.insert(a_and_more.end(), voice.begin(), voice.end());
+  }
+  const struct {
+    const char* what;
+    Bytes earlier;  // converted into out/ first, with `earlier_args`
+    std::vector<std::string> earlier_args;
+    std::vector<std::string> args;  // then bank.syx, holding b
+    std::string errors;
+  } cases[] = {
+      {"another bank's scores", a, {}, {}, left(a_scores, b_scores)},
+      // Its own scores of an earlier run are replaced, not left.
+      {"the same bank's scores", b, {}, {}, ""},
+      // Only the numbers being written count: patch33 to patch40 are not.
+      {"a longer file's scores", a_and_more, {}, {}, left(a_scores, b_scores)},
+      {"another bank's documents", a, {"--csd"}, {"--csd"}, left(a_scores, b_scores, true)},
+      // Scores do not mix with documents, nor do files of other names.
+      {"scores, then documents", a, {}, {"--csd"}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    write_file(dir / "earlier.syx", c.earlier);
+    write_file(dir / "bank.syx", b);
+    std::vector<std::string> args = c.earlier_args;
+    args.insert(args.end(), {"-d", "out", "earlier.syx"});
+    ASSERT_EQ(run_dx7sco(dir.path(), args).status, 0);
+    for (const char* other : {"patch01ALG01.sco.bak", "patchALG01.sco", "patch01.sco", "notes"}) {
+      write_file(dir / ("out/" + std::string(other)), {'x'});
+    }
+    const Files before = list_dir(dir / "out");
+    args = c.args;
+    args.insert(args.end(), {"-d", "out", "bank.syx"});
+    const RunResult run = run_dx7sco(dir.path(), args);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(run.errors, c.errors);
+    // Nothing else changes: the files of bank.syx are written, and every
+    // other file that was there stays as it was.
+    const bool csd = !c.args.empty();
+    Files after = list_dir(dir / "out");
+    Files kept = before;
+    for (const auto& [score, text] : b_scores) {
+      const std::string name = csd ? score.substr(0, score.size() - 4) + ".csd" : score;
+      EXPECT_EQ(after.count(name), 1u) << name;
+      if (!csd) {
+        EXPECT_TRUE(after[name] == text) << name;
+      }
+      after.erase(name);
+      kept.erase(name);
+    }
+    EXPECT_TRUE(after == kept) << "the other files changed";
+  }
+}
+
 // The listing line of voice `v` (0..) of a bank on `algorithm` named `name`.
 std::string listed(int v, int algorithm, const std::string& name) {
   char score[32];

@@ -145,6 +145,21 @@ bool replaces_itself(const char* path, const FileScan& scan, int folder, const O
   });
 }
 
+// One line on standard error when the folder holds files of another
+// conversion under the numbers just written: the folder now mixes banks.
+void warn_of_leftovers(const Destination& to, const Replacement::Leftovers& leftovers,
+                       const Options& options) {
+  if (leftovers.count == 0) return;
+  const char* kind = options.csd ? "document" : "score";
+  std::string shown = to.folder.empty() ? "." : to.folder;
+  if (shown.size() > 1 && shown.back() == '/') shown.pop_back();
+  // A warning that cannot be written cannot be reported either.
+  (void)std::fprintf(stderr,
+                     "dx7sco: %s: %zu %s%s from another conversion left in place, such as %s\n",
+                     shown.c_str(), leftovers.count, kind, leftovers.count == 1 ? "" : "s",
+                     leftovers.first.c_str());
+}
+
 bool write_scores(const FileScan& scan, const Destination& to, int folder, const Options& options) {
   const std::string prefix = to.folder.empty() ? "" : to.folder + "/";
   Replacement replacement(folder, prefix);
@@ -164,7 +179,10 @@ bool write_scores(const FileScan& scan, const Destination& to, int folder, const
     write_csd(document, wav, global.ALGORITHM + 1, score);
     return replacement.add(out, document);
   });
-  if (written && replacement.commit()) return true;
+  if (written && replacement.commit()) {
+    warn_of_leftovers(to, replacement.leftovers(), options);
+    return true;
+  }
   (void)replacement.discard();  // reports what it cannot remove
   return false;
 }
