@@ -131,7 +131,11 @@ TEST(CommandLine, TreeGivesEveryBankTheFolderOfItsPath) {
 
 TEST(CommandLine, ABankThatFailsLeavesTheOthersConverted) {
   Banks banks;
-  write_file(banks.dir / "banks/short.syx", Bytes(200, 0));
+  // A Yamaha message that ends inside its second voice.
+  Bytes short_bank(200, 0);
+  short_bank[0] = 0xF0;
+  short_bank[1] = 0x43;
+  write_file(banks.dir / "banks/short.syx", short_bank);
   banks.inputs = list_tree(banks.dir.path());
   const RunResult run = run_dx7sco(banks.dir.path(), {"-d", "out", "banks/brass.syx", "missing.syx",
                                                       "banks/short.syx", "banks/strings.SYX"});

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <random>
 #include <regex>
 #include <string>
 #include <vector>
@@ -71,8 +72,9 @@ TEST(FileScan, ConvertsEveryDumpOfAFileInOrder) {
   b_channel_6[2] = 0x05;
   Bytes bad_checksum = a;
   bad_checksum[kBankSize] ^= 0x01;
+  // A Yamaha header of a format unknown here.
   Bytes no_header = a;
-  std::fill(no_header.begin(), no_header.begin() + kHeaderSize, 0);
+  std::fill(no_header.begin() + 3, no_header.begin() + kHeaderSize, 0);
 
   const struct {
     const char* what;
@@ -92,7 +94,7 @@ TEST(FileScan, ConvertsEveryDumpOfAFileInOrder) {
        expected_scores({voice, a}),
        "dx7sco: bank.syx: single voice at byte 0 has no checksum\n"
        "dx7sco: bank.syx: single voice at byte 0 does not end with F7\n"},
-      {"a bank whose header is not a DX7 header", no_header, expected_scores({a}),
+      {"a bank behind a Yamaha header that is not a DX7 header", no_header, expected_scores({a}),
        "dx7sco: bank.syx: no DX7 header found; read as a bank from byte 6\n"},
   };
   for (const auto& c : cases) {
@@ -118,6 +120,49 @@ TEST(FileScan, ASingleVoiceGivesTheScoreItGivesInsideABank) {
     const Files moved = renumbered(alone, static_cast<int>(v));
     ASSERT_EQ(in_bank.count(moved.begin()->first), 1u) << moved.begin()->first;
     EXPECT_EQ(moved.begin()->second, in_bank.at(moved.begin()->first)) << "voice " << v + 1;
+  }
+}
+
+TEST(FileScan, ConvertsOnlyFilesThatHoldVoices) {
+  const Bytes a = random_bank(9);
+  const Bytes voices = first(Bytes(a.begin() + kHeaderSize, a.end()), kVoiceDataSize);
+  std::string text;
+  while (text.size() < 5000) text += "# Notes\nThese are not the voices of a DX7.\n";
+  const std::string program = read_file(DX7SCO_BINARY).substr(0, 20000);
+  std::mt19937 random(4096);
+  Bytes noise(kVoiceDataSize);
+  for (unsigned char& byte : noise) byte = static_cast<unsigned char>(random());
+  Bytes unknown_header = a;  // F0 43, then a format byte of no DX7 dump
+  unknown_header[3] = 0x7E;
+  const struct {
+    const char* what;
+    Bytes file;
+    int status;
+    std::string output;
+    std::string warnings;
+  } cases[] = {
+      {"a text file longer than a bank", Bytes(text.begin(), text.end()), 1,
+       "File bank.syx holds no DX7 voice dump\n", ""},
+      {"an executable", Bytes(program.begin(), program.end()), 1,
+       "File bank.syx holds no DX7 voice dump\n", ""},
+      // 4 KiB as a bank without its header is, but not of 7-bit data bytes.
+      {"4096 random bytes", noise, 1, "File bank.syx holds no DX7 voice dump\n", ""},
+      {"an empty file", {}, 1, "File bank.syx holds no DX7 voice dump\n", ""},
+      {"the 4096 bytes of a bank's voices", voices, 0, "", ""},
+      {"a Yamaha dump of a format unknown here", unknown_header, 0, "",
+       "dx7sco: bank.syx: no DX7 header found; read as a bank from byte 6\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    write_file(dir / "bank.syx", c.file);
+    const RunResult run = run_dx7sco(dir.path(), {"bank.syx"});
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.output, c.output);
+    EXPECT_EQ(run.errors, c.warnings);
+    Files files = list_dir(dir.path());
+    files.erase("bank.syx");
+    EXPECT_TRUE(files == (c.status == 0 ? scores_of(a) : Files{})) << files.size() << " files";
   }
 }
 

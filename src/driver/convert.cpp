@@ -41,6 +41,10 @@ bool load(const char* path, FileScan& scan, bool& close_failed) {
       return false;
   }
   scan = scan_file(file.bytes, file.size);
+  if (scan.framing == Framing::kNoDump) {
+    std::printf("File %s holds no DX7 voice dump\n", path);
+    return false;
+  }
   if (scan.framing == Framing::kIncomplete) {
     std::printf("Bank %s ends before voice %zu is complete\n", path, scan.incomplete_voice);
     return false;
