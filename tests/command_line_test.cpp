@@ -25,6 +25,12 @@ Files inside(const std::string& folder, const Files& scores) {
   return moved;
 }
 
+Bytes join_banks(std::initializer_list<Bytes> banks) {
+  Bytes joined;
+  for (const Bytes& bank : banks) joined.insert(joined.end(), bank.begin(), bank.end());
+  return joined;
+}
+
 // A folder holding banks/brass.syx, banks/strings.SYX and -odd.syx.
 struct Banks {
   TempDir dir;
@@ -318,6 +324,17 @@ TEST(CommandLine, SaysWhenAFolderKeepsScoresOfAnotherConversion) {
     }
     EXPECT_TRUE(after == kept) << "the other files changed";
   }
+  // A file of 128 voices writes patch001 to patch128: the two-digit names
+  // of an earlier bank are another conversion's, whatever their algorithms.
+  TempDir dir;
+  write_file(dir / "a.syx", a);
+  write_file(dir / "four.syx", join_banks({b, b, b, b}));
+  ASSERT_EQ(run_dx7sco(dir.path(), {"a.syx"}).status, 0);
+  const RunResult run = run_dx7sco(dir.path(), {"four.syx"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.errors, "dx7sco: .: 32 scores from another conversion left in place, such as " +
+                            a_scores.begin()->first + "\n");
+  EXPECT_EQ(list_dir(dir.path()).size(), 2u + 32u + 128u);
 }
 
 // The listing line of voice `v` (0..) of a bank on `algorithm` named `name`.

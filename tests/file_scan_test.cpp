@@ -33,30 +33,38 @@ std::string hex(unsigned char byte) {
   return text;
 }
 
-// `scores` with every voice number moved on by `offset`:
-// patch01ALG05.sco becomes patch33ALG05.sco for an offset of 32.
-Files renumbered(const Files& scores, int offset) {
+// `scores` with every voice number moved on by `offset` and written with
+// `width` digits: patch01ALG05.sco becomes patch33ALG05.sco for an offset
+// of 32.
+Files renumbered(const Files& scores, int offset, int width = 2) {
   static const std::regex kName(R"(patch(\d+)(ALG\d+\.sco))");
   Files moved;
   for (const auto& [name, text] : scores) {
     std::smatch match;
     EXPECT_TRUE(std::regex_match(name, match, kName)) << name;
     char number[16];
-    std::snprintf(number, sizeof number, "%02d", std::stoi(match[1]) + offset);
+    std::snprintf(number, sizeof number, "%0*d", width, std::stoi(match[1]) + offset);
     moved["patch" + std::string(number) + match[2].str()] = text;
   }
   return moved;
 }
 
-// The scores each dump gives alone, numbered on from the dumps before it.
+// The scores each dump gives alone, numbered on from the dumps before it;
+// past 99 voices in all, every number takes the digits of the largest.
 Files expected_scores(std::initializer_list<Bytes> dumps) {
+  std::vector<Files> alone;
+  std::size_t voices = 0;
+  for (const Bytes& dump : dumps) {
+    alone.push_back(scores_of(dump));
+    voices += alone.back().size();
+  }
+  const int width = voices > 99 ? static_cast<int>(std::to_string(voices).size()) : 2;
   Files expected;
   int offset = 0;
-  for (const Bytes& dump : dumps) {
-    const Files alone = scores_of(dump);
-    const Files moved = renumbered(alone, offset);
+  for (const Files& scores : alone) {
+    const Files moved = renumbered(scores, offset, width);
     expected.insert(moved.begin(), moved.end());
-    offset += static_cast<int>(alone.size());
+    offset += static_cast<int>(scores.size());
   }
   return expected;
 }
@@ -85,6 +93,11 @@ TEST(FileScan, ConvertsEveryDumpOfAFileInOrder) {
       {"a bank behind a foreign message", join({foreign, a}), expected_scores({a}), ""},
       {"two banks, the second on channel 6", join({a, b_channel_6}), expected_scores({a, b}), ""},
       {"bank, single voice, bank", join({a, voice, b}), expected_scores({a, voice, b}), ""},
+      // 99 voices keep two digits; 100 take three, patch001 to patch100.
+      {"three banks and three single voices", join({a, b, a, voice, voice, voice}),
+       expected_scores({a, b, a, voice, voice, voice}), ""},
+      {"three banks and four single voices", join({a, b, a, voice, voice, voice, voice}),
+       expected_scores({a, b, a, voice, voice, voice, voice}), ""},
       {"a bank with a wrong checksum", bad_checksum, expected_scores({a}),
        "dx7sco: bank.syx: bank at byte 0 has checksum 0x" + hex(bad_checksum[kBankSize]) +
            ", its data 0x" + hex(a[kBankSize]) + "\n"},
@@ -206,7 +219,7 @@ TEST(FileScan, ConvertsEveryVoiceOfTheFullestFiles) {
     for (std::size_t number = 1; number <= count; ++number) {
       const std::size_t v = number <= kBanks * kVoiceCount ? (number - 1) % kVoiceCount : 0;
       const unsigned algorithm = voices[v].global.ALGORITHM + 1u;
-      expected[score_file(number, algorithm, 2)] = in_bank.at(score_file(v + 1, algorithm, 2));
+      expected[score_file(number, algorithm, 4)] = in_bank.at(score_file(v + 1, algorithm, 2));
     }
     TempDir dir;
     write_file(dir / "bank.syx", c.file);

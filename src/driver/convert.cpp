@@ -111,8 +111,9 @@ void replace_extension(char* name, std::string_view extension) {
 
 // The file name voice `number` (0..) gets: its score's, or with --csd its
 // document's, "patch01ALG05.csd".
-void file_name(char (&out)[kScoreNameSize], std::size_t number, const Options& options) {
-  score_name(out, static_cast<int>(number), global.ALGORITHM);
+void file_name(char (&out)[kScoreNameSize], std::size_t number, const FileScan& scan,
+               const Options& options) {
+  score_name(out, static_cast<int>(number), global.ALGORITHM, number_width(scan.voices));
   if (options.csd) replace_extension(out, "csd");
 }
 
@@ -142,7 +143,7 @@ bool replaces_itself(const char* path, const FileScan& scan, int folder, const O
   if (!bank.possible()) return false;
   return !for_each_voice(scan, [&](std::size_t number, const VoiceName&) {
     char out[kScoreNameSize];
-    file_name(out, number, options);
+    file_name(out, number, scan, options);
     if (!bank.is_bank(folder, out)) return true;
     std::printf("Bank %s would be replaced by its own output\n", path);
     return false;
@@ -171,7 +172,7 @@ bool write_scores(const FileScan& scan, const Destination& to, int folder, const
   std::string document;
   const bool written = for_each_voice(scan, [&](std::size_t number, const VoiceName& name) {
     char out[kScoreNameSize];
-    file_name(out, number, options);
+    file_name(out, number, scan, options);
     fpout.clear();
     printscore(fpout, name);
     const std::string_view score = fpout.str();
@@ -200,9 +201,9 @@ BankStatus convert_bank(const char* path, const Destination& to, const Options& 
   warn(path, scan);
   if (options.csd && !every_algorithm_has_an_orchestra(path, scan)) return BankStatus::kFailed;
   if (options.list) {
-    (void)for_each_voice(scan, [&options](std::size_t number, const VoiceName& name) {
+    (void)for_each_voice(scan, [&](std::size_t number, const VoiceName& name) {
       char out[kScoreNameSize];
-      file_name(out, number, options);
+      file_name(out, number, scan, options);
       std::printf("%-18s %3d  ", out, global.ALGORITHM + 1);
       print_listed_name(name);
       return true;
