@@ -370,13 +370,25 @@ TEST(CommandLine, ListsTheVoicesAndWritesNothing) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.output, odd);
 
-  // Several banks: each block opens with its path; a failing bank says so.
-  run = run_dx7sco(banks.dir.path(),
-                   {"--list", "-d", "out", "banks/odd.syx", "missing.syx", "banks/odd.syx"});
+  // Several banks: each block opens with its path; a failing bank says so
+  // on standard error, so that the listing stays clean.
+  run = run_dx7sco(banks.dir.path(), {"--list", "-d", "out", "banks/odd.syx", "missing.syx",
+                                      "banks/brass.syx", "banks/odd.syx"});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.output, "banks/odd.syx:\n" + odd + "missing.syx:\nCannot open file missing.syx\n" +
+  EXPECT_EQ(run.output, "banks/odd.syx:\n" + odd + "missing.syx:\n" + "banks/brass.syx:\n" +
+                            run_dx7sco(banks.dir.path(), {"--list", "banks/brass.syx"}).output +
                             "banks/odd.syx:\n" + odd);
+  EXPECT_EQ(run.errors, "dx7sco: Cannot open file missing.syx\n");
   EXPECT_EQ(banks.written(), Files{});
+  // With --csd too, and for a bank alone.
+  bank_voices past_32 = voices;
+  past_32[6].global.ALGORITHM = 32;
+  write_file(banks.dir / "banks/past.syx", make_dump(past_32));
+  run = run_dx7sco(banks.dir.path(), {"--list", "--csd", "banks/past.syx"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.output, "");
+  EXPECT_EQ(run.errors,
+            "dx7sco: Bank banks/past.syx: voice 7 is on algorithm 33, which has no orchestra\n");
 }
 
 TEST(CommandLine, HelpAndVersionGoToStandardOutput) {
@@ -394,12 +406,14 @@ TEST(CommandLine, HelpAndVersionGoToStandardOutput) {
 
 TEST(CommandLine, UsageErrorsSayWhatIsWrongAndWriteNothing) {
   const std::vector<std::string> cases[] = {
-      {"--bogus", "banks/brass.syx"},  // an unknown option
-      {"-q", "banks/brass.syx"},       // an unknown short option
-      {"banks/brass.syx", "-d"},       // -d without its folder
-      {"-d", "out"},                   // an option, but no bank
-      {"--list"},                      // the same
-      {"--"},                          // the end of options, but no bank
+      {"--bogus", "banks/brass.syx"},      // an unknown option
+      {"-q", "banks/brass.syx"},           // an unknown short option
+      {"banks/brass.syx", "-d"},           // -d without its folder
+      {"-d", "out"},                       // an option, but no bank
+      {"--list"},                          // the same
+      {"--"},                              // the end of options, but no bank
+      {"--csd=x", "banks/brass.syx"},      // an argument to an option that takes none
+      {"banks/brass.syx", "--directory"},  // a long option without its folder
   };
   for (const auto& args : cases) {
     SCOPED_TRACE(args[0]);
@@ -407,10 +421,12 @@ TEST(CommandLine, UsageErrorsSayWhatIsWrongAndWriteNothing) {
     const RunResult run = run_dx7sco(banks.dir.path(), args);
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.output, "");
-    // One line that says what is wrong, then the usage.
-    const std::size_t usage = run.errors.find("usage: dx7sco");
-    ASSERT_NE(usage, std::string::npos) << run.errors;
-    EXPECT_EQ(run.errors.find('\n'), usage - 1) << run.errors;
+    // One line that says what is wrong, named for the tool however it was
+    // started (here by its whole path), and where to look.
+    const std::size_t end = run.errors.find('\n');
+    ASSERT_NE(end, std::string::npos) << run.errors;
+    EXPECT_EQ(run.errors.rfind("dx7sco: ", 0), 0u) << run.errors;
+    EXPECT_EQ(run.errors.substr(end + 1), "Try 'dx7sco --help'.\n");
     EXPECT_EQ(banks.written(), Files{});
   }
 }

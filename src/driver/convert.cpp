@@ -13,6 +13,7 @@
 #include "csd/document.h"
 #include "driver/bank_file.h"
 #include "driver/made_folders.h"
+#include "driver/messages.h"
 #include "driver/options.h"
 #include "driver/own_output.h"
 #include "driver/replacement.h"
@@ -31,22 +32,22 @@ bool load(const char* path, FileScan& scan, bool& close_failed) {
     case BankRead::kRead:
       break;
     case BankRead::kCannotOpen:
-      std::printf("Cannot open file %s\n", path);
+      report_failure("Cannot open file %s\n", path);
       return false;
     case BankRead::kCannotRead:
-      std::printf("Cannot read file %s\n", path);
+      report_failure("Cannot read file %s\n", path);
       return false;
     case BankRead::kTooLarge:
-      std::printf("Bank %s is larger than %zu bytes\n", path, kMaxFileSize);
+      report_failure("Bank %s is larger than %zu bytes\n", path, kMaxFileSize);
       return false;
   }
   scan = scan_file(file.bytes, file.size);
   if (scan.framing == Framing::kNoDump) {
-    std::printf("File %s holds no DX7 voice dump\n", path);
+    report_failure("File %s holds no DX7 voice dump\n", path);
     return false;
   }
   if (scan.framing == Framing::kIncomplete) {
-    std::printf("Bank %s ends before voice %zu is complete\n", path, scan.incomplete_voice);
+    report_failure("Bank %s ends before voice %zu is complete\n", path, scan.incomplete_voice);
     return false;
   }
   return true;
@@ -122,8 +123,8 @@ void file_name(char (&out)[kScoreNameSize], std::size_t number, const FileScan& 
 bool every_algorithm_has_an_orchestra(const char* path, const FileScan& scan) {
   return for_each_voice(scan, [path](std::size_t number, const VoiceName&) {
     if (global.ALGORITHM < kAlgorithms) return true;
-    std::printf("Bank %s: voice %zu is on algorithm %u, which has no orchestra\n", path, number + 1,
-                global.ALGORITHM + 1u);
+    report_failure("Bank %s: voice %zu is on algorithm %u, which has no orchestra\n", path,
+                   number + 1, global.ALGORITHM + 1u);
     return false;
   });
 }
@@ -145,7 +146,7 @@ bool replaces_itself(const char* path, const FileScan& scan, int folder, const O
     char out[kScoreNameSize];
     file_name(out, number, scan, options);
     if (!bank.is_bank(folder, out)) return true;
-    std::printf("Bank %s would be replaced by its own output\n", path);
+    report_failure("Bank %s would be replaced by its own output\n", path);
     return false;
   });
 }
@@ -213,7 +214,7 @@ BankStatus convert_bank(const char* path, const Destination& to, const Options& 
   MadeFolders made;
   const int folder = open_folder(to, made);
   if (folder == -1) {
-    std::printf("Cannot create folder %s\n", to.folder.c_str());
+    report_failure("Cannot create folder %s\n", to.folder.c_str());
     (void)made.remove();  // prints what it cannot remove
     return BankStatus::kFailed;
   }

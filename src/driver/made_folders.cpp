@@ -4,7 +4,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
+
+#include "driver/messages.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ bool MadeFolders::remove() {
       removed = false;
       continue;
     }
-    std::printf("Couldn't remove %s\n", it->c_str());
+    report_failure("Couldn't remove %s\n", it->c_str());
     removed = false;
   }
   made_.clear();

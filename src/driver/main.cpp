@@ -11,6 +11,7 @@
 
 #include "driver/bank_folder.h"
 #include "driver/convert.h"
+#include "driver/messages.h"
 #include "driver/options.h"
 #include "driver/temp_files.h"
 
@@ -24,7 +25,7 @@ namespace {
 // that its name cannot give.
 bool can_name_its_folder(const Options& options, std::size_t bank) {
   if (names_its_folder(options, bank)) return true;
-  std::printf("Bank %s cannot name a folder\n", options.banks[bank]);
+  report_failure("Bank %s cannot name a folder\n", options.banks[bank]);
   return false;
 }
 
@@ -39,9 +40,9 @@ bool folders_are_distinct(const Options& options) {
   std::sort(folders.begin(), folders.end());
   for (std::size_t i = 1; i < folders.size(); ++i) {
     if (folders[i].first == folders[i - 1].first) {
-      std::printf("Banks %s and %s would share the folder %s\n",
-                  options.banks[folders[i - 1].second], options.banks[folders[i].second],
-                  folders[i].first.c_str());
+      report_failure("Banks %s and %s would share the folder %s\n",
+                     options.banks[folders[i - 1].second], options.banks[folders[i].second],
+                     folders[i].first.c_str());
       return false;
     }
   }
@@ -62,7 +63,7 @@ int finish(int status) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::printf("Cannot open file %s\n", "(null)");
+    report_failure("Cannot open file %s\n", "(null)");
     return finish(1);
   }
   Options options;
@@ -76,9 +77,12 @@ int main(int argc, char** argv) {
       std::printf("dx7sco %s\n", DX7SCO_VERSION);
       return finish(0);
     case Command::kUsageError:
-      print_usage(stderr);
+      // The problem is already said, on one line.
+      (void)std::fputs("Try 'dx7sco --help'.\n", stderr);
       return 2;
   }
+  // The listing fills standard output; failures must not mix into it.
+  if (options.list) report_failures_on_standard_error();
   // A listing writes nothing, so banks may share a folder there.
   if (options.bank_count > 1 && !options.list && !folders_are_distinct(options)) {
     return finish(1);

@@ -19,6 +19,10 @@ constexpr option kLongOptions[] = {
 }  // namespace
 
 Command parse_options(int argc, char** argv, Options& options) {
+  // getopt_long names the program by argv[0] in its messages; every message
+  // of the tool begins "dx7sco: ", whatever path it was started by.
+  static char program[] = "dx7sco";
+  argv[0] = program;
   for (int c; (c = getopt_long(argc, argv, "d:ht", kLongOptions, nullptr)) != -1;) {
     switch (c) {
       case 'd':

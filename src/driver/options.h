@@ -20,7 +20,8 @@ enum class Command {
   kUsageError,  // the problem is already printed to standard error
 };
 
-// Parses `argv` with getopt_long. Needs at least one argument.
+// Parses `argv` with getopt_long, which prints what is wrong with it on one
+// line. Needs at least one argument; argv[0] becomes "dx7sco".
 Command parse_options(int argc, char** argv, Options& options);
 
 void print_usage(std::FILE* to);

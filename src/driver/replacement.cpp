@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "bank/sysex.h"
+#include "driver/messages.h"
 #include "driver/temp_files.h"
 #include "score/number_text.h"
 #include "score/score.h"
@@ -130,7 +131,7 @@ bool Replacement::add(const char* score, std::string_view text) {
   }
   if (fd < 0) {
     temp_files::arm(slot);
-    std::printf("Couldn't open %s%s\n", shown_.c_str(), score);
+    report_failure("Couldn't open %s%s\n", shown_.c_str(), score);
     return false;
   }
   std::memcpy(scores[slot], score, length + 1);  // a score name always fits
@@ -139,7 +140,7 @@ bool Replacement::add(const char* score, std::string_view text) {
   // A failed close may be the first report of a failed write (NFS, quotas).
   const bool closed = close(fd) == 0;
   if (written && closed) return true;
-  std::printf("Couldn't write %s%s\n", shown_.c_str(), score);
+  report_failure("Couldn't write %s%s\n", shown_.c_str(), score);
   return false;
 }
 
@@ -184,12 +185,12 @@ bool Replacement::commit() {
   if (added_ == 0) return true;
   const std::size_t folder = scan_folder();
   if (folder != added_) {
-    std::printf("Couldn't write %s%s\n", shown_.c_str(), scores[folder]);
+    report_failure("Couldn't write %s%s\n", shown_.c_str(), scores[folder]);
     return false;
   }
   for (; renamed_ < added_; ++renamed_) {
     if (renameat(dir_, temp_files::name(renamed_), dir_, scores[renamed_]) != 0) {
-      std::printf("Couldn't write %s%s\n", shown_.c_str(), scores[renamed_]);
+      report_failure("Couldn't write %s%s\n", shown_.c_str(), scores[renamed_]);
       return false;
     }
     temp_files::disarm_before(renamed_ + 1);
@@ -202,7 +203,7 @@ bool Replacement::discard() {
   for (std::size_t slot = renamed_; slot < added_; ++slot) {
     const char* name = temp_files::name(slot);
     if (unlinkat(dir_, name, 0) != 0 && errno != ENOENT) {
-      std::printf("Couldn't remove %s%s\n", shown_.c_str(), name);
+      report_failure("Couldn't remove %s%s\n", shown_.c_str(), name);
       removed = false;
     }
   }
