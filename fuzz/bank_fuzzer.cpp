@@ -123,7 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t index = 0; index < voice_count(dump); ++index, ++number) {
       VoiceName name;
       read_dump_voice(dump, index, name);
-      score_name(out, static_cast<int>(number), global.ALGORITHM, number_width(voices));
+      score_name(out, {static_cast<int>(number), number_width(voices)}, global.ALGORITHM);
       fpout.clear();
       printscore(fpout, name);
       check_score(fpout, out);

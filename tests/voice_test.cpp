@@ -129,7 +129,7 @@ TEST(ScoreName, CarriesVoiceAndAlgorithmUncut) {
   };
   for (const auto& c : cases) {
     char out[kScoreNameSize];
-    score_name(out, c.count, c.algorithm, c.width);
+    score_name(out, {c.count, c.width}, c.algorithm);
     EXPECT_STREQ(out, c.expected);
   }
 }

@@ -114,7 +114,7 @@ void replace_extension(char* name, std::string_view extension) {
 // document's, "patch01ALG05.csd".
 void file_name(char (&out)[kScoreNameSize], std::size_t number, const FileScan& scan,
                const Options& options) {
-  score_name(out, static_cast<int>(number), global.ALGORITHM, number_width(scan.voices));
+  score_name(out, {static_cast<int>(number), number_width(scan.voices)}, global.ALGORITHM);
   if (options.csd) replace_extension(out, "csd");
 }
 

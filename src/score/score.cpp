@@ -36,10 +36,10 @@ int number_width(std::size_t voices) {
   return digits;
 }
 
-void score_name(char (&out)[kScoreNameSize], int count, unsigned algorithm, int width) {
-  // "patch%0*dALG%02u.sco" with width, count + 1 and algorithm + 1, both in full.
+void score_name(char (&out)[kScoreNameSize], VoiceNumber voice, unsigned algorithm) {
+  // "patch%0*dALG%02u.sco" with the width, count + 1 and algorithm + 1, both in full.
   char* end = copy_text(out, "patch");
-  end = write_ordinal(end, count, std::clamp(width, 1, kMostWidth));
+  end = write_ordinal(end, voice.count, std::clamp(voice.width, 1, kMostWidth));
   end = copy_text(end, "ALG");
   end = write_ordinal(end, algorithm, kNarrowWidth);
   end = copy_text(end, ".sco");
