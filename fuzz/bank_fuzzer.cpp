@@ -55,6 +55,8 @@ void check_score(const ScoreStream& fpout, const char* out) {
     ++lines;
   }
   check(lines == kScoreLines, "a score has its 95 lines");
+  // Csound reads 0xFF as the end of its input.
+  check(text.find('\xff') == std::string_view::npos, "no 0xFF byte cuts the score short");
 }
 
 // The size of the data that follows the header at `at`.
@@ -75,13 +77,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     cut_header = cut_header || at + kHeaderSize + data_size_at(data + at) > size;
   }
 
+  const bool yamaha = size >= 2 && data[0] == 0xF0 && data[1] == 0x43;  // opens like a dump
   if (scan.framing == Framing::kIncomplete) {
     check(scan.incomplete_voice >= 1 &&
               scan.incomplete_voice <= kVoiceCount * (size / kBankSize + 1) +
                                            size / (kHeaderSize + kSingleVoiceSize) + 1,
           "a refusal names a voice the file could reach");
-    check(any_header ? cut_header : size < kBankSize,
-          "only a dump cut short, or a file shorter than a bank, is refused");
+    check(any_header ? cut_header : size < kBankSize && yamaha,
+          "only a dump cut short, or a Yamaha message shorter than a bank, is refused");
+    return 0;
+  }
+  if (scan.framing == Framing::kNoDump) {
+    bool data_only = size == kVoiceDataSize;  // could be the voices of a bank
+    for (std::size_t at = 0; data_only && at < size; ++at) data_only = data[at] < 0x80;
+    check(!any_header && !yamaha && !data_only,
+          "only a file with nothing like a dump in it holds no dump");
     return 0;
   }
   check(scan.framing == Framing::kDumps || !any_header || scan.framing == Framing::kHeaderless,
@@ -104,6 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     voices += voice_count(dump);
   }
   check(voices == scan.voices && voices > 0, "an accepted file holds the voices it counts");
+  check(voices <= kMaxVoicesPerFile, "every voice has a slot for its score");
 
   ScoreStream fpout;
   char out[kScoreNameSize];
@@ -112,7 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t index = 0; index < voice_count(dump); ++index, ++number) {
       VoiceName name;
       read_dump_voice(dump, index, name);
-      score_name(out, static_cast<int>(number), global.ALGORITHM);
+      score_name(out, {static_cast<int>(number), number_width(voices)}, global.ALGORITHM);
       fpout.clear();
       printscore(fpout, name);
       check_score(fpout, out);

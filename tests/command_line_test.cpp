@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -17,25 +18,17 @@ namespace {
 using Bytes = std::vector<unsigned char>;
 using Files = std::map<std::string, std::string>;
 
-// Every file below `dir`, by path relative to it.
-Files tree(const std::string& dir, const std::string& prefix = "") {
-  Files files;
-  for (const auto& [name, text] : list_dir(dir)) {
-    if (text == "<dir>") {
-      const Files inner = tree(dir + "/" + name, prefix + name + "/");
-      files.insert(inner.begin(), inner.end());
-    } else {
-      files[prefix + name] = text;
-    }
-  }
-  return files;
-}
-
 // `scores` as they stand in `folder`.
 Files inside(const std::string& folder, const Files& scores) {
   Files moved;
   for (const auto& [name, text] : scores) moved[folder + name] = text;
   return moved;
+}
+
+Bytes join_banks(std::initializer_list<Bytes> banks) {
+  Bytes joined;
+  for (const Bytes& bank : banks) joined.insert(joined.end(), bank.begin(), bank.end());
+  return joined;
 }
 
 // A folder holding banks/brass.syx, banks/strings.SYX and -odd.syx.
@@ -49,11 +42,11 @@ struct Banks {
     write_file(dir / "banks/brass.syx", brass);
     write_file(dir / "banks/strings.SYX", strings);
     write_file(dir / "-odd.syx", brass);
-    inputs = tree(dir.path());
+    inputs = list_tree(dir.path());
   }
   // What the folder holds besides the banks.
   Files written() const {
-    Files files = tree(dir.path());
+    Files files = list_tree(dir.path());
     for (const auto& [name, text] : inputs) files.erase(name);
     return files;
   }
@@ -91,10 +84,65 @@ TEST(CommandLine, WritesWhereItIsTold) {
   }
 }
 
+TEST(CommandLine, TreeGivesEveryBankTheFolderOfItsPath) {
+  const Files brass = scores_of(random_bank(11));
+  const Files strings = scores_of(random_bank(12));
+  auto both = [](Files a, const Files& b) {
+    a.insert(b.begin(), b.end());
+    return a;
+  };
+  const struct {
+    std::vector<std::string> args;  // "@" stands for the folder's absolute path
+    std::function<Files(const std::string& absolute)> written;
+  } cases[] = {
+      // One bank alone still gets a folder of its own, beside it.
+      {{"-t", "banks/brass.syx"},
+       [&](const std::string&) { return inside("banks/brass/", brass); }},
+      {{"--tree", "-d", "out", "banks/brass.syx", "banks/strings.SYX"},
+       [&](const std::string&) {
+         return both(inside("out/banks/brass/", brass), inside("out/banks/strings/", strings));
+       }},
+      // Banks of the same name in different folders never share one.
+      {{"-t", "-d", "out", "banks/brass.syx", "other/brass.syx"},
+       [&](const std::string&) {
+         return both(inside("out/banks/brass/", brass), inside("out/other/brass/", strings));
+       }},
+      // Empty, "." and ".." components are dropped: nothing lands outside out/.
+      {{"-t", "-d", "out", "./banks//brass.syx"},
+       [&](const std::string&) { return inside("out/banks/brass/", brass); }},
+      {{"-t", "-d", "out", "other/../banks/brass.syx"},
+       [&](const std::string&) { return inside("out/other/banks/brass/", brass); }},
+      // So is a leading "/".
+      {{"-t", "-d", "out", "@/banks/brass.syx"},
+       [&](const std::string& absolute) {
+         return inside("out" + absolute + "/banks/brass/", brass);
+       }},
+  };
+  for (const auto& c : cases) {
+    Banks banks;
+    ASSERT_EQ(mkdir((banks.dir / "other").c_str(), 0755), 0);
+    write_file(banks.dir / "other/brass.syx", banks.strings);
+    banks.inputs = list_tree(banks.dir.path());
+    std::vector<std::string> args = c.args;
+    for (std::string& arg : args) {
+      if (arg[0] == '@') arg.replace(0, 1, banks.dir.path());
+    }
+    SCOPED_TRACE(args.back());
+    const RunResult run = run_dx7sco(banks.dir.path(), args);
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output, "");
+    EXPECT_TRUE(banks.written() == c.written(banks.dir.path())) << "files differ";
+  }
+}
+
 TEST(CommandLine, ABankThatFailsLeavesTheOthersConverted) {
   Banks banks;
-  write_file(banks.dir / "banks/short.syx", Bytes(200, 0));
-  banks.inputs = tree(banks.dir.path());
+  // A Yamaha message that ends inside its second voice.
+  Bytes short_bank(200, 0);
+  short_bank[0] = 0xF0;
+  short_bank[1] = 0x43;
+  write_file(banks.dir / "banks/short.syx", short_bank);
+  banks.inputs = list_tree(banks.dir.path());
   const RunResult run = run_dx7sco(banks.dir.path(), {"-d", "out", "banks/brass.syx", "missing.syx",
                                                       "banks/short.syx", "banks/strings.SYX"});
   EXPECT_EQ(run.status, 1);
@@ -111,13 +159,182 @@ TEST(CommandLine, BanksThatWouldShareAFolderAreRefusedBeforeAnyIsWritten) {
   Banks banks;
   ASSERT_EQ(mkdir((banks.dir / "other").c_str(), 0755), 0);
   write_file(banks.dir / "other/brass.SYX", banks.strings);
-  banks.inputs = tree(banks.dir.path());
-  const RunResult run =
-      run_dx7sco(banks.dir.path(), {"-d", "out", "banks/brass.syx", "other/brass.SYX"});
+  banks.inputs = list_tree(banks.dir.path());
+  RunResult run = run_dx7sco(banks.dir.path(), {"-d", "out", "banks/brass.syx", "other/brass.SYX"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.output,
             "Banks banks/brass.syx and other/brass.SYX would share the folder out/brass\n");
   EXPECT_EQ(banks.written(), Files{});
+  // With --tree, two paths to one bank.
+  run = run_dx7sco(banks.dir.path(), {"-t", "banks/brass.syx", "./banks/brass.syx"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.output,
+            "Banks banks/brass.syx and ./banks/brass.syx would share the folder banks/brass\n");
+  EXPECT_EQ(banks.written(), Files{});
+}
+
+TEST(CommandLine, BanksWhoseNamesCannotGiveAFolderAreRefused) {
+  const Files brass = scores_of(random_bank(11));
+  const struct {
+    std::vector<std::string> args;
+    std::string output;
+    Files written;
+  } cases[] = {
+      // "..syx" and "...syx" would give the folders "." and "..": the scores
+      // would land in top/deep/ itself and in top/.
+      {{"-d", "top/deep", "banks/..syx", "banks/...syx", "banks/brass.syx"},
+       "Bank banks/..syx cannot name a folder\nBank banks/...syx cannot name a folder\n",
+       inside("top/deep/brass/", brass)},
+      // The same into the current folder, and a path that names no file at all.
+      {{"banks/brass.syx", "banks/..syx", "banks/"},
+       "Bank banks/..syx cannot name a folder\nBank banks/ cannot name a folder\n",
+       inside("brass/", brass)},
+      // With --tree, even a bank alone goes into a folder of its own.
+      {{"-t", "-d", "top/deep", "banks/...syx"}, "Bank banks/...syx cannot name a folder\n", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.output);
+    Banks banks;
+    write_file(banks.dir / "banks/..syx", banks.strings);
+    write_file(banks.dir / "banks/...syx", banks.strings);
+    banks.inputs = list_tree(banks.dir.path());
+    const RunResult run = run_dx7sco(banks.dir.path(), c.args);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.output, c.output);
+    EXPECT_EQ(banks.written(), c.written);
+  }
+  // A listing writes nothing: there, any name will do.
+  Banks banks;
+  write_file(banks.dir / "banks/..syx", banks.brass);
+  const RunResult run = run_dx7sco(banks.dir.path(), {"--list", "banks/..syx", "banks/brass.syx"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output.find("banks/..syx:\npatch01ALG"), 0u) << run.output;
+}
+
+TEST(CommandLine, ABankThatFailsTakesAwayTheFoldersMadeForIt) {
+  const std::string too_long(300, 'x');  // longer than a file name may be
+  const std::string brass = scores_of(random_bank(11)).begin()->first;  // its voice 1's
+  const std::string strings = scores_of(random_bank(12)).begin()->first;
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    rlim_t file_size_limit;
+    std::string output;
+  } cases[] = {
+      {"every score over the file-size limit, three folders deep",
+       {"-d", "new/a/b", "banks/brass.syx"},
+       1000,
+       "Couldn't write new/a/b/" + brass + "\n"},
+      // The first bank's run makes out/ and takes it away again; the second's too.
+      {"two banks, both over the limit",
+       {"-d", "out", "banks/brass.syx", "banks/strings.SYX"},
+       1000,
+       "Couldn't write out/brass/" + brass + "\nCouldn't write out/strings/" + strings + "\n"},
+      // new/ and new/x/ are made before the last folder turns out impossible.
+      {"a folder name too long",
+       {"-d", "new/x/" + too_long, "banks/brass.syx"},
+       RLIM_INFINITY,
+       "Cannot create folder new/x/" + too_long + "\n"},
+      // banks/ was there before: only what the run made goes.
+      {"inside a folder that was there",
+       {"-d", "banks/new", "banks/brass.syx"},
+       1000,
+       "Couldn't write banks/new/" + brass + "\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Banks banks;
+    const RunResult run = run_dx7sco(banks.dir.path(), c.args, c.file_size_limit);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.output, c.output);
+    EXPECT_EQ(banks.written(), Files{});
+    EXPECT_EQ(list_dir(banks.dir.path()).size(), 2u) << "banks/ and -odd.syx only";
+  }
+}
+
+TEST(CommandLine, SaysWhenAFolderKeepsScoresOfAnotherConversion) {
+  const Bytes a = random_bank(21);
+  const Bytes b = random_bank(22);
+  const Files a_scores = scores_of(a);
+  const Files b_scores = scores_of(b);
+  // The warning for the scores of `earlier` left beside those of `later`,
+  // or for their documents.
+  auto left = [](const Files& earlier, const Files& later, bool documents = false) {
+    std::size_t count = 0;
+    std::string first;
+    for (const auto& [name, text] : earlier) {
+      if (later.count(name) != 0) continue;
+      if (count++ == 0) first = documents ? name.substr(0, name.size() - 4) + ".csd" : name;
+    }
+    return "dx7sco: out: " + std::to_string(count) + (documents ? " documents" : " scores") +
+           " from another conversion left in place, such as " + first + "\n";
+  };
+  Bytes a_and_more = a;  // 40 voices
+  for (std::size_t v = 0; v < 8; ++v) {
+    const Bytes voice = make_single_voice_dump(random_voices(23)[v]);
+    a_and_more.insert(a_and_more.end(), voice.begin(), voice.end());
+  }
+  const struct {
+    const char* what;
+    Bytes earlier;  // converted into out/ first, with `earlier_args`
+    std::vector<std::string> earlier_args;
+    std::vector<std::string> args;  // then bank.syx, holding b
+    std::string errors;
+  } cases[] = {
+      {"another bank's scores", a, {}, {}, left(a_scores, b_scores)},
+      // Its own scores of an earlier run are replaced, not left.
+      {"the same bank's scores", b, {}, {}, ""},
+      // Only the numbers being written count: patch33 to patch40 are not.
+      {"a longer file's scores", a_and_more, {}, {}, left(a_scores, b_scores)},
+      {"another bank's documents", a, {"--csd"}, {"--csd"}, left(a_scores, b_scores, true)},
+      // Scores do not mix with documents, nor do files of other names.
+      {"scores, then documents", a, {}, {"--csd"}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    write_file(dir / "earlier.syx", c.earlier);
+    write_file(dir / "bank.syx", b);
+    std::vector<std::string> args = c.earlier_args;
+    args.insert(args.end(), {"-d", "out", "earlier.syx"});
+    ASSERT_EQ(run_dx7sco(dir.path(), args).status, 0);
+    for (const char* other : {"patch01ALG01.sco.bak", "patchALG01.sco", "patch01.sco", "notes"}) {
+      write_file(dir / ("out/" + std::string(other)), {'x'});
+    }
+    const Files before = list_dir(dir / "out");
+    args = c.args;
+    args.insert(args.end(), {"-d", "out", "bank.syx"});
+    const RunResult run = run_dx7sco(dir.path(), args);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(run.errors, c.errors);
+    // Nothing else changes: the files of bank.syx are written, and every
+    // other file that was there stays as it was.
+    const bool csd = !c.args.empty();
+    Files after = list_dir(dir / "out");
+    Files kept = before;
+    for (const auto& [score, text] : b_scores) {
+      const std::string name = csd ? score.substr(0, score.size() - 4) + ".csd" : score;
+      EXPECT_EQ(after.count(name), 1u) << name;
+      if (!csd) {
+        EXPECT_TRUE(after[name] == text) << name;
+      }
+      after.erase(name);
+      kept.erase(name);
+    }
+    EXPECT_TRUE(after == kept) << "the other files changed";
+  }
+  // A file of 128 voices writes patch001 to patch128: the two-digit names
+  // of an earlier bank are another conversion's, whatever their algorithms.
+  TempDir dir;
+  write_file(dir / "a.syx", a);
+  write_file(dir / "four.syx", join_banks({b, b, b, b}));
+  ASSERT_EQ(run_dx7sco(dir.path(), {"a.syx"}).status, 0);
+  const RunResult run = run_dx7sco(dir.path(), {"four.syx"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.errors, "dx7sco: .: 32 scores from another conversion left in place, such as " +
+                            a_scores.begin()->first + "\n");
+  EXPECT_EQ(list_dir(dir.path()).size(), 2u + 32u + 128u);
 }
 
 // The listing line of voice `v` (0..) of a bank on `algorithm` named `name`.
@@ -133,14 +350,19 @@ TEST(CommandLine, ListsTheVoicesAndWritesNothing) {
   bank_voices voices = random_voices(13);
   std::memcpy(voices[2].name, "TAB\tBELL\x7F\n", kNameSize);
   std::memcpy(voices[3].name, "SHORT\0NAME", kNameSize);
+  std::memcpy(voices[4].name,
+              "\xff\xff"
+              "FILLED\xff\xff",
+              kNameSize);
   Banks banks;
   write_file(banks.dir / "banks/odd.syx", make_dump(voices));
-  banks.inputs = tree(banks.dir.path());
+  banks.inputs = list_tree(banks.dir.path());
 
   std::string odd;
   for (std::size_t v = 0; v < voices.size(); ++v) {
     const std::string name = v == 2   ? "TAB?BELL??"
                              : v == 3 ? "SHORT"
+                             : v == 4 ? "??FILLED??"
                                       : std::string(voices[v].name, kNameSize);
     odd += listed(static_cast<int>(v), voices[v].global.ALGORITHM + 1, name);
   }
@@ -148,13 +370,25 @@ TEST(CommandLine, ListsTheVoicesAndWritesNothing) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.output, odd);
 
-  // Several banks: each block opens with its path; a failing bank says so.
-  run = run_dx7sco(banks.dir.path(),
-                   {"--list", "-d", "out", "banks/odd.syx", "missing.syx", "banks/odd.syx"});
+  // Several banks: each block opens with its path; a failing bank says so
+  // on standard error, so that the listing stays clean.
+  run = run_dx7sco(banks.dir.path(), {"--list", "-d", "out", "banks/odd.syx", "missing.syx",
+                                      "banks/brass.syx", "banks/odd.syx"});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.output, "banks/odd.syx:\n" + odd + "missing.syx:\nCannot open file missing.syx\n" +
+  EXPECT_EQ(run.output, "banks/odd.syx:\n" + odd + "missing.syx:\n" + "banks/brass.syx:\n" +
+                            run_dx7sco(banks.dir.path(), {"--list", "banks/brass.syx"}).output +
                             "banks/odd.syx:\n" + odd);
+  EXPECT_EQ(run.errors, "dx7sco: Cannot open file missing.syx\n");
   EXPECT_EQ(banks.written(), Files{});
+  // With --csd too, and for a bank alone.
+  bank_voices past_32 = voices;
+  past_32[6].global.ALGORITHM = 32;
+  write_file(banks.dir / "banks/past.syx", make_dump(past_32));
+  run = run_dx7sco(banks.dir.path(), {"--list", "--csd", "banks/past.syx"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.output, "");
+  EXPECT_EQ(run.errors,
+            "dx7sco: Bank banks/past.syx: voice 7 is on algorithm 33, which has no orchestra\n");
 }
 
 TEST(CommandLine, HelpAndVersionGoToStandardOutput) {
@@ -172,12 +406,14 @@ TEST(CommandLine, HelpAndVersionGoToStandardOutput) {
 
 TEST(CommandLine, UsageErrorsSayWhatIsWrongAndWriteNothing) {
   const std::vector<std::string> cases[] = {
-      {"--bogus", "banks/brass.syx"},  // an unknown option
-      {"-q", "banks/brass.syx"},       // an unknown short option
-      {"banks/brass.syx", "-d"},       // -d without its folder
-      {"-d", "out"},                   // an option, but no bank
-      {"--list"},                      // the same
-      {"--"},                          // the end of options, but no bank
+      {"--bogus", "banks/brass.syx"},      // an unknown option
+      {"-q", "banks/brass.syx"},           // an unknown short option
+      {"banks/brass.syx", "-d"},           // -d without its folder
+      {"-d", "out"},                       // an option, but no bank
+      {"--list"},                          // the same
+      {"--"},                              // the end of options, but no bank
+      {"--csd=x", "banks/brass.syx"},      // an argument to an option that takes none
+      {"banks/brass.syx", "--directory"},  // a long option without its folder
   };
   for (const auto& args : cases) {
     SCOPED_TRACE(args[0]);
@@ -185,10 +421,12 @@ TEST(CommandLine, UsageErrorsSayWhatIsWrongAndWriteNothing) {
     const RunResult run = run_dx7sco(banks.dir.path(), args);
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.output, "");
-    // One line that says what is wrong, then the usage.
-    const std::size_t usage = run.errors.find("usage: dx7sco");
-    ASSERT_NE(usage, std::string::npos) << run.errors;
-    EXPECT_EQ(run.errors.find('\n'), usage - 1) << run.errors;
+    // One line that says what is wrong, named for the tool however it was
+    // started (here by its whole path), and where to look.
+    const std::size_t end = run.errors.find('\n');
+    ASSERT_NE(end, std::string::npos) << run.errors;
+    EXPECT_EQ(run.errors.rfind("dx7sco: ", 0), 0u) << run.errors;
+    EXPECT_EQ(run.errors.substr(end + 1), "Try 'dx7sco --help'.\n");
     EXPECT_EQ(banks.written(), Files{});
   }
 }

@@ -191,6 +191,10 @@ std::vector<double> event_beats(const std::string& output) {
 TEST(Csound, DocumentsRenderTheirTenNotes) {
   bank_voices voices = demo_voices();
   std::memcpy(voices[4].name, "</CsScore>", kNameSize);  // a tag that must not end the score
+  std::memcpy(voices[3].name,
+              "AB\xff\xff"
+              "CDEFGH",
+              kNameSize);  // nor Csound's end of input
   TempDir dir;
   write_file(dir / "bank.syx", make_dump(voices));
   ASSERT_EQ(run_dx7sco(dir.path(), {"--csd", "bank.syx"}).status, 0);
@@ -222,6 +226,11 @@ TEST(Csound, NoVoiceNameCanStopTheNotes) {
   std::memcpy(voices[0].name, "X\ne\n     ", kNameSize);
   std::memcpy(voices[1].name, "AB\rCD\ri01 ", kNameSize);
   std::memcpy(voices[2].name, "ZERO\0\ne\n ", kNameSize);
+  // Csound takes two 0xFF bytes for the end of its input.
+  std::memcpy(voices[3].name,
+              "AB\xff\xff"
+              "CDEFGH",
+              kNameSize);
   check_bank(voices);
 }
 

@@ -347,6 +347,95 @@ TEST(DataSafety, AFullDiskChangesNothing) {
   EXPECT_EQ(list_dir(small), folder.old_scores);
 }
 
+TEST(DataSafety, ABankIsNeverReplacedByItsOwnOutput) {
+  // The demo bank's voice n is on algorithm n: its first score is
+  // patch01ALG01.sco and its last patch32ALG32.sco.
+  const Bytes bank = demo_bank();
+  auto bank_at = [&bank](const std::string& path) { write_file(path, bank); };
+  const struct {
+    const char* what;
+    std::function<void(const TempDir&)> prepare;
+    std::vector<std::string> args;
+    int status;
+    std::string output;
+  } cases[] = {
+      {"a bank named like its first score",
+       [&](const TempDir& d) { bank_at(d / "patch01ALG01.sco"); },
+       {"patch01ALG01.sco"},
+       1,
+       "Bank patch01ALG01.sco would be replaced by its own output\n"},
+      // Refused before the 31 scores ahead of it are written.
+      {"a bank named like its last score",
+       [&](const TempDir& d) { bank_at(d / "patch32ALG32.sco"); },
+       {"patch32ALG32.sco"},
+       1,
+       "Bank patch32ALG32.sco would be replaced by its own output\n"},
+      {"a bank named like its first document, with --csd",
+       [&](const TempDir& d) { bank_at(d / "patch01ALG01.csd"); },
+       {"--csd", "patch01ALG01.csd"},
+       1,
+       "Bank patch01ALG01.csd would be replaced by its own output\n"},
+      {"a bank in the folder its scores go into",
+       [&](const TempDir& d) {
+         ASSERT_EQ(mkdir((d / "out").c_str(), 0755), 0);
+         bank_at(d / "out/patch05ALG05.sco");
+       },
+       {"-d", "out/", "out/patch05ALG05.sco"},
+       1,
+       "Bank out/patch05ALG05.sco would be replaced by its own output\n"},
+      // The bank is given by a link; the file it reaches is at a score's name.
+      {"a symbolic link to a bank named like a score",
+       [&](const TempDir& d) {
+         bank_at(d / "patch07ALG07.sco");
+         ASSERT_EQ(symlink("patch07ALG07.sco", (d / "bank.syx").c_str()), 0);
+       },
+       {"bank.syx"},
+       1,
+       "Bank bank.syx would be replaced by its own output\n"},
+      {"a bank hard-linked to a score's name",
+       [&](const TempDir& d) {
+         bank_at(d / "bank.syx");
+         ASSERT_EQ(link((d / "bank.syx").c_str(), (d / "patch09ALG09.sco").c_str()), 0);
+       },
+       {"bank.syx"},
+       1,
+       "Bank bank.syx would be replaced by its own output\n"},
+      // Named like a score, but not in the folder the scores go into.
+      {"a bank named like a score in another folder",
+       [&](const TempDir& d) {
+         ASSERT_EQ(mkdir((d / "banks").c_str(), 0755), 0);
+         bank_at(d / "banks/patch01ALG01.sco");
+       },
+       {"banks/patch01ALG01.sco"},
+       0,
+       ""},
+      // A symbolic link at a score's name is replaced; the bank it points to stays.
+      {"a symbolic link to the bank at a score's name",
+       [&](const TempDir& d) {
+         bank_at(d / "bank.syx");
+         ASSERT_EQ(symlink("bank.syx", (d / "patch03ALG03.sco").c_str()), 0);
+       },
+       {"bank.syx"},
+       0,
+       ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    c.prepare(dir);
+    const Files before = list_tree(dir.path());
+    const RunResult run = run_dx7sco(dir.path(), c.args);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.output, c.output);
+    if (c.status != 0) {
+      EXPECT_TRUE(list_tree(dir.path()) == before) << "nothing is written";
+      continue;
+    }
+    EXPECT_EQ(read_file(dir / c.args.back()), std::string(bank.begin(), bank.end()));
+    EXPECT_EQ(read_file(dir / "patch01ALG01.sco"), scores_of(bank).at("patch01ALG01.sco"));
+  }
+}
+
 // Starts the converter in `dir` without waiting for it.
 pid_t start_dx7sco(const std::string& dir, const char* bank) {
   const pid_t pid = fork();

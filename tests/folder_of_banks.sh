@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs the README's commands for converting folders of banks, as written
-# there, on generated banks with blanks in their names, and checks that each
-# bank got a folder of scores equal to a conversion of that bank on its own.
+# there, on 65 generated banks (more than one xargs batch), with blanks in
+# their names and two of the same name in different folders, and checks
+# that each bank got the folder of its path, holding exactly the scores of
+# a conversion of that bank on its own.
 # Usage: folder_of_banks.sh README DX7SCO MAKE_BANK
 set -euo pipefail
 readme=$1 dx7sco=$2 make_bank=$3
@@ -19,30 +21,39 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/bin"
 ln -s "$dx7sco" "$work/bin/dx7sco"
 
+top_banks=("banks/demo.syx" "banks/random one.syx")
+all_banks=("${top_banks[@]}" "banks/sub dir/random two.syx" "banks/sub dir/voices.syx"
+  "banks/sub dir/demo.syx")
+for n in $(seq 1 60); do all_banks+=("banks/many/bank $n.syx"); done
+
 # Runs the README's command NAME in a fresh folder holding banks/, and
-# compares scores/STEM/ with converting each of the given banks alone.
+# compares scores/PATH/ with converting each of the given banks alone, PATH
+# being the bank's path without its extension.
 check() {
   local name=$1 run="$work/$1"
   shift
-  mkdir -p "$run/banks/sub dir"
+  mkdir -p "$run/banks/sub dir" "$run/banks/many"
   "$make_bank" "$run/banks/demo.syx"
   "$make_bank" --random 1 "$run/banks/random one.syx"
   "$make_bank" --random 2 "$run/banks/sub dir/random two.syx"
   "$make_bank" --voices --random 3 "$run/banks/sub dir/voices.syx"
+  "$make_bank" --random 4 "$run/banks/sub dir/demo.syx"
+  for n in $(seq 1 60); do "$make_bank" --random $((n + 10)) "$run/banks/many/bank $n.syx"; done
   (cd "$run" && PATH="$work/bin:$PATH" bash -c "$(command_of "$name")")
   local bank folder
   for bank in "$@"; do
-    folder=$(basename "${bank%.*}")
-    mkdir "$run/alone" && (cd "$run/alone" && "$dx7sco" "$run/banks/$bank")
-    diff -r "$run/alone" "$run/scores/$folder" || { echo "$name: $folder differs" >&2; exit 1; }
+    folder="$run/scores/${bank%.*}"
+    mkdir "$run/alone" && (cd "$run/alone" && "$dx7sco" "$run/$bank")
+    diff -r "$run/alone" "$folder" || { echo "$name: $folder differs" >&2; exit 1; }
     rm -r "$run/alone"
   done
+  # No other folder holds scores.
   local folders
-  folders=$(find "$run/scores" -mindepth 1 -maxdepth 1 | wc -l)
-  [ "$folders" -eq $# ] || { echo "$name: $folders folders, not $#" >&2; exit 1; }
+  folders=$(find "$run/scores" -name '*.sco' -printf '%h\n' | sort -u | wc -l)
+  [ "$folders" -eq $# ] || { echo "$name: $folders folders of scores, not $#" >&2; exit 1; }
 }
 
-check folder-command demo.syx "random one.syx"
-check tree-command demo.syx "random one.syx" "sub dir/random two.syx" "sub dir/voices.syx"
-check parallel-command demo.syx "random one.syx" "sub dir/random two.syx" "sub dir/voices.syx"
-echo "the README's three commands convert every bank into a folder of its own"
+check folder-command "${top_banks[@]}"
+check tree-command "${all_banks[@]}"
+check parallel-command "${all_banks[@]}"
+echo "the README's three commands convert every bank into the folder of its path"

@@ -120,3 +120,17 @@ std::map<std::string, std::string> list_dir(const std::string& dir) {
   }
   return entries;
 }
+
+std::map<std::string, std::string> list_tree(const std::string& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& [name, text] : list_dir(dir)) {
+    if (text != "<dir>") {
+      files[name] = text;
+      continue;
+    }
+    const std::map<std::string, std::string> inner = list_tree(dir + "/" + name);
+    if (inner.empty()) files[name] = "<dir>";
+    for (const auto& [path, contents] : inner) files[name + "/" + path] = contents;
+  }
+  return files;
+}

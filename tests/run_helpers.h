@@ -50,3 +50,7 @@ std::string read_file(const std::string& path);
 // Every entry of `dir` by name, with the contents of regular files and
 // "<dir>" for directories.
 std::map<std::string, std::string> list_dir(const std::string& dir);
+
+// Every file below `dir`, by its path relative to `dir`, with its contents;
+// empty folders as "<dir>".
+std::map<std::string, std::string> list_tree(const std::string& dir);

@@ -84,9 +84,15 @@ TEST(Run, HeaderlessBankConvertsAsTheSameVoicesBehindAHeader) {
   EXPECT_EQ(convert(voices), convert(bank));
 }
 
+// `size` bytes that open as a Yamaha message does, F0 43, then zeros.
+Bytes yamaha(std::size_t size) {
+  Bytes bytes(size, 0);
+  if (size > 0) bytes[0] = kSysexStart;
+  if (size > 1) bytes[1] = 0x43;
+  return bytes;
+}
+
 TEST(Run, RefusesWhatItCannotConvertAndLeavesTheDirectoryAlone) {
-  Bytes sysex_start(kVoiceDataSize, 0);
-  sysex_start[0] = kSysexStart;
   const struct {
     std::vector<std::string> args;
     Bytes bank;  // written as bank.syx
@@ -98,19 +104,26 @@ TEST(Run, RefusesWhatItCannotConvertAndLeavesTheDirectoryAlone) {
       {{"missing.syx"}, {}, "Cannot open file missing.syx\n"},
       // A directory opens but cannot be read.
       {{"."}, {}, "Cannot read file .\n"},
-      // Too short for the first voice, down to an empty file.
-      {{"bank.syx"}, Bytes(0), "Bank bank.syx ends before voice 1 is complete\n"},
-      {{"bank.syx"}, Bytes(1), "Bank bank.syx ends before voice 1 is complete\n"},
-      {{"bank.syx"}, Bytes(5), "Bank bank.syx ends before voice 1 is complete\n"},
-      {{"bank.syx"}, Bytes(6), "Bank bank.syx ends before voice 1 is complete\n"},
-      {{"bank.syx"}, Bytes(133), "Bank bank.syx ends before voice 1 is complete\n"},
+      // An empty file, and files that open like no dump, of any size up
+      // to a bank's: no DX7 dump is in them.
+      {{"bank.syx"}, Bytes(0), "File bank.syx holds no DX7 voice dump\n"},
+      {{"bank.syx"}, Bytes(1), "File bank.syx holds no DX7 voice dump\n"},
+      {{"bank.syx"}, Bytes(133), "File bank.syx holds no DX7 voice dump\n"},
+      {{"bank.syx"}, Bytes(4095), "File bank.syx holds no DX7 voice dump\n"},
+      {{"bank.syx"}, Bytes(4101), "File bank.syx holds no DX7 voice dump\n"},
+      {{"bank.syx"}, Bytes(4102), "File bank.syx holds no DX7 voice dump\n"},
+      // A Yamaha message too short for the first voice, down to its first byte.
+      {{"bank.syx"}, yamaha(1), "File bank.syx holds no DX7 voice dump\n"},
+      {{"bank.syx"}, yamaha(2), "Bank bank.syx ends before voice 1 is complete\n"},
+      {{"bank.syx"}, yamaha(5), "Bank bank.syx ends before voice 1 is complete\n"},
+      {{"bank.syx"}, yamaha(6), "Bank bank.syx ends before voice 1 is complete\n"},
+      {{"bank.syx"}, yamaha(133), "Bank bank.syx ends before voice 1 is complete\n"},
       // The header and exactly one voice.
-      {{"bank.syx"}, Bytes(134), "Bank bank.syx ends before voice 2 is complete\n"},
-      // One byte short of 32 voices, with and without room for a header.
-      {{"bank.syx"}, Bytes(4095), "Bank bank.syx ends before voice 32 is complete\n"},
-      {{"bank.syx"}, Bytes(4101), "Bank bank.syx ends before voice 32 is complete\n"},
+      {{"bank.syx"}, yamaha(134), "Bank bank.syx ends before voice 2 is complete\n"},
+      // One byte short of 32 voices behind the header.
+      {{"bank.syx"}, yamaha(4101), "Bank bank.syx ends before voice 32 is complete\n"},
       // 4096 bytes that open like a dump are a dump cut short, not bare voices.
-      {{"bank.syx"}, sysex_start, "Bank bank.syx ends before voice 32 is complete\n"},
+      {{"bank.syx"}, yamaha(4096), "Bank bank.syx ends before voice 32 is complete\n"},
   };
   for (const auto& c : cases) {
     TempDir dir;

@@ -120,10 +120,15 @@ TEST_F(ScoreWriters, NameCannotBreakALineAndEndsAtAZeroByte) {
       {std::string("GLASS\0HARP", 10),
        ";       (imitates the GLASS voice...sorta)                      ;",
        "; Patch name is GLASS"},
+      // 0xFF bytes, which Csound reads as the end of its input, become blanks.
+      {"AB\xff\xff"
+       "CDEFGH",
+       ";       (imitates the AB  CDEFGH voice...sorta)                      ;",
+       "; Patch name is AB  CDEFGH"},
       // Every other byte stays as it is, a trailing blank and bytes above 127 too.
-      {"\t\x7f\xff;%s    ",
-       ";       (imitates the \t\x7f\xff;%s     voice...sorta)                      ;",
-       "; Patch name is \t\x7f\xff;%s    "},
+      {"\t\x7f\x80\xfe;%s   ",
+       ";       (imitates the \t\x7f\x80\xfe;%s    voice...sorta)                      ;",
+       "; Patch name is \t\x7f\x80\xfe;%s   "},
   };
   for (const auto& c : cases) {
     fpout.clear();
@@ -214,11 +219,12 @@ TEST(ScoreStream, WritesEachPartAsItsRuleSays) {
   ScoreStream fpout;
   const std::string_view raw("a\nb\r\xff\0z", 7);  // text is copied byte for byte
   fpout.put(raw, 0, -7, std::uint8_t{255}, 100u, ZeroPadded{5, 2}, ZeroPadded{123, 2},
-            SixDecimals{134.899994f}, VoiceNameText{"N\r\nM"}, "|");
+            SixDecimals{134.899994f}, VoiceNameText{"N\r\n\xffM\xfe\x7f"}, "|");
   char numbers[128];
   std::snprintf(numbers, sizeof numbers, "%d%d%d%u%02d%02d%f", 0, -7, 255, 100u, 5, 123,
                 static_cast<double>(134.899994f));
-  EXPECT_EQ(fpout.str(), std::string(raw) + numbers + "N  M|");
+  // In a name, CR, LF and 0xFF become blanks; every other byte stays.
+  EXPECT_EQ(fpout.str(), std::string(raw) + numbers + "N   M\xfe\x7f|");
   EXPECT_FALSE(fpout.bad());
 }
 

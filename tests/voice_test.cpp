@@ -111,21 +111,38 @@ TEST(ScoreName, CarriesVoiceAndAlgorithmUncut) {
   const struct {
     int count;
     unsigned algorithm;
+    int width;
     const char* expected;
   } cases[] = {
-      {0, 0, "patch01ALG01.sco"},
-      {0, 4, "patch01ALG05.sco"},
-      {31, 31, "patch32ALG32.sco"},
-      {9, 99, "patch10ALG100.sco"},
-      {31, 255, "patch32ALG256.sco"},
-      {99, 4, "patch100ALG05.sco"},                              // past 99 voices in one file
-      {INT_MIN, UINT_MAX, "patch-2147483647ALG4294967296.sco"},  // the longest name
+      {0, 0, 2, "patch01ALG01.sco"},
+      {0, 4, 2, "patch01ALG05.sco"},
+      {31, 31, 2, "patch32ALG32.sco"},
+      {9, 99, 2, "patch10ALG100.sco"},
+      {31, 255, 2, "patch32ALG256.sco"},
+      {99, 4, 2, "patch100ALG05.sco"},  // a number wider than its width is not cut
+      // Files of more than 99 voices pad every number; the algorithm keeps two digits.
+      {0, 4, 3, "patch001ALG05.sco"},
+      {127, 10, 3, "patch128ALG11.sco"},
+      {8174, 0, 4, "patch8175ALG01.sco"},
+      {INT_MIN, UINT_MAX, 2, "patch-2147483647ALG4294967296.sco"},      // the longest name
+      {INT_MAX - 1, UINT_MAX, 99, "patch2147483647ALG4294967296.sco"},  // widths past 10 are 10
   };
   for (const auto& c : cases) {
     char out[kScoreNameSize];
-    score_name(out, c.count, c.algorithm);
+    score_name(out, {c.count, c.width}, c.algorithm);
     EXPECT_STREQ(out, c.expected);
   }
+}
+
+TEST(ScoreName, NumbersTakeTheDigitsOfTheLargestPast99Voices) {
+  const struct {
+    std::size_t voices;
+    int width;
+  } cases[] = {
+      {1, 2},   {32, 2},  {99, 2},  // as ever
+      {100, 3}, {128, 3}, {999, 3}, {1000, 4}, {8175, 4},
+  };
+  for (const auto& c : cases) EXPECT_EQ(number_width(c.voices), c.width) << c.voices;
 }
 
 }  // namespace

@@ -30,6 +30,19 @@ const Format* format_at(const unsigned char* at, std::size_t left) {
   return nullptr;
 }
 
+// True when every byte is a 7-bit data byte, as the voices of a dump are.
+bool all_data_bytes(const unsigned char* bytes, std::size_t size) {
+  for (std::size_t i = 0; i < size; ++i) {
+    if ((bytes[i] & ~kDataMask) != 0) return false;
+  }
+  return true;
+}
+
+// True when the file opens with F0 43: a Yamaha message, whatever follows.
+bool opens_as_yamaha_message(const unsigned char* bytes, std::size_t size) {
+  return size >= 2 && bytes[0] == kSysexStart && bytes[1] == kYamaha;
+}
+
 // The first voice a file of `size` bytes cannot fill, read as a bank from
 // byte kHeaderSize.
 std::size_t first_incomplete_bank_voice(std::size_t size) {
@@ -67,7 +80,7 @@ Found find_message(const unsigned char* bytes, std::size_t size, std::size_t& at
 
 FileScan scan_file(const unsigned char* bytes, std::size_t size) {
   FileScan scan = {bytes, size, Framing::kDumps, 0, 0};
-  if (size == kVoiceDataSize && bytes[0] != kSysexStart) {
+  if (size == kVoiceDataSize && all_data_bytes(bytes, size)) {
     scan.framing = Framing::kHeaderless;
     scan.voices = kVoiceCount;
     return scan;
@@ -81,6 +94,8 @@ FileScan scan_file(const unsigned char* bytes, std::size_t size) {
   if (found.what == Found::kCutShort) {
     scan.framing = Framing::kIncomplete;
     scan.incomplete_voice = scan.voices + found.complete + 1;
+  } else if (scan.voices == 0 && !opens_as_yamaha_message(bytes, size)) {
+    scan.framing = Framing::kNoDump;
   } else if (scan.voices == 0 && size < kBankSize) {
     scan.framing = Framing::kIncomplete;
     scan.incomplete_voice = first_incomplete_bank_voice(size);
@@ -104,6 +119,7 @@ bool next_dump(const FileScan& scan, std::size_t& at, Dump& dump) {
       return true;
     }
     case Framing::kIncomplete:
+    case Framing::kNoDump:
       break;
   }
   return false;

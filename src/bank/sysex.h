@@ -21,11 +21,14 @@ constexpr std::size_t kBankSize = kHeaderSize + kVoiceDataSize;   // 4102: heade
 // Files larger than this are refused: a dump collection of that size would
 // hold some 8000 voices.
 constexpr std::size_t kMaxFileSize = std::size_t{1} << 20;
-// The most voices a file within kMaxFileSize can hold: banks without
-// checksum or F7, one after another.
-constexpr std::size_t kMaxVoicesPerFile = kMaxFileSize / kBankSize * kVoiceCount;
-static_assert(kMaxFileSize / (kHeaderSize + kSingleVoiceSize) <= kMaxVoicesPerFile,
-              "banks hold the most voices per byte");
+// More voices than a file within kMaxFileSize can hold. Dumps never overlap,
+// and each voice takes at least kBankSize / kVoiceCount bytes of the file
+// (a bank's header and voices, shared by its 32 voices); a single voice
+// takes more. The fullest file, 255 banks and 15 single voices, all without
+// checksum and F7, holds 8175.
+constexpr std::size_t kMaxVoicesPerFile = kMaxFileSize * kVoiceCount / kBankSize;  // 8180
+static_assert((kHeaderSize + kSingleVoiceSize) * kVoiceCount >= kBankSize,
+              "a single voice takes no fewer bytes than a voice of a bank");
 
 enum class DumpKind {
   kBank,         // 32 packed voices
@@ -46,9 +49,10 @@ struct Dump {
 enum class Framing {
   kDumps,            // in the dump messages found in it
   kHeaderless,       // it is the 32 voices of a bank and nothing else
-  kUncheckedHeader,  // no dump was found: a bank behind a header of unknown
-                     // bytes, as files were always read before any check
+  kUncheckedHeader,  // no dump was found, but the file opens as a Yamaha
+                     // message does: a bank behind a header of unknown bytes
   kIncomplete,       // refused: a dump, or the file read as a bank, ends early
+  kNoDump,           // refused: no dump, and nothing that opens like one
 };
 
 // What a file holds, found without keeping a list of its dumps.
@@ -56,16 +60,17 @@ struct FileScan {
   const unsigned char* bytes;
   std::size_t size;
   Framing framing;
-  std::size_t voices;            // across the file, unless kIncomplete
+  std::size_t voices;            // across the file, unless refused
   std::size_t incomplete_voice;  // with kIncomplete: the number (1.., counted
                                  // across the file) of the first voice that
                                  // the file ends before completing
 };
 
 // Reads the `size` bytes at `bytes`, which must outlive the result. A file
-// of exactly kVoiceDataSize bytes that does not open with F0 is a bank saved
-// without its header. A file with no dump in it but at least kBankSize bytes
-// is a bank whose header is not checked.
+// of exactly kVoiceDataSize bytes, all of them 7-bit data bytes, is a bank
+// saved without its header. A file with no dump in it that opens with F0 43 is a
+// bank whose header is not checked, cut short if it holds fewer than
+// kBankSize bytes. Any other file holds no dump.
 FileScan scan_file(const unsigned char* bytes, std::size_t size);
 
 // The dump of a file that is not kIncomplete that starts at or after `at`,

@@ -1,11 +1,9 @@
 #include "driver/convert.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -14,14 +12,16 @@
 #include "bank/sysex.h"
 #include "csd/document.h"
 #include "driver/bank_file.h"
+#include "driver/made_folders.h"
+#include "driver/messages.h"
 #include "driver/options.h"
+#include "driver/own_output.h"
 #include "driver/replacement.h"
 #include "score/score.h"
 #include "score/score_stream.h"
 
 namespace {
 
-constexpr mode_t kFolderMode = 0777;  // less the umask, as mkdir -p makes them
 constexpr unsigned kAlgorithms = 32;  // ALGORITHM 0..31; each has an orchestra
 
 // Reads the file and finds what it holds; prints why when it is refused.
@@ -32,18 +32,22 @@ bool load(const char* path, FileScan& scan, bool& close_failed) {
     case BankRead::kRead:
       break;
     case BankRead::kCannotOpen:
-      std::printf("Cannot open file %s\n", path);
+      report_failure("Cannot open file %s\n", path);
       return false;
     case BankRead::kCannotRead:
-      std::printf("Cannot read file %s\n", path);
+      report_failure("Cannot read file %s\n", path);
       return false;
     case BankRead::kTooLarge:
-      std::printf("Bank %s is larger than %zu bytes\n", path, kMaxFileSize);
+      report_failure("Bank %s is larger than %zu bytes\n", path, kMaxFileSize);
       return false;
   }
   scan = scan_file(file.bytes, file.size);
+  if (scan.framing == Framing::kNoDump) {
+    report_failure("File %s holds no DX7 voice dump\n", path);
+    return false;
+  }
   if (scan.framing == Framing::kIncomplete) {
-    std::printf("Bank %s ends before voice %zu is complete\n", path, scan.incomplete_voice);
+    report_failure("Bank %s ends before voice %zu is complete\n", path, scan.incomplete_voice);
     return false;
   }
   return true;
@@ -108,8 +112,9 @@ void replace_extension(char* name, std::string_view extension) {
 
 // The file name voice `number` (0..) gets: its score's, or with --csd its
 // document's, "patch01ALG05.csd".
-void file_name(char (&out)[kScoreNameSize], std::size_t number, const Options& options) {
-  score_name(out, static_cast<int>(number), global.ALGORITHM);
+void file_name(char (&out)[kScoreNameSize], std::size_t number, const FileScan& scan,
+               const Options& options) {
+  score_name(out, {static_cast<int>(number), number_width(scan.voices)}, global.ALGORITHM);
   if (options.csd) replace_extension(out, "csd");
 }
 
@@ -118,31 +123,47 @@ void file_name(char (&out)[kScoreNameSize], std::size_t number, const Options& o
 bool every_algorithm_has_an_orchestra(const char* path, const FileScan& scan) {
   return for_each_voice(scan, [path](std::size_t number, const VoiceName&) {
     if (global.ALGORITHM < kAlgorithms) return true;
-    std::printf("Bank %s: voice %zu is on algorithm %u, which has no orchestra\n", path, number + 1,
-                global.ALGORITHM + 1u);
+    report_failure("Bank %s: voice %zu is on algorithm %u, which has no orchestra\n", path,
+                   number + 1, global.ALGORITHM + 1u);
     return false;
   });
 }
 
-// Makes `folder` and any missing parents, as mkdir -p does. The parents
-// are looked at only when the folder itself cannot be made: with many banks
-// into one folder, each costs one mkdir.
-bool make_folders(const std::string& folder) {
-  if (mkdir(folder.c_str(), kFolderMode) == 0 || errno == EEXIST) return true;
-  if (errno != ENOENT) return false;
-  for (std::size_t slash = folder.find('/', 1); slash != std::string::npos;
-       slash = folder.find('/', slash + 1)) {
-    const std::string parent = folder.substr(0, slash);
-    if (mkdir(parent.c_str(), kFolderMode) != 0 && errno != EEXIST) return false;
-  }
-  return mkdir(folder.c_str(), kFolderMode) == 0 || errno == EEXIST;
+// Opens the destination folder, making it first if it is to be made;
+// AT_FDCWD for the current one, -1 on failure.
+int open_folder(const Destination& to, MadeFolders& made) {
+  if (to.folder.empty()) return AT_FDCWD;
+  if (to.create && !made.make(to.folder)) return -1;
+  return open(to.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
 
-// Opens the destination folder; AT_FDCWD for the current one, -1 on failure.
-int open_folder(const Destination& to) {
-  if (to.folder.empty()) return AT_FDCWD;
-  if (to.create && !make_folders(to.folder)) return -1;
-  return open(to.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+// True when one of the files the bank at `path` gives would be the bank
+// itself (see OwnOutput); says so.
+bool replaces_itself(const char* path, const FileScan& scan, int folder, const Options& options) {
+  const OwnOutput bank(path);
+  if (!bank.possible()) return false;
+  return !for_each_voice(scan, [&](std::size_t number, const VoiceName&) {
+    char out[kScoreNameSize];
+    file_name(out, number, scan, options);
+    if (!bank.is_bank(folder, out)) return true;
+    report_failure("Bank %s would be replaced by its own output\n", path);
+    return false;
+  });
+}
+
+// One line on standard error when the folder holds files of another
+// conversion under the numbers just written: the folder now mixes banks.
+void warn_of_leftovers(const Destination& to, const Replacement::Leftovers& leftovers,
+                       const Options& options) {
+  if (leftovers.count == 0) return;
+  const char* kind = options.csd ? "document" : "score";
+  std::string shown = to.folder.empty() ? "." : to.folder;
+  if (shown.size() > 1 && shown.back() == '/') shown.pop_back();
+  // A warning that cannot be written cannot be reported either.
+  (void)std::fprintf(stderr,
+                     "dx7sco: %s: %zu %s%s from another conversion left in place, such as %s\n",
+                     shown.c_str(), leftovers.count, kind, leftovers.count == 1 ? "" : "s",
+                     leftovers.first.c_str());
 }
 
 bool write_scores(const FileScan& scan, const Destination& to, int folder, const Options& options) {
@@ -152,7 +173,7 @@ bool write_scores(const FileScan& scan, const Destination& to, int folder, const
   std::string document;
   const bool written = for_each_voice(scan, [&](std::size_t number, const VoiceName& name) {
     char out[kScoreNameSize];
-    file_name(out, number, options);
+    file_name(out, number, scan, options);
     fpout.clear();
     printscore(fpout, name);
     const std::string_view score = fpout.str();
@@ -164,7 +185,10 @@ bool write_scores(const FileScan& scan, const Destination& to, int folder, const
     write_csd(document, wav, global.ALGORITHM + 1, score);
     return replacement.add(out, document);
   });
-  if (written && replacement.commit()) return true;
+  if (written && replacement.commit()) {
+    warn_of_leftovers(to, replacement.leftovers(), options);
+    return true;
+  }
   (void)replacement.discard();  // reports what it cannot remove
   return false;
 }
@@ -178,22 +202,28 @@ BankStatus convert_bank(const char* path, const Destination& to, const Options& 
   warn(path, scan);
   if (options.csd && !every_algorithm_has_an_orchestra(path, scan)) return BankStatus::kFailed;
   if (options.list) {
-    (void)for_each_voice(scan, [&options](std::size_t number, const VoiceName& name) {
+    (void)for_each_voice(scan, [&](std::size_t number, const VoiceName& name) {
       char out[kScoreNameSize];
-      file_name(out, number, options);
+      file_name(out, number, scan, options);
       std::printf("%-18s %3d  ", out, global.ALGORITHM + 1);
       print_listed_name(name);
       return true;
     });
     return close_failed ? BankStatus::kCloseFailed : BankStatus::kConverted;
   }
-  const int folder = open_folder(to);
+  MadeFolders made;
+  const int folder = open_folder(to, made);
   if (folder == -1) {
-    std::printf("Cannot create folder %s\n", to.folder.c_str());
+    report_failure("Cannot create folder %s\n", to.folder.c_str());
+    (void)made.remove();  // prints what it cannot remove
     return BankStatus::kFailed;
   }
-  const bool written = write_scores(scan, to, folder, options);
+  const bool written =
+      !replaces_itself(path, scan, folder, options) && write_scores(scan, to, folder, options);
   if (folder != AT_FDCWD) (void)close(folder);  // only read: nothing is lost
-  if (!written) return BankStatus::kFailed;
+  if (!written) {
+    (void)made.remove();  // the folders it made are empty again
+    return BankStatus::kFailed;
+  }
   return close_failed ? BankStatus::kCloseFailed : BankStatus::kConverted;
 }

@@ -1,4 +1,4 @@
-// dx7sco [-d DIR] [--csd] [--list] BANK...: converts every voice of DX7
+// dx7sco [-d DIR] [-t] [--csd] [--list] BANK...: converts every voice of DX7
 // dump files into Csound test scores, patch01ALG05.sco and so on.
 
 #include <algorithm>
@@ -9,7 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "driver/bank_folder.h"
 #include "driver/convert.h"
+#include "driver/messages.h"
 #include "driver/options.h"
 #include "driver/temp_files.h"
 
@@ -19,45 +21,28 @@
 
 namespace {
 
-// The bank's file name without its folder and its last extension:
-// "banks/brass.syx" gives "brass".
-std::string bank_stem(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  const std::size_t dot = name.rfind('.');
-  if (dot != std::string::npos && dot > 0) name.erase(dot);
-  return name;
-}
-
-std::string join(const char* folder, const std::string& name) {
-  std::string path = folder;
-  if (!path.empty() && path.back() != '/') path += '/';
-  return path + name;
-}
-
-// One bank goes into the folder given (or the current one); several banks
-// each into a folder of its own inside it.
-Destination destination_of(const Options& options, std::size_t bank) {
-  if (options.bank_count == 1) {
-    const bool given = options.directory != nullptr;
-    return {given ? options.directory : "", given};
-  }
-  const std::string stem = bank_stem(options.banks[bank]);
-  return {options.directory != nullptr ? join(options.directory, stem) : stem, true};
+// False, and says so, when bank `bank` would go into a folder of its own
+// that its name cannot give.
+bool can_name_its_folder(const Options& options, std::size_t bank) {
+  if (names_its_folder(options, bank)) return true;
+  report_failure("Bank %s cannot name a folder\n", options.banks[bank]);
+  return false;
 }
 
 // Refuses, before anything is written, banks that would share a folder.
+// Banks whose names cannot give a folder are refused on their own.
 bool folders_are_distinct(const Options& options) {
   std::vector<std::pair<std::string, std::size_t>> folders;
   for (std::size_t i = 0; i < options.bank_count; ++i) {
+    if (!names_its_folder(options, i)) continue;
     folders.emplace_back(destination_of(options, i).folder, i);
   }
   std::sort(folders.begin(), folders.end());
   for (std::size_t i = 1; i < folders.size(); ++i) {
     if (folders[i].first == folders[i - 1].first) {
-      std::printf("Banks %s and %s would share the folder %s\n",
-                  options.banks[folders[i - 1].second], options.banks[folders[i].second],
-                  folders[i].first.c_str());
+      report_failure("Banks %s and %s would share the folder %s\n",
+                     options.banks[folders[i - 1].second], options.banks[folders[i].second],
+                     folders[i].first.c_str());
       return false;
     }
   }
@@ -78,7 +63,7 @@ int finish(int status) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::printf("Cannot open file %s\n", "(null)");
+    report_failure("Cannot open file %s\n", "(null)");
     return finish(1);
   }
   Options options;
@@ -92,9 +77,12 @@ int main(int argc, char** argv) {
       std::printf("dx7sco %s\n", DX7SCO_VERSION);
       return finish(0);
     case Command::kUsageError:
-      print_usage(stderr);
+      // The problem is already said, on one line.
+      (void)std::fputs("Try 'dx7sco --help'.\n", stderr);
       return 2;
   }
+  // The listing fills standard output; failures must not mix into it.
+  if (options.list) report_failures_on_standard_error();
   // A listing writes nothing, so banks may share a folder there.
   if (options.bank_count > 1 && !options.list && !folders_are_distinct(options)) {
     return finish(1);
@@ -105,6 +93,11 @@ int main(int argc, char** argv) {
   bool close_failed = false;
   for (std::size_t i = 0; i < options.bank_count; ++i) {
     if (options.list && options.bank_count > 1) std::printf("%s:\n", options.banks[i]);
+    // A listing writes nothing, so any name will do there.
+    if (!options.list && !can_name_its_folder(options, i)) {
+      failed = true;
+      continue;
+    }
     switch (convert_bank(options.banks[i], destination_of(options, i), options)) {
       case BankStatus::kConverted:
         break;

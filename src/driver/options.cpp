@@ -8,6 +8,7 @@ enum LongOnly { kCsd = 256, kList, kVersion };
 
 constexpr option kLongOptions[] = {
     {"directory", required_argument, nullptr, 'd'},  // the same as -d
+    {"tree", no_argument, nullptr, 't'},             // the same as -t
     {"csd", no_argument, nullptr, kCsd},             // documents, not scores
     {"list", no_argument, nullptr, kList},           // print, write nothing
     {"help", no_argument, nullptr, 'h'},             // the same as -h
@@ -18,10 +19,17 @@ constexpr option kLongOptions[] = {
 }  // namespace
 
 Command parse_options(int argc, char** argv, Options& options) {
-  for (int c; (c = getopt_long(argc, argv, "d:h", kLongOptions, nullptr)) != -1;) {
+  // getopt_long names the program by argv[0] in its messages; every message
+  // of the tool begins "dx7sco: ", whatever path it was started by.
+  static char program[] = "dx7sco";
+  argv[0] = program;
+  for (int c; (c = getopt_long(argc, argv, "d:ht", kLongOptions, nullptr)) != -1;) {
     switch (c) {
       case 'd':
         options.directory = optarg;
+        break;
+      case 't':
+        options.tree = true;
         break;
       case kCsd:
         options.csd = true;
@@ -48,11 +56,14 @@ Command parse_options(int argc, char** argv, Options& options) {
 
 void print_usage(std::FILE* to) {
   (void)std::fputs(
-      "usage: dx7sco [-d DIR] [--csd] [--list] BANK...\n"
+      "usage: dx7sco [-d DIR] [-t] [--csd] [--list] BANK...\n"
       "Converts each voice of each DX7 dump file BANK into a Csound test score.\n"
       "  -d, --directory DIR  write into DIR (created if needed) instead of the\n"
       "                       current folder; with several banks, each bank goes\n"
       "                       into a folder of its own inside DIR, named after it\n"
+      "  -t, --tree           each bank, even one alone, goes into DIR/ and its\n"
+      "                       path as given, without its extension and without\n"
+      "                       . and .. (banks/a/brass.syx: DIR/banks/a/brass/)\n"
       "      --csd            write complete Csound documents (.csd) instead, each\n"
       "                       rendering its voice to a WAV file of its name\n"
       "      --list           print each voice's score name, algorithm and name;\n"

@@ -1,4 +1,4 @@
-// The command line: dx7sco [-d DIR] [--csd] [--list] BANK...
+// The command line: dx7sco [-d DIR] [-t] [--csd] [--list] BANK...
 #pragma once
 
 #include <cstddef>
@@ -6,6 +6,7 @@
 
 struct Options {
   const char* directory = nullptr;  // -d DIR: where the scores go, created if needed
+  bool tree = false;                // -t: each bank into DIR/ + its path, less its extension
   bool csd = false;                 // --csd: complete Csound documents instead of scores
   bool list = false;                // --list: print the voices, write nothing
   char** banks = nullptr;           // in the order given
@@ -19,7 +20,8 @@ enum class Command {
   kUsageError,  // the problem is already printed to standard error
 };
 
-// Parses `argv` with getopt_long. Needs at least one argument.
+// Parses `argv` with getopt_long, which prints what is wrong with it on one
+// line. Needs at least one argument; argv[0] becomes "dx7sco".
 Command parse_options(int argc, char** argv, Options& options);
 
 void print_usage(std::FILE* to);

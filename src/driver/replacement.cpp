@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "bank/sysex.h"
+#include "driver/messages.h"
 #include "driver/temp_files.h"
 #include "score/number_text.h"
 #include "score/score.h"
@@ -74,11 +75,28 @@ bool is_folder(int dir, const char* name, unsigned char type) {
   return fstatat(dir, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
 }
 
-// True when the folder `dir` may hold folders. Where a folder's link count
-// is 2 it has none (ext4, tmpfs, xfs), and no listing is needed.
-bool may_hold_folders(int dir) {
-  struct stat st = {};
-  return fstatat(dir, ".", &st, 0) != 0 || st.st_nlink != 2;
+// The voice number in `name` when it has the form of a score's name with
+// the extension `extension` ("patch12ALG05.sco" gives 12); 0 when it has
+// not, or the number is past `most`.
+std::size_t score_number(const char* name, std::string_view extension, std::size_t most) {
+  constexpr std::string_view kPatch = "patch";
+  constexpr std::string_view kAlg = "ALG";
+  constexpr std::size_t kDecimal = 10;
+  const std::string_view text(name);
+  if (text.compare(0, kPatch.size(), kPatch) != 0) return 0;
+  std::size_t at = kPatch.size();
+  std::size_t number = 0;
+  const std::size_t digits = at;
+  for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
+    number = number * kDecimal + static_cast<std::size_t>(text[at] - '0');
+    if (number > most) return 0;
+  }
+  if (at == digits || text.compare(at, kAlg.size(), kAlg) != 0) return 0;
+  at += kAlg.size();
+  const std::size_t algorithm = at;
+  while (at < text.size() && text[at] >= '0' && text[at] <= '9') ++at;
+  if (at == algorithm || text.substr(at) != extension) return 0;
+  return number;
 }
 
 }  // namespace
@@ -95,7 +113,8 @@ Replacement::~Replacement() {
 bool Replacement::add(const char* score, std::string_view text) {
   const std::size_t slot = added_;
   if (slot == kMaxVoicesPerFile) {  // no accepted file holds more voices
-    std::printf("Couldn't open %s%s\n", shown_.c_str(), score);
+    (void)std::fprintf(stderr, "dx7sco: %s%s: more than %zu files in one run\n", shown_.c_str(),
+                       score, kMaxVoicesPerFile);
     return false;
   }
   const std::size_t length = std::strlen(score);
@@ -112,7 +131,7 @@ bool Replacement::add(const char* score, std::string_view text) {
   }
   if (fd < 0) {
     temp_files::arm(slot);
-    std::printf("Couldn't open %s%s\n", shown_.c_str(), score);
+    report_failure("Couldn't open %s%s\n", shown_.c_str(), score);
     return false;
   }
   std::memcpy(scores[slot], score, length + 1);  // a score name always fits
@@ -121,16 +140,19 @@ bool Replacement::add(const char* score, std::string_view text) {
   // A failed close may be the first report of a failed write (NFS, quotas).
   const bool closed = close(fd) == 0;
   if (written && closed) return true;
-  std::printf("Couldn't write %s%s\n", shown_.c_str(), score);
+  report_failure("Couldn't write %s%s\n", shown_.c_str(), score);
   return false;
 }
 
-std::size_t Replacement::folder_in_the_way() const {
+std::size_t Replacement::scan_folder() {
   const std::size_t count = added_;
-  if (!may_hold_folders(dir_)) return count;
+  leftovers_ = {};
   const int fd = openat(dir_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return 0;  // cannot be checked: change nothing
+  // Every score has the extension of the first: ".sco" or ".csd".
+  const std::string_view extension = std::strrchr(scores[0], '.');
   std::size_t found = count;
+  std::size_t first_number = 0;  // of leftovers_.first
   alignas(dirent64) char buffer[32768];
   for (ssize_t n; found == count && (n = getdents64(fd, buffer, sizeof buffer)) != 0;) {
     if (n < 0) {
@@ -140,9 +162,18 @@ std::size_t Replacement::folder_in_the_way() const {
     for (ssize_t at = 0; at < n && found == count;) {
       const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
       at += entry->d_reclen;
-      if (!is_folder(fd, entry->d_name, entry->d_type)) continue;
-      for (std::size_t i = 0; i < count; ++i) {
-        if (std::strcmp(scores[i], entry->d_name) == 0) found = i;
+      // Slot k holds the score of voice k + 1.
+      const std::size_t number = score_number(entry->d_name, extension, count);
+      if (number == 0) continue;
+      const bool ours = std::strcmp(scores[number - 1], entry->d_name) == 0;
+      const bool folder = is_folder(fd, entry->d_name, entry->d_type);
+      if (ours && folder) found = number - 1;
+      if (ours || folder) continue;
+      ++leftovers_.count;
+      if (first_number == 0 || number < first_number ||
+          (number == first_number && leftovers_.first > entry->d_name)) {
+        first_number = number;
+        leftovers_.first = entry->d_name;
       }
     }
   }
@@ -152,14 +183,14 @@ std::size_t Replacement::folder_in_the_way() const {
 
 bool Replacement::commit() {
   if (added_ == 0) return true;
-  const std::size_t folder = folder_in_the_way();
+  const std::size_t folder = scan_folder();
   if (folder != added_) {
-    std::printf("Couldn't write %s%s\n", shown_.c_str(), scores[folder]);
+    report_failure("Couldn't write %s%s\n", shown_.c_str(), scores[folder]);
     return false;
   }
   for (; renamed_ < added_; ++renamed_) {
     if (renameat(dir_, temp_files::name(renamed_), dir_, scores[renamed_]) != 0) {
-      std::printf("Couldn't write %s%s\n", shown_.c_str(), scores[renamed_]);
+      report_failure("Couldn't write %s%s\n", shown_.c_str(), scores[renamed_]);
       return false;
     }
     temp_files::disarm_before(renamed_ + 1);
@@ -172,7 +203,7 @@ bool Replacement::discard() {
   for (std::size_t slot = renamed_; slot < added_; ++slot) {
     const char* name = temp_files::name(slot);
     if (unlinkat(dir_, name, 0) != 0 && errno != ENOENT) {
-      std::printf("Couldn't remove %s%s\n", shown_.c_str(), name);
+      report_failure("Couldn't remove %s%s\n", shown_.c_str(), name);
       removed = false;
     }
   }

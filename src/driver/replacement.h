@@ -21,8 +21,10 @@ class Replacement {
   Replacement& operator=(const Replacement&) = delete;
 
   // Writes `text` to a new temporary file for the score `score`, one of at
-  // most kMaxVoicesPerFile. On failure prints "Couldn't open" or "Couldn't
-  // write" with the score's name and returns false.
+  // most kMaxVoicesPerFile. Scores are added in the order of their voices'
+  // numbers, from 1, and named as score_name names them. On failure prints
+  // "Couldn't open" or "Couldn't write" with the score's name and returns
+  // false.
   bool add(const char* score, std::string_view text);
 
   // Renames every temporary file over its score, after checking that no
@@ -30,18 +32,30 @@ class Replacement {
   // with the score's name and returns false.
   bool commit();
 
+  // Files that commit() found in the folder and leaves there, named for the
+  // number of a score it writes but not that score's name (another
+  // algorithm, or another width of number): the scores of another
+  // conversion, which now mix with these.
+  struct Leftovers {
+    std::size_t count = 0;
+    std::string first;  // the one of the lowest number, when there are any
+  };
+  [[nodiscard]] const Leftovers& leftovers() const { return leftovers_; }
+
   // Removes the temporary files not yet renamed. Prints "Couldn't remove"
   // with the name of each that stays and returns false if any does.
   bool discard();
 
  private:
-  // The first slot whose score's name is taken by a folder, or added_ when
-  // none is. Lists the folder once rather than looking up every name.
-  [[nodiscard]] std::size_t folder_in_the_way() const;
+  // Lists the folder once, rather than looking up every name: returns the
+  // first slot whose score's name is taken by a folder, or added_ when none
+  // is, and fills leftovers_.
+  std::size_t scan_folder();
 
   int dir_;
   std::string shown_;
   long long pid_;            // names this run's temporary files
   std::size_t added_ = 0;    // slots [0, added_) hold a temporary file each
   std::size_t renamed_ = 0;  // slots [0, renamed_) are scores now
+  Leftovers leftovers_;
 };

@@ -1,5 +1,6 @@
 #include "score/score.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -16,20 +17,31 @@ char* copy_text(char* out, std::string_view text) {
   return out + text.size();
 }
 
-// Writes the number that follows `index` (0 gives 01), zero-padded to two
-// digits, and returns its end.
-char* write_ordinal(char* out, long long index) {
-  return write_decimal(out, ZeroPadded{index + 1, 2});
+// Writes the number that follows `index` (0 gives 01), zero-padded to
+// `width` digits, and returns its end.
+char* write_ordinal(char* out, long long index, int width) {
+  return write_decimal(out, ZeroPadded{index + 1, width});
 }
+
+constexpr std::size_t kMostNarrowVoices = 99;  // files of up to 99 voices: 01 to 99
+constexpr int kNarrowWidth = 2;
+constexpr int kMostWidth = 10;  // the digits of the largest int: the name still fits
 
 }  // namespace
 
-void score_name(char (&out)[kScoreNameSize], int count, unsigned algorithm) {
-  // "patch%02dALG%02u.sco" with count + 1 and algorithm + 1, both in full.
+int number_width(std::size_t voices) {
+  if (voices <= kMostNarrowVoices) return kNarrowWidth;
+  int digits = 1;
+  for (; voices >= 10; voices /= 10) ++digits;
+  return digits;
+}
+
+void score_name(char (&out)[kScoreNameSize], VoiceNumber voice, unsigned algorithm) {
+  // "patch%0*dALG%02u.sco" with the width, count + 1 and algorithm + 1, both in full.
   char* end = copy_text(out, "patch");
-  end = write_ordinal(end, count);
+  end = write_ordinal(end, voice.count, std::clamp(voice.width, 1, kMostWidth));
   end = copy_text(end, "ALG");
-  end = write_ordinal(end, algorithm);
+  end = write_ordinal(end, algorithm, kNarrowWidth);
   end = copy_text(end, ".sco");
   *end = '\0';
 }

@@ -18,8 +18,8 @@ struct SixDecimals {
 };
 
 // A voice name: its bytes up to the terminating zero, except that each
-// carriage return or line feed is written as a blank, so that no name can
-// end a line of the score or start a new one.
+// carriage return, line feed or 0xFF byte is written as a blank, so that no
+// name can end a line of the score, start a new one or end Csound's input.
 struct VoiceNameText {
   std::string_view bytes;
 };

@@ -1,0 +1,63 @@
+#include "driver/bank_folder.h"
+
+#include "driver/options.h"
+
+namespace {
+
+// The bank's file name without its folder and its last extension:
+// "banks/brass.syx" gives "brass".
+std::string bank_stem(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const std::size_t dot = name.rfind('.');
+  if (dot != std::string::npos && dot > 0) name.erase(dot);
+  return name;
+}
+
+// False for the names that would put a folder outside the folder it
+// belongs in, or make it that folder itself.
+bool names_a_folder(const std::string& name) {
+  return !name.empty() && name != "." && name != "..";
+}
+
+// The folders that lead to the bank, as its path gives them, each followed
+// by "/": "../banks//a/./brass.syx" gives "banks/a/". Only components that
+// name a folder inside the one before are kept.
+std::string tree_folders(const std::string& path) {
+  std::string folders;
+  const std::size_t end = path.rfind('/');
+  if (end == std::string::npos) return folders;
+  for (std::size_t start = 0; start <= end;) {
+    const std::size_t slash = path.find('/', start);
+    const std::string component = path.substr(start, slash - start);
+    if (names_a_folder(component)) folders += component + '/';
+    start = slash + 1;
+  }
+  return folders;
+}
+
+std::string join(const char* folder, const std::string& name) {
+  std::string path = folder;
+  if (!path.empty() && path.back() != '/') path += '/';
+  return path + name;
+}
+
+}  // namespace
+
+bool folder_per_bank(const Options& options) {
+  return options.tree || options.bank_count > 1;
+}
+
+bool names_its_folder(const Options& options, std::size_t bank) {
+  return !folder_per_bank(options) || names_a_folder(bank_stem(options.banks[bank]));
+}
+
+Destination destination_of(const Options& options, std::size_t bank) {
+  if (!folder_per_bank(options)) {
+    const bool given = options.directory != nullptr;
+    return {given ? options.directory : "", given};
+  }
+  const std::string path = options.banks[bank];
+  const std::string own = (options.tree ? tree_folders(path) : "") + bank_stem(path);
+  return {options.directory != nullptr ? join(options.directory, own) : own, true};
+}

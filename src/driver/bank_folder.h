@@ -1,0 +1,25 @@
+// Where the scores of each bank of a call go: the folder given, or a
+// folder of the bank's own named after it.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "driver/convert.h"
+
+struct Options;
+
+// True when each bank goes into a folder of its own: with --tree, or with
+// several banks.
+bool folder_per_bank(const Options& options);
+
+// False when bank `bank` would go into a folder of its own that its name
+// cannot give: one named ".", ".." or nothing, as "..syx" and "banks/" give.
+bool names_its_folder(const Options& options, std::size_t bank);
+
+// The folder bank `bank` goes into. Its own folder is named after its file
+// name without the last extension ("banks/brass.syx" gives "brass"), or
+// with --tree after its whole path as given, less the "." and ".."
+// components and a leading "/" ("../banks/a/brass.syx" gives
+// "banks/a/brass"); either inside the folder given, or the current one.
+Destination destination_of(const Options& options, std::size_t bank);
