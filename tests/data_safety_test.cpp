@@ -149,11 +149,24 @@ int close_call_of_score(int score) {
 }
 
 // Sends `signal_number` to the converter running in `dir`, found by its
-// working folder, once it has run for `after`.
-std::thread signal_later(const std::string& dir, int signal_number,
-                         std::chrono::milliseconds after) {
-  return std::thread([dir, signal_number, after] {
-    std::this_thread::sleep_for(after);
+// working folder, once its first temporary file is there: it is then
+// writing the scores, however long it took to start on a busy machine.
+// Gives up after kSignalWaitSeconds.
+std::thread signal_while_writing(const std::string& dir, int signal_number) {
+  return std::thread([dir, signal_number] {
+    constexpr int kSignalWaitSeconds = 60;
+    const auto give_up =
+        std::chrono::steady_clock::now() + std::chrono::seconds(kSignalWaitSeconds);
+    const auto writing = [&] {
+      for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        if (is_temp_file(entry.path().filename().string())) return true;
+      }
+      return false;
+    };
+    while (!writing()) {
+      if (std::chrono::steady_clock::now() > give_up) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     const std::string wanted = std::filesystem::canonical(dir).string();
     for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
       const std::string pid = entry.path().filename().string();
@@ -173,10 +186,10 @@ RunResult plain_run(Folder& f) {
   return run_dx7sco(f.dir.path(), {"bank.syx"});
 }
 
-// A run slowed down to 50 ms a write, sent `signal_number` after 400 ms.
+// A run slowed down to 50 ms a write, sent `signal_number` while it writes.
 std::function<RunResult(Folder&)> signalled(int signal_number) {
   return [signal_number](Folder& f) {
-    std::thread sender = signal_later(f.dir.path(), signal_number, std::chrono::milliseconds(400));
+    std::thread sender = signal_while_writing(f.dir.path(), signal_number);
     RunResult run = run_traced(f, {"trace=write", "inject=write:delay_enter=50000"});
     sender.join();
     return run;
