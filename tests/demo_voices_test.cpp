@@ -59,8 +59,9 @@ const Family kFamilies[] = {
     {"mallets", {"MARIMBA", "VIBES", "XYLOPHONE"}, 72, 100, Held::kFalls, false},
     // Plucked strings fall like the pianos.
     {"plucked", {"HARP", "NYLON GTR", "KOTO"}, 60, 100, Held::kFalls, false},
-    // Blown and bowed voices hold their level as long as the key is down.
+    // Blown brass holds its level as long as the key is down.
     {"brass", {"BRASS SECT", "TRUMPET", "FRENCHHORN"}, 60, 100, Held::kHolds, false},
+    // So does a bowed string, its vibrato and section detuning included.
     {"strings", {"STRINGS", "VIOLIN", "CELLO"}, 60, 100, Held::kHolds, false},
     // An organ is on or off.
     {"organs", {"DRAWBAR", "PERC ORGAN", "PIPE ORGAN"}, 60, 100, Held::kHolds, false},
