@@ -4,11 +4,13 @@
 # the render's CPU time as a fraction of the sound's length (target: at most
 # 0.1). The best of ROUNDS runs counts for each voice.
 # Usage: bench/orchestra_speed.sh [BUILD_DIR]
-#   VOICES="1 4 6 16 32" (demo voice n is on algorithm n), ROUNDS=3
+#   VOICES="1 12 4 22 20" (demo voices: a tine piano on algorithm 5 without
+#   feedback, the feedback loops of algorithms 4 and 6, algorithm 31 with
+#   feedback noise, six organ carriers on algorithm 32), ROUNDS=3
 set -euo pipefail
 build=$(realpath "${1:-build/test}")
 demo=$(realpath "$(dirname "$0")/../examples/demo.syx")
-voices=${VOICES:-1 4 6 16 32}
+voices=${VOICES:-1 12 4 22 20}
 rounds=${ROUNDS:-3}
 for tool in "$build/dx7sco" "$build/orchestras/alg01.orc"; do
   [ -e "$tool" ] || { echo "missing $tool: build first" >&2; exit 1; }
@@ -31,8 +33,11 @@ with wave.open(sys.argv[1]) as w: print(w.getnframes() / w.getframerate())' "$1"
 
 worst=0
 for v in $voices; do
-  score=$(printf 'patch%02dALG%02d.sco' "$v" "$v")
-  orc=$(printf '%s/orchestras/alg%02d.orc' "$build" "$v")
+  score=$(printf 'patch%02dALG' "$v")
+  score=$(echo "$score"*.sco)
+  [ -e "$score" ] || { echo "the demo bank has no voice $v" >&2; exit 1; }
+  algorithm=${score#*ALG}
+  orc="$build/orchestras/alg${algorithm%.sco}.orc"
   best=
   for _ in $(seq 1 "$rounds"); do
     /usr/bin/time -o cpu.txt -f '%U %S' "${one_core[@]}" \

@@ -1,6 +1,5 @@
 #include "examples/bank_maker.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "bank/sysex.h"
@@ -123,59 +122,6 @@ std::vector<unsigned char> make_single_voice_dump(const voice_fields& voice) {
   return wrap(kSingleVoiceHeader, data, sizeof data);
 }
 
-bank_voices demo_voices() {
-  static const char* const kStems[8] = {"BELL",    "BRASS", "PIANO", "ORGAN",
-                                        "STRINGS", "BASS",  "FLUTE", "MARIMBA"};
-  bank_voices voices = {};
-  for (unsigned v = 0; v < static_cast<unsigned>(kVoiceCount); ++v) {
-    voice_fields& voice = voices[v];
-    for (unsigned i = 0; i < static_cast<unsigned>(kOperatorCount); ++i) {
-      dx7_operator& op = voice.operators[i];
-      const unsigned k =
-          v * static_cast<unsigned>(kOperatorCount) + i;  // 0..191, a different mix per operator
-      op.OP_EG_R1 = static_cast<std::uint8_t>(99 - k % 40);
-      op.OP_EG_R2 = static_cast<std::uint8_t>(20 + k % 61);
-      op.OP_EG_R3 = static_cast<std::uint8_t>(10 + (k * 7) % 80);
-      op.OP_EG_R4 = static_cast<std::uint8_t>(30 + (k * 3) % 70);
-      op.OP_EG_L1 = 99;
-      op.OP_EG_L2 = static_cast<std::uint8_t>(60 + k % 40);
-      op.OP_EG_L3 = static_cast<std::uint8_t>((k * 11) % 100);
-      op.OP_EG_L4 = static_cast<std::uint8_t>(k % 5 == 0 ? 99 : 0);
-      op.LEV_SCL_BRK_PT = static_cast<std::uint8_t>(39 + k % 21);
-      op.SCL_LEFT_DEPTH = static_cast<std::uint8_t>((k * 13) % 100);
-      op.SCL_RGHT_DEPTH = static_cast<std::uint8_t>((k * 17) % 100);
-      op.SCL_LEFT_CURVE = static_cast<std::uint8_t>(k % 4);
-      op.SCL_RIGHT_CURVE = static_cast<std::uint8_t>((k / 4) % 4);
-      op.OSC_RATE_SCALE = static_cast<std::uint8_t>(k % 8);
-      op.OSC_DETUNE = static_cast<std::uint8_t>(k % 15);  // -7..+7 around 7
-      op.AMP_MOD_SENS = static_cast<std::uint8_t>((k / 3) % 4);
-      op.KEY_VEL_SENS = static_cast<std::uint8_t>((k * 5) % 8);
-      op.OUTPUT_LEV = static_cast<std::uint8_t>(i == kOperatorCount - 1 ? 99 : 50 + k % 50);
-      op.OSC_MODE = static_cast<std::uint8_t>(k % 7 == 3 ? 1 : 0);
-      op.FREQ_COARSE = static_cast<std::uint8_t>((k * 3) % 32);
-      op.FREQ_FINE = static_cast<std::uint8_t>((k * 29) % 100);
-    }
-    dx7_globals& g = voice.global;
-    g.PITCH_EG_R1 = g.PITCH_EG_R2 = g.PITCH_EG_R3 = g.PITCH_EG_R4 = 99;
-    g.PITCH_EG_L1 = g.PITCH_EG_L2 = g.PITCH_EG_L3 = g.PITCH_EG_L4 = 50;
-    g.ALGORITHM = static_cast<std::uint8_t>(v);
-    g.FEEDBACK = static_cast<std::uint8_t>(v % 8);
-    g.OSC_KEY_SYNC = static_cast<std::uint8_t>(v % 2);
-    g.LFO_SPEED = static_cast<std::uint8_t>((v * 23) % 100);
-    g.LFO_DELAY = static_cast<std::uint8_t>((v * 37) % 100);
-    g.LF_PT_MOD_DEP = static_cast<std::uint8_t>((v * 7) % 100);
-    g.LF_AM_MOD_DEP = static_cast<std::uint8_t>((v * 11) % 100);
-    g.SYNC = static_cast<std::uint8_t>((v / 2) % 2);
-    g.WAVE = static_cast<std::uint8_t>(v % 6);
-    g.LF_PT_MOD_SNS = static_cast<std::uint8_t>(v % 8);
-    g.TRANSPOSE = static_cast<std::uint8_t>(24 + v % 5 - 2);
-    char text[kNameSize + 1];
-    std::snprintf(text, sizeof text, "%-7s %02u", kStems[v % 8], v + 1);
-    std::memcpy(voice.name, text, kNameSize);
-  }
-  return voices;
-}
-
 bank_voices random_voices(std::uint64_t seed) {
   Random r(seed);
   bank_voices voices = {};
@@ -227,10 +173,6 @@ bank_voices random_voices(std::uint64_t seed) {
     for (char& c : voice.name) c = static_cast<char>(' ' + r.upto('~' - ' '));
   }
   return voices;
-}
-
-std::vector<unsigned char> demo_bank() {
-  return make_dump(demo_voices());
 }
 
 std::vector<unsigned char> random_bank(std::uint64_t seed) {

@@ -1,5 +1,6 @@
-// Makes DX7 dumps from voice records: 32-voice banks and single voices, the
-// demo bank shipped with the project, and random voices for tests.
+// Makes DX7 dumps from voice records: 32-voice banks and single voices,
+// and random voices for tests (the demo bank's voices are in
+// demo_voices.h).
 #pragma once
 
 #include <array>
@@ -32,10 +33,6 @@ std::vector<unsigned char> make_dump(const bank_voices& voices);
 // A complete single-voice dump: header F0 43 00 00 01 1B, the unpacked
 // voice, the checksum and F7, 163 bytes.
 std::vector<unsigned char> make_single_voice_dump(const voice_fields& voice);
-
-// The demo bank: voice n on algorithm n, values varied across the voices.
-bank_voices demo_voices();
-std::vector<unsigned char> demo_bank();
 
 // A bank of voices drawn at random, every value within the instrument's
 // ranges; the same `seed` gives the same bank on every machine.

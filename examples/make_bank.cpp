@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "examples/bank_maker.h"
+#include "examples/demo_voices.h"
 
 namespace {
 

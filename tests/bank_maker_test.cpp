@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bank/sysex.h"
+#include "examples/demo_voices.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "examples/bank_maker.h"
+#include "examples/demo_voices.h"
 #include "run_helpers.h"
 
 namespace {
@@ -125,7 +126,7 @@ TEST(Csd, ListsDocumentNames) {
   write_file(dir / "bank.syx", demo_bank());
   const RunResult run = run_dx7sco(dir.path(), {"--list", "--csd", "bank.syx"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.output.substr(0, run.output.find('\n')), "patch01ALG01.csd     1  BELL    01");
+  EXPECT_EQ(run.output.substr(0, run.output.find('\n')), "patch01ALG05.csd     5  TINE EP   ");
 }
 
 TEST(Csd, RefusesABankWithAVoiceOnNoAlgorithm) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "examples/bank_maker.h"
+#include "examples/demo_voices.h"
 #include "run_helpers.h"
 
 namespace {
@@ -174,16 +175,15 @@ TEST(Csound, PlaysRandomVoices) {
 }
 
 // The beats at which csound's score messages ("B  1.000 ..  2.000 T ...")
-// say a section of events begins and ends.
-std::vector<double> event_beats(const std::string& output) {
+// say a section of events begins, or with `ends` where it ends.
+std::vector<double> event_beats(const std::string& output, bool ends = false) {
   std::vector<double> beats;
   std::istringstream in(output);
   for (std::string line; std::getline(in, line);) {
     const std::size_t at = line.find("B ");
-    const std::size_t to = at == std::string::npos ? at : line.find(" .. ", at);
-    if (to == std::string::npos) continue;
-    beats.push_back(std::stod(line.substr(at + 2)));
-    beats.push_back(std::stod(line.substr(to + 4)));
+    const std::size_t dots = at == std::string::npos ? at : line.find(" .. ", at);
+    if (dots == std::string::npos) continue;
+    beats.push_back(std::stod(line.substr(ends ? dots + 4 : at + 2)));
   }
   return beats;
 }
@@ -198,7 +198,8 @@ TEST(Csound, DocumentsRenderTheirTenNotes) {
   TempDir dir;
   write_file(dir / "bank.syx", make_dump(voices));
   ASSERT_EQ(run_dx7sco(dir.path(), {"--csd", "bank.syx"}).status, 0);
-  for (const char* document : {"patch05ALG05", "patch04ALG04", "patch32ALG32"}) {
+  // Two pairs (the renamed voice), a feedback loop and six carriers.
+  for (const char* document : {"patch05ALG05", "patch12ALG04", "patch32ALG32"}) {
     SCOPED_TRACE(document);
     const RunResult run =
         run_program(dir.path(), {"csound", std::string(document) + ".csd"}, /*with_errors=*/true);
@@ -214,7 +215,9 @@ TEST(Csound, DocumentsRenderTheirTenNotes) {
                 beats.end())
           << "no event at beat " << note.start;
     }
-    EXPECT_NE(std::find(beats.begin(), beats.end(), 9.0), beats.end()) << run.output;
+    // f0 9 holds the score open to beat 9 whether or not a release lasts so long.
+    const std::vector<double> ends = event_beats(run.output, /*ends=*/true);
+    EXPECT_NE(std::find(ends.begin(), ends.end(), 9.0), ends.end()) << run.output;
     EXPECT_GT(read_file(dir / (std::string(document) + ".wav")).size(), 27u * 48000u * 2u);
   }
 }

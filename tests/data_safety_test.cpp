@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "examples/bank_maker.h"
+#include "examples/demo_voices.h"
 #include "run_helpers.h"
 
 namespace {
@@ -43,6 +44,20 @@ Bytes old_bank() {
     std::memcpy(voice.name, "EARLIER RU", kNameSize);
   }
   return make_dump(voices);
+}
+
+// The file name of score n (1..32) of the bank a run converts.
+std::string score_name(int n) {
+  char name[32];
+  std::snprintf(name, sizeof name, "patch%02dALG%02u.sco", n,
+                demo_voices()[static_cast<std::size_t>(n - 1)].global.ALGORITHM + 1u);
+  return name;
+}
+
+// The same name as a regular expression.
+std::string score_pattern(int n) {
+  std::string name = score_name(n);
+  return name.insert(name.find('.'), "\\");
 }
 
 bool is_temp_file(const std::string& name) {
@@ -134,11 +149,24 @@ int close_call_of_score(int score) {
 }
 
 // Sends `signal_number` to the converter running in `dir`, found by its
-// working folder, once it has run for `after`.
-std::thread signal_later(const std::string& dir, int signal_number,
-                         std::chrono::milliseconds after) {
-  return std::thread([dir, signal_number, after] {
-    std::this_thread::sleep_for(after);
+// working folder, once its first temporary file is there: it is then
+// writing the scores, however long it took to start on a busy machine.
+// Gives up after kSignalWaitSeconds.
+std::thread signal_while_writing(const std::string& dir, int signal_number) {
+  return std::thread([dir, signal_number] {
+    constexpr int kSignalWaitSeconds = 60;
+    const auto give_up =
+        std::chrono::steady_clock::now() + std::chrono::seconds(kSignalWaitSeconds);
+    const auto writing = [&] {
+      for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        if (is_temp_file(entry.path().filename().string())) return true;
+      }
+      return false;
+    };
+    while (!writing()) {
+      if (std::chrono::steady_clock::now() > give_up) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     const std::string wanted = std::filesystem::canonical(dir).string();
     for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
       const std::string pid = entry.path().filename().string();
@@ -158,10 +186,10 @@ RunResult plain_run(Folder& f) {
   return run_dx7sco(f.dir.path(), {"bank.syx"});
 }
 
-// A run slowed down to 50 ms a write, sent `signal_number` after 400 ms.
+// A run slowed down to 50 ms a write, sent `signal_number` while it writes.
 std::function<RunResult(Folder&)> signalled(int signal_number) {
   return [signal_number](Folder& f) {
-    std::thread sender = signal_later(f.dir.path(), signal_number, std::chrono::milliseconds(400));
+    std::thread sender = signal_while_writing(f.dir.path(), signal_number);
     RunResult run = run_traced(f, {"trace=write", "inject=write:delay_enter=50000"});
     sender.join();
     return run;
@@ -213,33 +241,31 @@ TEST(DataSafety, ARunReplacesEveryScoreOrChangesNothing) {
   } cases[] = {
       {"each score is over the file-size limit", false, [](Folder&) {},
        [](Folder& f) { return run_dx7sco(f.dir.path(), {"bank.syx"}, 1000); }, 1,
-       "Couldn't write patch01ALG01\\.sco\n", After::kUnchanged},
+       "Couldn't write " + score_pattern(1) + "\n", After::kUnchanged},
       {"a folder named like score 5", false,
        [](Folder& f) {
-         ASSERT_EQ(unlink(f.path("patch05ALG05.sco").c_str()), 0);
-         ASSERT_EQ(mkdir(f.path("patch05ALG05.sco").c_str(), 0755), 0);
+         ASSERT_EQ(unlink(f.path(score_name(5)).c_str()), 0);
+         ASSERT_EQ(mkdir(f.path(score_name(5)).c_str(), 0755), 0);
        },
-       plain_run, 1, "Couldn't write patch05ALG05\\.sco\n", After::kUnchanged},
+       plain_run, 1, "Couldn't write " + score_pattern(5) + "\n", After::kUnchanged},
       {"a symbolic link to the bank named like score 3", false,
        [](Folder& f) {
-         ASSERT_EQ(unlink(f.path("patch03ALG03.sco").c_str()), 0);
-         ASSERT_EQ(symlink("bank.syx", f.path("patch03ALG03.sco").c_str()), 0);
+         ASSERT_EQ(unlink(f.path(score_name(3)).c_str()), 0);
+         ASSERT_EQ(symlink("bank.syx", f.path(score_name(3)).c_str()), 0);
        },
        plain_run, 0, "", After::kReplaced},
       {"a FIFO named like score 7", false,
        [](Folder& f) {
-         ASSERT_EQ(unlink(f.path("patch07ALG07.sco").c_str()), 0);
-         ASSERT_EQ(mkfifo(f.path("patch07ALG07.sco").c_str(), 0644), 0);
+         ASSERT_EQ(unlink(f.path(score_name(7)).c_str()), 0);
+         ASSERT_EQ(mkfifo(f.path(score_name(7)).c_str(), 0644), 0);
        },
        plain_run, 0, "", After::kReplaced},
       {"a hard link to score 9", false,
-       [](Folder& f) {
-         ASSERT_EQ(link(f.path("patch09ALG09.sco").c_str(), f.path("kept").c_str()), 0);
-       },
+       [](Folder& f) { ASSERT_EQ(link(f.path(score_name(9)).c_str(), f.path("kept").c_str()), 0); },
        plain_run, 0, "", After::kLinkKept},
       {"a read-only score", false,
-       [](Folder& f) { ASSERT_EQ(chmod(f.path("patch11ALG11.sco").c_str(), 0444), 0); }, plain_run,
-       0, "", After::kReplaced},
+       [](Folder& f) { ASSERT_EQ(chmod(f.path(score_name(11)).c_str(), 0444), 0); }, plain_run, 0,
+       "", After::kReplaced},
       {"SIGTERM while the scores are written", true, [](Folder&) {}, signalled(SIGTERM),
        128 + SIGTERM, "", After::kUnchanged},
       {"SIGINT while the scores are written", true, [](Folder&) {}, signalled(SIGINT), 128 + SIGINT,
@@ -251,30 +277,32 @@ TEST(DataSafety, ARunReplacesEveryScoreOrChangesNothing) {
          const std::string when = std::to_string(close_call_of_score(10));
          return run_traced(f, {"trace=close", "inject=close:error=EIO:when=" + when});
        },
-       1, "Couldn't write patch10ALG10\\.sco\n", After::kUnchanged},
+       1, "Couldn't write " + score_pattern(10) + "\n", After::kUnchanged},
       {"a write returns 0", true, [](Folder&) {},
        [](Folder& f) {
          return run_traced(f, {"trace=write", "inject=write:retval=0:when=3"});
        },
-       1, "Couldn't write patch03ALG03\\.sco\n", After::kUnchanged},
+       1, "Couldn't write " + score_pattern(3) + "\n", After::kUnchanged},
       {"the first rename fails", true, [](Folder&) {},
        [](Folder& f) {
          return run_traced(f, {"trace=rename,renameat,renameat2",
                                "inject=rename,renameat,renameat2:error=EIO:when=1"});
        },
-       1, "Couldn't write patch01ALG01\\.sco\n", After::kUnchanged},
+       1, "Couldn't write " + score_pattern(1) + "\n", After::kUnchanged},
       {"the fifth rename fails", true, [](Folder&) {},
        [](Folder& f) {
          return run_traced(f, {"trace=rename,renameat,renameat2",
                                "inject=rename,renameat,renameat2:error=EIO:when=5"});
        },
-       1, "Couldn't write patch05ALG05\\.sco\n", After::kFirstFourNew},
+       1, "Couldn't write " + score_pattern(5) + "\n", After::kFirstFourNew},
       {"removing a temporary file fails after a failed write", true, [](Folder&) {},
        [](Folder& f) {
          return run_traced(f, {"trace=write,unlink,unlinkat", "inject=write:error=EIO:when=2",
                                "inject=unlink,unlinkat:error=EIO:when=1"});
        },
-       1, "Couldn't write patch02ALG02\\.sco\nCouldn't remove patch01ALG01\\.sco\\.\\d+\\.tmp\n",
+       1,
+       "Couldn't write " + score_pattern(2) + "\nCouldn't remove " + score_pattern(1) +
+           "\\.\\d+\\.tmp\n",
        After::kUnchanged},
   };
   for (const auto& c : cases) {
@@ -307,16 +335,13 @@ TEST(DataSafety, ARunReplacesEveryScoreOrChangesNothing) {
         break;
       case After::kLinkKept: {
         Files expected = folder.new_scores;
-        expected["kept"] = folder.old_scores.at("patch09ALG09.sco");
+        expected["kept"] = folder.old_scores.at(score_name(9));
         EXPECT_EQ(after, expected);
         break;
       }
       case After::kFirstFourNew: {
         Files expected = folder.old_scores;
-        for (const char* name :
-             {"patch01ALG01.sco", "patch02ALG02.sco", "patch03ALG03.sco", "patch04ALG04.sco"}) {
-          expected[name] = folder.new_scores.at(name);
-        }
+        for (int n = 1; n <= 4; ++n) expected[score_name(n)] = folder.new_scores.at(score_name(n));
         EXPECT_EQ(after, expected);
         break;
       }
@@ -343,7 +368,7 @@ TEST(DataSafety, AFullDiskChangesNothing) {
   }
   const RunResult run = run_dx7sco(small, {"../bank.syx"});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.output, "Couldn't write patch20ALG20.sco\n");
+  EXPECT_EQ(run.output, "Couldn't write " + score_name(20) + "\n");
   EXPECT_EQ(list_dir(small), folder.old_scores);
 }
 

@@ -19,6 +19,7 @@
 
 #include "bank/voice.h"
 #include "examples/bank_maker.h"
+#include "examples/demo_voices.h"
 #include "render_helpers.h"
 #include "run_helpers.h"
 #include "score/header.h"
@@ -615,7 +616,7 @@ TEST(Orchestras, EveryBankScoreRendersCleanlyBelowFullScale) {
   struct Bank {
     const char* what;
     bank_voices voices;
-    bool all_heard;  // every demo voice has operator 1, always a carrier, at level 99
+    bool all_heard;  // every demo voice is designed to be heard
   };
   const Bank banks[] = {{"demo", demo_voices(), true}, {"random", random_voices(20261223), false}};
   std::vector<std::unique_ptr<TempDir>> dirs;

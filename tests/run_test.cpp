@@ -11,6 +11,7 @@
 
 #include "bank/sysex.h"
 #include "examples/bank_maker.h"
+#include "examples/demo_voices.h"
 #include "run_helpers.h"
 
 namespace {
@@ -33,8 +34,9 @@ Files convert(const Bytes& bank) {
 TEST(Run, WritesThirtyTwoScoresWithCrLfLineEnds) {
   TempDir dir;
   write_file(dir / "demo.syx", demo_bank());
-  // A longer file left from an earlier run is overwritten, not merged.
-  write_file(dir / "patch01ALG01.sco", Bytes(20000, 'x'));
+  // A longer file left from an earlier run is overwritten, not merged
+  // (the demo's first voice is on algorithm 5).
+  write_file(dir / "patch01ALG05.sco", Bytes(20000, 'x'));
   const RunResult run = run_dx7sco(dir.path(), {"demo.syx"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.output, "");
@@ -42,11 +44,16 @@ TEST(Run, WritesThirtyTwoScoresWithCrLfLineEnds) {
   Files files = list_dir(dir.path());
   files.erase("demo.syx");
   ASSERT_EQ(files.size(), 32u);
-  int voice = 1;
+  const bank_voices voices = demo_voices();
+  std::size_t voice = 0;
   for (const auto& [name, text] : files) {
     char expected[64];
-    std::snprintf(expected, sizeof expected, "patch%02dALG%02d.sco", voice, voice);
-    EXPECT_EQ(name, expected);  // the demo's voice n is on algorithm n
+    std::snprintf(expected, sizeof expected, "patch%02zuALG%02u.sco", voice + 1,
+                  voices[voice].global.ALGORITHM + 1u);
+    EXPECT_EQ(name, expected);  // named for the voice's number and algorithm
+    const std::string voice_name(voices[voice].name, kNameSize);
+    EXPECT_NE(text.find("; Patch name is " + voice_name), std::string::npos)
+        << name << " is not the score of " << voice_name;
     ++voice;
     for (std::size_t at = 0; (at = text.find('\n', at)) != std::string::npos; ++at) {
       ASSERT_TRUE(at > 0 && text[at - 1] == '\r') << name << " byte " << at;

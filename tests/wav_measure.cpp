@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <stdexcept>
 
 Sound read_sound(const std::string& path) {
@@ -47,7 +48,41 @@ double rms(const std::vector<double>& samples) {
   return std::sqrt(sum / static_cast<double>(samples.size()));
 }
 
+std::vector<double> block_rms(const Sound& sound, double block) {
+  const auto length = static_cast<std::size_t>(block * sound.rate);
+  std::vector<double> levels;
+  if (length == 0) return levels;
+  for (std::size_t at = 0; at + length <= sound.samples.size(); at += length) {
+    const auto from = sound.samples.begin() + static_cast<std::ptrdiff_t>(at);
+    levels.push_back(rms({from, from + static_cast<std::ptrdiff_t>(length)}));
+  }
+  return levels;
+}
+
 namespace {
+
+// The discrete Fourier transform of `x`, in place; its size a power of two.
+void fft(std::vector<std::complex<double>>& x) {
+  const std::size_t n = x.size();
+  for (std::size_t i = 1, j = 0; i < n; ++i) {
+    std::size_t bit = n >> 1;
+    for (; (j & bit) != 0; bit >>= 1) j ^= bit;
+    j ^= bit;
+    if (i < j) std::swap(x[i], x[j]);
+  }
+  for (std::size_t span = 2; span <= n; span <<= 1) {
+    const std::complex<double> step = std::polar(1.0, -2 * M_PI / static_cast<double>(span));
+    for (std::size_t start = 0; start < n; start += span) {
+      std::complex<double> turn = 1;
+      for (std::size_t k = 0; k < span / 2; ++k) {
+        const std::complex<double> odd = turn * x[start + k + span / 2];
+        x[start + k + span / 2] = x[start + k] - odd;
+        x[start + k] += odd;
+        turn *= step;
+      }
+    }
+  }
+}
 
 // The times, in samples, of the rising zero crossings, interpolated.
 std::vector<double> rising_crossings(const std::vector<double>& samples) {
@@ -90,6 +125,25 @@ double tone_amplitude(const std::vector<double>& samples, double rate, double fr
     weight += w;
   }
   return 2 * std::hypot(re, im) / weight;
+}
+
+double band_energy_share(const std::vector<double>& samples, double rate, double low, double high) {
+  std::size_t n = 1;
+  while (n < samples.size()) n <<= 1;
+  std::vector<std::complex<double>> spectrum(samples.begin(), samples.end());
+  spectrum.resize(n);
+  fft(spectrum);
+  double band = 0;
+  double total = 0;
+  // Bins 0 to n / 2; those between stand for their mirror images too, the
+  // negative frequencies of a real signal.
+  for (std::size_t k = 0; k <= n / 2; ++k) {
+    const double energy = std::norm(spectrum[k]) * (k == 0 || k == n / 2 ? 1 : 2);
+    const double frequency = static_cast<double>(k) * rate / static_cast<double>(n);
+    total += energy;
+    if (frequency >= low && frequency < high) band += energy;
+  }
+  return total > 0 ? band / total : 0;
 }
 
 double decibels(double a, double b) {
