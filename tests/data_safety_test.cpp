@@ -373,9 +373,13 @@ TEST(DataSafety, AFullDiskChangesNothing) {
 }
 
 TEST(DataSafety, ABankIsNeverReplacedByItsOwnOutput) {
-  // The demo bank's voice n is on algorithm n: its first score is
+  // A bank whose voice n is on algorithm n: its first score is
   // patch01ALG01.sco and its last patch32ALG32.sco.
-  const Bytes bank = demo_bank();
+  bank_voices voices = random_voices(5);
+  for (std::size_t i = 0; i < voices.size(); ++i) {
+    voices[i].global.ALGORITHM = static_cast<std::uint8_t>(i);
+  }
+  const Bytes bank = make_dump(voices);
   auto bank_at = [&bank](const std::string& path) { write_file(path, bank); };
   const struct {
     const char* what;
