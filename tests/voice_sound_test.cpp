@@ -49,10 +49,12 @@ double share_of_big_jumps_up(const std::vector<double>& cents) {
 // pitch: near 1 for a square, about 0.2 for a triangle or a saw.
 double share_at_the_extremes(const std::vector<double>& cents) {
   if (cents.empty()) return 0;
-  const auto [low, high] = std::minmax_element(cents.begin(), cents.end());
-  const double margin = (*high - *low) / 10;
+  const auto extremes = std::minmax_element(cents.begin(), cents.end());
+  const double low = *extremes.first;
+  const double high = *extremes.second;
+  const double margin = (high - low) / 10;
   const auto count = std::count_if(cents.begin(), cents.end(), [&](double c) {
-    return c < *low + margin || c > *high - margin;
+    return c < low + margin || c > high - margin;
   });
   return static_cast<double>(count) / static_cast<double>(cents.size());
 }

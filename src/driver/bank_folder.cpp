@@ -45,19 +45,27 @@ std::string join(const char* folder, const std::string& name) {
 }  // namespace
 
 bool folder_per_bank(const Options& options) {
-  return options.tree || options.bank_count > 1;
+  return options.tree || (options.bank_count > 1 && !options.orc);
 }
 
 bool names_its_folder(const Options& options, std::size_t bank) {
-  return !folder_per_bank(options) || names_a_folder(bank_stem(options.banks[bank]));
+  // An orchestra goes into the folders before its name; any stem names a file.
+  return !folder_per_bank(options) || options.orc || names_a_folder(bank_stem(options.banks[bank]));
 }
 
 Destination destination_of(const Options& options, std::size_t bank) {
+  const std::string path = options.banks[bank];
+  const std::string orchestra = options.orc ? bank_stem(path) + ".orc" : "";
   if (!folder_per_bank(options)) {
     const bool given = options.directory != nullptr;
-    return {given ? options.directory : "", given};
+    return {given ? options.directory : "", given, orchestra};
   }
-  const std::string path = options.banks[bank];
-  const std::string own = (options.tree ? tree_folders(path) : "") + bank_stem(path);
-  return {options.directory != nullptr ? join(options.directory, own) : own, true};
+  std::string own = (options.tree ? tree_folders(path) : "");
+  if (!options.orc) {
+    own += bank_stem(path);
+  } else if (!own.empty()) {
+    own.pop_back();  // its "/"
+  }
+  if (options.directory != nullptr) return {join(options.directory, own), true, orchestra};
+  return {own, !own.empty(), orchestra};
 }

@@ -10,7 +10,7 @@
 struct Options;
 
 // True when each bank goes into a folder of its own: with --tree, or with
-// several banks.
+// several banks and no --orc.
 bool folder_per_bank(const Options& options);
 
 // False when bank `bank` would go into a folder of its own that its name
@@ -22,4 +22,7 @@ bool names_its_folder(const Options& options, std::size_t bank);
 // with --tree after its whole path as given, less the "." and ".."
 // components and a leading "/" ("../banks/a/brass.syx" gives
 // "banks/a/brass"); either inside the folder given, or the current one.
+// With --orc, the bank's orchestra goes into the folder given, or with
+// --tree into the folders of its path inside it, named after the bank:
+// "brass.orc".
 Destination destination_of(const Options& options, std::size_t bank);

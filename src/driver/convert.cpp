@@ -17,6 +17,7 @@
 #include "driver/options.h"
 #include "driver/own_output.h"
 #include "driver/replacement.h"
+#include "orchestra/bank_orchestra.h"
 #include "score/score.h"
 #include "score/score_stream.h"
 
@@ -139,9 +140,15 @@ int open_folder(const Destination& to, MadeFolders& made) {
 
 // True when one of the files the bank at `path` gives would be the bank
 // itself (see OwnOutput); says so.
-bool replaces_itself(const char* path, const FileScan& scan, int folder, const Options& options) {
+bool replaces_itself(const char* path, const FileScan& scan, const Destination& to, int folder,
+                     const Options& options) {
   const OwnOutput bank(path);
   if (!bank.possible()) return false;
+  if (options.orc) {
+    if (!bank.is_bank(folder, to.orchestra.c_str())) return false;
+    report_failure("Bank %s would be replaced by its own output\n", path);
+    return true;
+  }
   return !for_each_voice(scan, [&](std::size_t number, const VoiceName&) {
     char out[kScoreNameSize];
     file_name(out, number, scan, options);
@@ -193,6 +200,35 @@ bool write_scores(const FileScan& scan, const Destination& to, int folder, const
   return false;
 }
 
+// The name of voice `number`'s (0..) instrument in the orchestra of its
+// bank: "brass_05", numbered as its score is.
+std::string instrument_name(const std::string& stem, std::size_t number, const FileScan& scan) {
+  char digits[kScoreNameSize];
+  (void)std::snprintf(digits, sizeof digits, "_%0*zu", number_width(scan.voices), number + 1);
+  return stem + digits;
+}
+
+// The instruments' stem of the bank whose orchestra is `to`.
+std::string instruments_of(const Destination& to) {
+  return instrument_stem(std::string_view(to.orchestra).substr(0, to.orchestra.size() - 4));
+}
+
+// The bank's orchestra, every voice an instrument, written whole or not at all.
+bool write_bank_orchestra(const FileScan& scan, const Destination& to, int folder) {
+  const std::string stem = instruments_of(to);
+  std::string text;
+  (void)for_each_voice(scan, [&](std::size_t number, const VoiceName& name) {
+    const std::string instrument = instrument_name(stem, number, scan);
+    if (number == 0) write_bank_orchestra_head(text, stem, instrument);
+    write_bank_voice(text, instrument, name);
+    return true;
+  });
+  Replacement replacement(folder, to.folder.empty() ? "" : to.folder + "/");
+  if (replacement.add(to.orchestra.c_str(), text) && replacement.commit()) return true;
+  (void)replacement.discard();  // reports what it cannot remove
+  return false;
+}
+
 }  // namespace
 
 BankStatus convert_bank(const char* path, const Destination& to, const Options& options) {
@@ -200,12 +236,19 @@ BankStatus convert_bank(const char* path, const Destination& to, const Options& 
   bool close_failed = false;
   if (!load(path, scan, close_failed)) return BankStatus::kFailed;
   warn(path, scan);
-  if (options.csd && !every_algorithm_has_an_orchestra(path, scan)) return BankStatus::kFailed;
+  if ((options.csd || options.orc) && !every_algorithm_has_an_orchestra(path, scan)) {
+    return BankStatus::kFailed;
+  }
   if (options.list) {
     (void)for_each_voice(scan, [&](std::size_t number, const VoiceName& name) {
       char out[kScoreNameSize];
       file_name(out, number, scan, options);
-      std::printf("%-18s %3d  ", out, global.ALGORITHM + 1);
+      if (options.orc) {  // the instrument that plays it
+        std::printf("%-18s %3d  ", instrument_name(instruments_of(to), number, scan).c_str(),
+                    global.ALGORITHM + 1);
+      } else {
+        std::printf("%-18s %3d  ", out, global.ALGORITHM + 1);
+      }
       print_listed_name(name);
       return true;
     });
@@ -218,8 +261,9 @@ BankStatus convert_bank(const char* path, const Destination& to, const Options& 
     (void)made.remove();  // prints what it cannot remove
     return BankStatus::kFailed;
   }
-  const bool written =
-      !replaces_itself(path, scan, folder, options) && write_scores(scan, to, folder, options);
+  const bool written = !replaces_itself(path, scan, to, folder, options) &&
+                       (options.orc ? write_bank_orchestra(scan, to, folder)
+                                    : write_scores(scan, to, folder, options));
   if (folder != AT_FDCWD) (void)close(folder);  // only read: nothing is lost
   if (!written) {
     (void)made.remove();  // the folders it made are empty again

@@ -13,8 +13,9 @@ enum class BankStatus {
 
 // Where the scores of one bank go.
 struct Destination {
-  std::string folder;  // empty for the current folder
-  bool create;         // make the folder and its parents if missing
+  std::string folder;     // empty for the current folder
+  bool create;            // make the folder and its parents if missing
+  std::string orchestra;  // with --orc, the orchestra's file name: "brass.orc"
 };
 
 // Reads the bank at `path`, checks all of it, then writes (or lists) one

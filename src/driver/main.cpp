@@ -1,5 +1,6 @@
-// dx7sco [-d DIR] [-t] [--csd] [--list] BANK...: converts every voice of DX7
-// dump files into Csound test scores, patch01ALG05.sco and so on.
+// dx7sco [-d DIR] [-t] [--csd | --orc] [--list] BANK...: converts every
+// voice of DX7 dump files into Csound test scores, patch01ALG05.sco and so
+// on, complete documents, or one orchestra a bank.
 
 #include <algorithm>
 #include <cerrno>
@@ -29,20 +30,24 @@ bool can_name_its_folder(const Options& options, std::size_t bank) {
   return false;
 }
 
-// Refuses, before anything is written, banks that would share a folder.
-// Banks whose names cannot give a folder are refused on their own.
-bool folders_are_distinct(const Options& options) {
-  std::vector<std::pair<std::string, std::size_t>> folders;
+// Refuses, before anything is written, banks that would share a folder,
+// or with --orc an orchestra. Banks whose names cannot give a folder are
+// refused on their own.
+bool outputs_are_distinct(const Options& options) {
+  std::vector<std::pair<std::string, std::size_t>> outputs;
   for (std::size_t i = 0; i < options.bank_count; ++i) {
     if (!names_its_folder(options, i)) continue;
-    folders.emplace_back(destination_of(options, i).folder, i);
+    const Destination to = destination_of(options, i);
+    std::string output = to.folder;
+    if (options.orc) output += (output.empty() || output.back() == '/' ? "" : "/") + to.orchestra;
+    outputs.emplace_back(output, i);
   }
-  std::sort(folders.begin(), folders.end());
-  for (std::size_t i = 1; i < folders.size(); ++i) {
-    if (folders[i].first == folders[i - 1].first) {
-      report_failure("Banks %s and %s would share the folder %s\n",
-                     options.banks[folders[i - 1].second], options.banks[folders[i].second],
-                     folders[i].first.c_str());
+  std::sort(outputs.begin(), outputs.end());
+  for (std::size_t i = 1; i < outputs.size(); ++i) {
+    if (outputs[i].first == outputs[i - 1].first) {
+      report_failure("Banks %s and %s would share the %s %s\n",
+                     options.banks[outputs[i - 1].second], options.banks[outputs[i].second],
+                     options.orc ? "orchestra" : "folder", outputs[i].first.c_str());
       return false;
     }
   }
@@ -84,7 +89,7 @@ int main(int argc, char** argv) {
   // The listing fills standard output; failures must not mix into it.
   if (options.list) report_failures_on_standard_error();
   // A listing writes nothing, so banks may share a folder there.
-  if (options.bank_count > 1 && !options.list && !folders_are_distinct(options)) {
+  if (options.bank_count > 1 && !options.list && !outputs_are_distinct(options)) {
     return finish(1);
   }
 

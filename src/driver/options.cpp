@@ -4,12 +4,13 @@
 
 namespace {
 
-enum LongOnly { kCsd = 256, kList, kVersion };
+enum LongOnly { kCsd = 256, kOrc, kList, kVersion };
 
 constexpr option kLongOptions[] = {
     {"directory", required_argument, nullptr, 'd'},  // the same as -d
     {"tree", no_argument, nullptr, 't'},             // the same as -t
     {"csd", no_argument, nullptr, kCsd},             // documents, not scores
+    {"orc", no_argument, nullptr, kOrc},             // a bank's orchestra, not scores
     {"list", no_argument, nullptr, kList},           // print, write nothing
     {"help", no_argument, nullptr, 'h'},             // the same as -h
     {"version", no_argument, nullptr, kVersion},
@@ -34,6 +35,9 @@ Command parse_options(int argc, char** argv, Options& options) {
       case kCsd:
         options.csd = true;
         break;
+      case kOrc:
+        options.orc = true;
+        break;
       case kList:
         options.list = true;
         break;
@@ -51,12 +55,16 @@ Command parse_options(int argc, char** argv, Options& options) {
     (void)std::fprintf(stderr, "dx7sco: no bank given\n");
     return Command::kUsageError;
   }
+  if (options.csd && options.orc) {
+    (void)std::fprintf(stderr, "dx7sco: --csd and --orc cannot be given together\n");
+    return Command::kUsageError;
+  }
   return Command::kConvert;
 }
 
 void print_usage(std::FILE* to) {
   (void)std::fputs(
-      "usage: dx7sco [-d DIR] [-t] [--csd] [--list] BANK...\n"
+      "usage: dx7sco [-d DIR] [-t] [--csd | --orc] [--list] BANK...\n"
       "Converts each voice of each DX7 dump file BANK into a Csound test score.\n"
       "  -d, --directory DIR  write into DIR (created if needed) instead of the\n"
       "                       current folder; with several banks, each bank goes\n"
@@ -66,6 +74,8 @@ void print_usage(std::FILE* to) {
       "                       . and .. (banks/a/brass.syx: DIR/banks/a/brass/)\n"
       "      --csd            write complete Csound documents (.csd) instead, each\n"
       "                       rendering its voice to a WAV file of its name\n"
+      "      --orc            write one orchestra a bank instead, STEM.orc in DIR,\n"
+      "                       each voice an instrument STEM_NN for your own piece\n"
       "      --list           print each voice's score name, algorithm and name;\n"
       "                       write nothing\n"
       "  -h, --help           print this help\n"

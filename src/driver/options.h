@@ -1,4 +1,4 @@
-// The command line: dx7sco [-d DIR] [-t] [--csd] [--list] BANK...
+// The command line: dx7sco [-d DIR] [-t] [--csd | --orc] [--list] BANK...
 #pragma once
 
 #include <cstddef>
@@ -8,6 +8,7 @@ struct Options {
   const char* directory = nullptr;  // -d DIR: where the scores go, created if needed
   bool tree = false;                // -t: each bank into DIR/ + its path, less its extension
   bool csd = false;                 // --csd: complete Csound documents instead of scores
+  bool orc = false;                 // --orc: one orchestra of named instruments a bank
   bool list = false;                // --list: print the voices, write nothing
   char** banks = nullptr;           // in the order given
   std::size_t bank_count = 0;

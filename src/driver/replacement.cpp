@@ -34,7 +34,11 @@ constexpr int kNameAttempts = 16;
 
 // Slot i holds the name of the score whose temporary file is in slot i of
 // the registry of temporary files.
+// A name too long for its slot (an orchestra named after its bank) leaves
+// the slot empty and lives in the replacement's long_name_.
 char scores[kMaxVoicesPerFile][kScoreNameSize];
+// The temporary file of such a name is named after this instead.
+constexpr std::string_view kLongNameStandIn = "dx7sco-output";
 static_assert(kTempNameSize >=
                   kScoreNameSize + sizeof '.' + kMaxDecimalSize + sizeof '-' + 2 + sizeof ".tmp",
               "every temporary name fits");
@@ -118,11 +122,17 @@ bool Replacement::add(const char* score, std::string_view text) {
     return false;
   }
   const std::size_t length = std::strlen(score);
+  const bool fits = length < kScoreNameSize;
+  if (!fits && !long_name_.empty()) {  // callers write one long name at most
+    report_failure("Couldn't open %s%s\n", shown_.c_str(), score);
+    return false;
+  }
+  const std::string_view stem = fits ? std::string_view(score, length) : kLongNameStandIn;
   char* name = temp_files::name(slot);
   int fd = -1;
   for (int attempt = 0; fd < 0 && attempt < kNameAttempts; ++attempt) {
     temp_files::arm(slot);
-    temp_name(name, {score, length}, pid_, attempt);
+    temp_name(name, stem, pid_, attempt);
     temp_files::arm(slot + 1);
     // 0666 less the umask, as for any new file; O_EXCL never opens what is
     // already there, be it a link, a FIFO or another run's file.
@@ -134,7 +144,12 @@ bool Replacement::add(const char* score, std::string_view text) {
     report_failure("Couldn't open %s%s\n", shown_.c_str(), score);
     return false;
   }
-  std::memcpy(scores[slot], score, length + 1);  // a score name always fits
+  if (fits) {
+    std::memcpy(scores[slot], score, length + 1);
+  } else {
+    scores[slot][0] = '\0';
+    long_name_ = score;
+  }
   ++added_;
   const bool written = write_all(fd, text.data(), text.size());
   // A failed close may be the first report of a failed write (NFS, quotas).
@@ -144,13 +159,18 @@ bool Replacement::add(const char* score, std::string_view text) {
   return false;
 }
 
+const char* Replacement::final_name(std::size_t slot) const {
+  return scores[slot][0] != '\0' ? scores[slot] : long_name_.c_str();
+}
+
 std::size_t Replacement::scan_folder() {
   const std::size_t count = added_;
   leftovers_ = {};
   const int fd = openat(dir_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return 0;  // cannot be checked: change nothing
   // Every score has the extension of the first: ".sco" or ".csd".
-  const std::string_view extension = std::strrchr(scores[0], '.');
+  const char* dot = std::strrchr(final_name(0), '.');
+  const std::string_view extension = dot == nullptr ? "" : dot;
   std::size_t found = count;
   std::size_t first_number = 0;  // of leftovers_.first
   alignas(dirent64) char buffer[32768];
@@ -165,7 +185,7 @@ std::size_t Replacement::scan_folder() {
       // Slot k holds the score of voice k + 1.
       const std::size_t number = score_number(entry->d_name, extension, count);
       if (number == 0) continue;
-      const bool ours = std::strcmp(scores[number - 1], entry->d_name) == 0;
+      const bool ours = std::strcmp(final_name(number - 1), entry->d_name) == 0;
       const bool folder = is_folder(fd, entry->d_name, entry->d_type);
       if (ours && folder) found = number - 1;
       if (ours || folder) continue;
@@ -185,12 +205,12 @@ bool Replacement::commit() {
   if (added_ == 0) return true;
   const std::size_t folder = scan_folder();
   if (folder != added_) {
-    report_failure("Couldn't write %s%s\n", shown_.c_str(), scores[folder]);
+    report_failure("Couldn't write %s%s\n", shown_.c_str(), final_name(folder));
     return false;
   }
   for (; renamed_ < added_; ++renamed_) {
-    if (renameat(dir_, temp_files::name(renamed_), dir_, scores[renamed_]) != 0) {
-      report_failure("Couldn't write %s%s\n", shown_.c_str(), scores[renamed_]);
+    if (renameat(dir_, temp_files::name(renamed_), dir_, final_name(renamed_)) != 0) {
+      report_failure("Couldn't write %s%s\n", shown_.c_str(), final_name(renamed_));
       return false;
     }
     temp_files::disarm_before(renamed_ + 1);

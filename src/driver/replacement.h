@@ -22,7 +22,9 @@ class Replacement {
 
   // Writes `text` to a new temporary file for the score `score`, one of at
   // most kMaxVoicesPerFile. Scores are added in the order of their voices'
-  // numbers, from 1, and named as score_name names them. On failure prints
+  // numbers, from 1, and named as score_name names them; one file of a
+  // longer name (an orchestra named after its bank) may stand alone instead.
+  // On failure prints
   // "Couldn't open" or "Couldn't write" with the score's name and returns
   // false.
   bool add(const char* score, std::string_view text);
@@ -52,8 +54,12 @@ class Replacement {
   // is, and fills leftovers_.
   std::size_t scan_folder();
 
+  // The name slot `slot` renames its file to.
+  [[nodiscard]] const char* final_name(std::size_t slot) const;
+
   int dir_;
   std::string shown_;
+  std::string long_name_;    // see add()
   long long pid_;            // names this run's temporary files
   std::size_t added_ = 0;    // slots [0, added_) hold a temporary file each
   std::size_t renamed_ = 0;  // slots [0, renamed_) are scores now

@@ -70,7 +70,7 @@ void write_bank_voice(std::string& out, const std::string& instrument, const cha
   write_voice_table(out, voice_table.c_str());
   VoiceSource source;
   for (int op = 1; op <= kOperators; ++op) {
-    const std::size_t i = static_cast<std::size_t>(op - 1);
+    const auto i = static_cast<std::size_t>(op - 1);
     source.operator_table[i] = operators_table;
     source.operator_base[i] = kOperatorValues * (op - 1);
   }

@@ -92,7 +92,7 @@ void write_voice_body(std::string& out, const Algorithm& a, const VoiceSource& s
       "  anone = 0\n"
       "  ; each operator's output, frequency, release and start\n";
   for (int op = 1; op <= kOperators; ++op) {
-    const std::size_t i = static_cast<std::size_t>(op - 1);
+    const auto i = static_cast<std::size_t>(op - 1);
     appendf(out,
             "  a%dgain, k%dfreq, i%dtail, i%dphase Dx7Operator %s, %d, %s, giDx7Scaling + %d, "
             "inote, p5, krelease, kpitch, kam, ksteps, kfrac\n",
@@ -131,7 +131,7 @@ void write_voice_body(std::string& out, const Algorithm& a, const VoiceSource& s
 VoiceSource score_source(const std::string& voice_table) {
   VoiceSource source;
   for (int op = 1; op <= kOperators; ++op) {
-    const std::size_t i = static_cast<std::size_t>(op - 1);
+    const auto i = static_cast<std::size_t>(op - 1);
     source.operator_table[i] = "p" + std::to_string(9 + op);
     source.operator_base[i] = 0;
   }
