@@ -93,8 +93,6 @@ std::string orchestra(int algorithm) {
   return ORCHESTRA_DIR + std::string(name);
 }
 
-namespace {
-
 std::vector<std::string> complaints_in(const std::string& log) {
   std::vector<std::string> lines;
   std::istringstream in(log);
@@ -110,6 +108,8 @@ std::vector<std::string> complaints_in(const std::string& log) {
   }
   return lines;
 }
+
+namespace {
 
 // Renders `score` (a file in `dir`) through the orchestra of `algorithm`,
 // or as a document when `algorithm` is 0.

@@ -59,5 +59,8 @@ struct Job {
 // is clipped away, as many at once as the machine has processors.
 std::vector<Render> render_all(const std::vector<Job>& jobs);
 
+// The lines of Csound's messages that report an error or a warning.
+std::vector<std::string> complaints_in(const std::string& log);
+
 // Checks that a render ran cleanly; false (with the reason reported) if not.
 bool clean(const Render& r, const std::string& what);

@@ -53,9 +53,8 @@ double share_at_the_extremes(const std::vector<double>& cents) {
   const double low = *extremes.first;
   const double high = *extremes.second;
   const double margin = (high - low) / 10;
-  const auto count = std::count_if(cents.begin(), cents.end(), [&](double c) {
-    return c < low + margin || c > high - margin;
-  });
+  const auto count = std::count_if(cents.begin(), cents.end(),
+                                   [&](double c) { return c < low + margin || c > high - margin; });
   return static_cast<double>(count) / static_cast<double>(cents.size());
 }
 

@@ -7,7 +7,7 @@
 #include <complex>
 #include <stdexcept>
 
-Sound read_sound(const std::string& path) {
+Sound read_sound(const std::string& path, int channel) {
   SF_INFO info{};
   SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
   if (file == nullptr)
@@ -17,10 +17,12 @@ Sound read_sound(const std::string& path) {
   const sf_count_t read = sf_readf_double(file, frames.data(), info.frames);
   const int closed = sf_close(file);
   if (read != info.frames || closed != 0) throw std::runtime_error("cannot read " + path);
+  if (channel >= info.channels) throw std::runtime_error(path + " has no such channel");
   Sound sound;
   sound.rate = info.samplerate;
   sound.samples.reserve(static_cast<std::size_t>(info.frames));
-  for (std::size_t i = 0; i < frames.size(); i += static_cast<std::size_t>(info.channels)) {
+  for (auto i = static_cast<std::size_t>(channel); i < frames.size();
+       i += static_cast<std::size_t>(info.channels)) {
     sound.samples.push_back(frames[i]);
   }
   return sound;

@@ -8,11 +8,12 @@
 
 struct Sound {
   double rate = 0;              // samples per second
-  std::vector<double> samples;  // the first channel, full scale at 1
+  std::vector<double> samples;  // one channel, full scale at 1
 };
 
-// Reads `path` with libsndfile; throws std::runtime_error when it cannot.
-Sound read_sound(const std::string& path);
+// Reads channel `channel` (0, the first, ...) of `path` with libsndfile;
+// throws std::runtime_error when it cannot.
+Sound read_sound(const std::string& path, int channel = 0);
 
 // The part of `sound` from `from` to `to` seconds, clamped to its length.
 std::vector<double> excerpt(const Sound& sound, double from, double to);
