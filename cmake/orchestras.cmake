@@ -42,3 +42,5 @@ add_custom_command(
   VERBATIM)
 add_custom_target(orchestras ALL DEPENDS ${DX7SCO_ORCHESTRAS})
 install(FILES ${DX7SCO_ORCHESTRAS} DESTINATION ${CMAKE_INSTALL_DATADIR}/dx7sco/orchestras)
+# The opcodes themselves, for instruments of one's own.
+install(FILES ${DX7SCO_UDO} DESTINATION ${CMAKE_INSTALL_DATADIR}/dx7sco)

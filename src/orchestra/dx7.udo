@@ -22,7 +22,34 @@
 ;   6..9 levels 1..4, 10 amplitude modulation sensitivity 0..3,
 ;   11 mode (0 ratio, 1 fixed), 12 frequency factor (a ratio to the key, or
 ;   Hz), 13 detune -7..7, 14 keyboard rate scaling 0..7.
-; Its voice table holds what the test scores do not carry, giDx7Voice... below.
+; Its voice table holds the rest, at the positions giDx7Scaling ...
+; giDx7Transpose below.
+;
+; An instrument of your own around one voice, with the tables giOps (the
+; six operators at 0, 15, ... 75) and giVoice, for p4 a pitch (8.00 middle
+; C) and p5 a velocity 0..127; the orchestras dx7sco writes do the same,
+; wired by each algorithm (this is algorithm 32, no operator modulating
+; another and no feedback):
+;
+;   #include "dx7.udo"
+;   instr 1
+;     inote Dx7Key p4, giVoice               ; the key, transposed
+;     krelease release
+;     ksteps, kfrac Dx7Clock                  ; the controls' steps
+;     kenv Dx7PitchEnvelope giVoice, krelease, ksteps
+;     klfo, kam Dx7Lfo ispeed, idelay, idepth, giVoice, ksteps
+;     anone = 0
+;     a1gain, k1freq, i1tail, i1phase Dx7Operator giOps, 0, giVoice, \
+;         giDx7Scaling, inote, p5, krelease, kenv + klfo, kam, ksteps, kfrac
+;     a1 Dx7Oscillator k1freq, a1gain, anone, i1phase
+;     ...                                     ; operators 2 to 6 alike
+;     xtratim i1tail < 0 ? 10 : i1tail       ; the release, s (-1: it holds)
+;     outall (a1 + a2 + a3 + a4 + a5 + a6) * giDx7Gain * 0dbfs
+;   endin
+;
+; A modulator's output goes into its carrier's third argument (amod); an
+; operator with feedback is Dx7FeedbackOperator, with ifeedback from
+; Dx7Feedback. The file can be included more than once.
 
 #ifndef DX7SCO_OPCODES
 #define DX7SCO_OPCODES ##
