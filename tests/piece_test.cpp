@@ -193,7 +193,8 @@ TEST(Piece, AVoiceSoundsInAPieceAsInItsOwnDocument) {
       {"sr = 44100\nksmps = 1\nnchnls = 2\n0dbfs = 1\n"},
       {"sr = 96000\nksmps = 10\nnchnls = 1\n0dbfs = 32768\n"},
   };
-  for (const std::size_t voice : {0, 12, 18, 26}) {  // piano, brass, organ, pad
+  // Piano, brass, organ, pad, and a wind made of feedback noise.
+  for (const std::size_t voice : {0, 12, 18, 26, 30}) {
     SCOPED_TRACE(std::string(demo[voice].name, kNameSize));
     const std::vector<Note> note = {{0, 3, 8.00, 100}};
     const std::vector<Render> own = render_all({{document_for(demo[voice], note), 0, ""}});

@@ -89,6 +89,7 @@ giDx7Mute = 1120 / 2 ^ 24 ; the same as a peak output, cycles (-89.5 dB)
 giDx7Gain = 1 / 16        ; output per cycle: a full carrier peaks at 0.125
 giDx7StaticClock = 48000 * 48000 / 44100  ; counts a second
 giDx7Block = 64 / 48000   ; s: the controls' step
+giDx7LoopRate = 48000     ; samples a second of the feedback loops
 giDx7HeldRelease = 10     ; s: the release of a voice that sustains after the
                           ; key is up, where no score end limits it
 
@@ -364,50 +365,78 @@ opcode Dx7Oscillator, a, kaai
   xout asine * again
 endop
 
-; An operator that modulates itself, one sample at a time: its output,
-; averaged over its last two samples and scaled by ifeedback, moves its own
-; phase.
+; An operator that modulates itself: its output, averaged over its last two
+; samples and scaled by ifeedback, moves its own phase. The loop runs at
+; giDx7LoopRate whatever sr is, so that its sound (a noise, at the highest
+; amounts) does not change with the piece's rate; its samples are read
+; between, when the rates differ.
 opcode Dx7FeedbackOperator, a, kaii
   kfreq, again, ifeedback, iphase xin
   setksmps 1
   ihalf = ifeedback / 2
+  istep = giDx7LoopRate / sr  ; the loop's samples a sample
   kphase init iphase
-  klast init 0           ; the latest output
+  klast init 0           ; the loop's latest output
   kbefore init 0         ; and the one before it
-  ky = tablei(kphase + ihalf * (klast + kbefore), giDx7Sine, 1, 0, 1) * k(again)
-  kbefore = klast
-  klast = ky
-  kphase = frac(kphase + kfreq / sr)
+  kcount init 0          ; the loop's samples so far
+  kt init 0              ; this sample's time, in the loop's samples
+  ; (Csound works out a loop's condition once when it computes a sum, so
+  ; the condition compares two variables.)
+  kneeded = kt + 1
+  while kcount < kneeded do
+    knew = tablei(kphase + ihalf * (klast + kbefore), giDx7Sine, 1, 0, 1) * k(again)
+    kbefore = klast
+    klast = knew
+    kphase = frac(kphase + kfreq / giDx7LoopRate)
+    kcount += 1
+  od
+  ky = kbefore + (klast - kbefore) * (kt - kcount + 2)
+  kt += istep
   xout a(ky)
 endop
 
-; A feedback loop of icount (2 or 3) operators in slots 1..3, one sample at
-; a time: each slot modulates the next, and the last one's output, averaged
-; over its last two samples and scaled by ifeedback, moves slot 1's phase.
-; An unused third slot returns silence.
+; A feedback loop of icount (2 or 3) operators in slots 1..3: each slot
+; modulates the next, and the last one's output, averaged over its last two
+; samples and scaled by ifeedback, moves slot 1's phase. An unused third
+; slot returns silence. It runs at giDx7LoopRate, as Dx7FeedbackOperator does.
 opcode Dx7FeedbackLoop, aaa, ikkkaaaiiii
   icount, kf1, kf2, kf3, again1, again2, again3, ifeedback, iphase1, iphase2, iphase3 xin
   setksmps 1
   ihalf = ifeedback / 2
+  istep = giDx7LoopRate / sr
   kphase1 init iphase1
   kphase2 init iphase2
   kphase3 init iphase3
-  klast init 0           ; the last operator's latest output
-  kbefore init 0         ; and the one before it
-  ky1 = tablei(kphase1 + ihalf * (klast + kbefore), giDx7Sine, 1, 0, 1) * k(again1)
-  ky2 = tablei(kphase2 + ky1, giDx7Sine, 1, 0, 1) * k(again2)
-  ky3 = 0
-  kout = ky2
-  if icount == 3 then
-    ky3 = tablei(kphase3 + ky2, giDx7Sine, 1, 0, 1) * k(again3)
-    kout = ky3
-  endif
-  kbefore = klast
-  klast = kout
-  kphase1 = frac(kphase1 + kf1 / sr)
-  kphase2 = frac(kphase2 + kf2 / sr)
-  kphase3 = frac(kphase3 + kf3 / sr)
-  xout a(ky1), a(ky2), a(ky3)
+  ky1 init 0             ; each slot's latest output
+  ky2 init 0
+  ky3 init 0
+  kp1 init 0             ; and the one before it
+  kp2 init 0
+  kp3 init 0
+  kcount init 0
+  kt init 0
+  ; (Csound works out a loop's condition once when it computes a sum, so
+  ; the condition compares two variables.)
+  kneeded = kt + 1
+  while kcount < kneeded do
+    kout = icount == 3 ? ky3 : ky2
+    kbefore = icount == 3 ? kp3 : kp2
+    kp1 = ky1
+    kp2 = ky2
+    kp3 = ky3
+    ky1 = tablei(kphase1 + ihalf * (kout + kbefore), giDx7Sine, 1, 0, 1) * k(again1)
+    ky2 = tablei(kphase2 + ky1, giDx7Sine, 1, 0, 1) * k(again2)
+    if icount == 3 then
+      ky3 = tablei(kphase3 + ky2, giDx7Sine, 1, 0, 1) * k(again3)
+    endif
+    kphase1 = frac(kphase1 + kf1 / giDx7LoopRate)
+    kphase2 = frac(kphase2 + kf2 / giDx7LoopRate)
+    kphase3 = frac(kphase3 + kf3 / giDx7LoopRate)
+    kcount += 1
+  od
+  kw = kt - kcount + 2   ; how far between the last two
+  kt += istep
+  xout a(kp1 + (ky1 - kp1) * kw), a(kp2 + (ky2 - kp2) * kw), a(kp3 + (ky3 - kp3) * kw)
 endop
 
 ; The feedback amount 0..7 as the share of the mean of the last two outputs
@@ -521,8 +550,9 @@ endop
 opcode Dx7Clock, kk, 0
   knext init 0           ; seconds from this period's start to the next step
   iperiod = ksmps / sr
+  iclose = iperiod * (1 - 1e-9)  ; a step this near the end is at the end
   ksteps = 0
-  while knext < iperiod * (1 - 1e-9) do
+  while knext < iclose do
     knext += giDx7Block
     ksteps += 1
   od
