@@ -10,12 +10,15 @@
 #include <cstring>
 #include <iterator>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "bank/sysex.h"
 #include "csd/document.h"
 #include "driver/bank_file.h"
 #include "driver/options.h"
 #include "driver/replacement.h"
+#include "driver/wav_files.h"
 #include "score/score.h"
 #include "score/score_stream.h"
 
@@ -107,10 +110,11 @@ void replace_extension(char* name, std::string_view extension) {
 }
 
 // The file name voice `number` (0..) gets: its score's, or with --csd its
-// document's, "patch01ALG05.csd".
+// document's, "patch01ALG05.csd", or with --wav its sound's.
 void file_name(char (&out)[kScoreNameSize], std::size_t number, const Options& options) {
   score_name(out, static_cast<int>(number), global.ALGORITHM);
   if (options.csd) replace_extension(out, "csd");
+  if (options.wav) replace_extension(out, "wav");
 }
 
 // A document needs the orchestra of its voice's algorithm; a damaged voice
@@ -145,25 +149,31 @@ int open_folder(const Destination& to) {
   return open(to.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
 
-bool write_scores(const FileScan& scan, const Destination& to, int folder, const Options& options) {
+bool write_scores(const char* path, const FileScan& scan, const Destination& to, int folder,
+                  const Options& options) {
   const std::string prefix = to.folder.empty() ? "" : to.folder + "/";
   Replacement replacement(folder, prefix);
   ScoreStream fpout;
   std::string document;
-  const bool written = for_each_voice(scan, [&](std::size_t number, const VoiceName& name) {
+  std::vector<WavVoice> wavs;  // with --wav, the documents to render
+  bool written = for_each_voice(scan, [&](std::size_t number, const VoiceName& name) {
     char out[kScoreNameSize];
     file_name(out, number, options);
     fpout.clear();
     printscore(fpout, name);
     const std::string_view score = fpout.str();
-    if (!options.csd) return replacement.add(out, score);
+    if (!options.csd && !options.wav) return replacement.add(out, score);
     char wav[kScoreNameSize];
     std::copy(std::begin(out), std::end(out), std::begin(wav));
     replace_extension(wav, "wav");
     document.clear();
     write_csd(document, wav, global.ALGORITHM + 1, score);
-    return replacement.add(out, document);
+    if (!options.wav) return replacement.add(out, document);
+    WavVoice& voice = wavs.emplace_back(WavVoice{number, {}, std::move(document)});
+    std::copy(std::begin(wav), std::end(wav), std::begin(voice.name));
+    return true;
   });
+  if (written && options.wav) written = render_wavs(path, wavs, replacement, prefix, options);
   if (written && replacement.commit()) return true;
   (void)replacement.discard();  // reports what it cannot remove
   return false;
@@ -176,7 +186,9 @@ BankStatus convert_bank(const char* path, const Destination& to, const Options& 
   bool close_failed = false;
   if (!load(path, scan, close_failed)) return BankStatus::kFailed;
   warn(path, scan);
-  if (options.csd && !every_algorithm_has_an_orchestra(path, scan)) return BankStatus::kFailed;
+  if ((options.csd || options.wav) && !every_algorithm_has_an_orchestra(path, scan)) {
+    return BankStatus::kFailed;
+  }
   if (options.list) {
     (void)for_each_voice(scan, [&options](std::size_t number, const VoiceName& name) {
       char out[kScoreNameSize];
@@ -192,7 +204,7 @@ BankStatus convert_bank(const char* path, const Destination& to, const Options& 
     std::printf("Cannot create folder %s\n", to.folder.c_str());
     return BankStatus::kFailed;
   }
-  const bool written = write_scores(scan, to, folder, options);
+  const bool written = write_scores(path, scan, to, folder, options);
   if (folder != AT_FDCWD) (void)close(folder);  // only read: nothing is lost
   if (!written) return BankStatus::kFailed;
   return close_failed ? BankStatus::kCloseFailed : BankStatus::kConverted;

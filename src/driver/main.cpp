@@ -1,5 +1,6 @@
-// dx7sco [-d DIR] [--csd] [--list] BANK...: converts every voice of DX7
-// dump files into Csound test scores, patch01ALG05.sco and so on.
+// dx7sco [-d DIR] [--csd | --wav [-j N] [--float]] [--list] BANK...:
+// converts every voice of DX7 dump files into Csound test scores,
+// patch01ALG05.sco and so on, or documents, or renders them into sound.
 
 #include <algorithm>
 #include <cerrno>
@@ -12,6 +13,7 @@
 #include "driver/convert.h"
 #include "driver/options.h"
 #include "driver/temp_files.h"
+#include "render/csound_library.h"
 
 #ifndef DX7SCO_VERSION
 #error "DX7SCO_VERSION is set by the build"
@@ -97,6 +99,12 @@ int main(int argc, char** argv) {
   }
   // A listing writes nothing, so banks may share a folder there.
   if (options.bank_count > 1 && !options.list && !folders_are_distinct(options)) {
+    return finish(1);
+  }
+
+  // Rendering needs Csound's library, loaded only now that it is asked for.
+  if (options.wav && !options.list && csound_library() == nullptr) {
+    std::printf("Csound's library libcsound64 is not installed\n");
     return finish(1);
   }
 

@@ -1,4 +1,4 @@
-// The command line: dx7sco [-d DIR] [--csd] [--list] BANK...
+// The command line: dx7sco [-d DIR] [--csd | --wav [-j N] [--float]] [--list] BANK...
 #pragma once
 
 #include <cstddef>
@@ -7,6 +7,9 @@
 struct Options {
   const char* directory = nullptr;  // -d DIR: where the scores go, created if needed
   bool csd = false;                 // --csd: complete Csound documents instead of scores
+  bool wav = false;                 // --wav: render each voice into a WAV file instead
+  unsigned jobs = 0;                // -j N: voices rendered at once; 0 for one per core
+  bool float_samples = false;       // --float: 32-bit float WAV files, not 24-bit PCM
   bool list = false;                // --list: print the voices, write nothing
   char** banks = nullptr;           // in the order given
   std::size_t bank_count = 0;

@@ -92,11 +92,11 @@ Replacement::~Replacement() {
   (void)discard();
 }
 
-bool Replacement::add(const char* score, std::string_view text) {
+int Replacement::create(const char* score) {
   const std::size_t slot = added_;
   if (slot == kMaxVoicesPerFile) {  // no accepted file holds more voices
     std::printf("Couldn't open %s%s\n", shown_.c_str(), score);
-    return false;
+    return -1;
   }
   const std::size_t length = std::strlen(score);
   char* name = temp_files::name(slot);
@@ -113,16 +113,30 @@ bool Replacement::add(const char* score, std::string_view text) {
   if (fd < 0) {
     temp_files::arm(slot);
     std::printf("Couldn't open %s%s\n", shown_.c_str(), score);
-    return false;
+    return -1;
   }
   std::memcpy(scores[slot], score, length + 1);  // a score name always fits
   ++added_;
+  return fd;
+}
+
+bool Replacement::add(const char* score, std::string_view text) {
+  const int fd = create(score);
+  if (fd < 0) return false;
   const bool written = write_all(fd, text.data(), text.size());
   // A failed close may be the first report of a failed write (NFS, quotas).
   const bool closed = close(fd) == 0;
   if (written && closed) return true;
   std::printf("Couldn't write %s%s\n", shown_.c_str(), score);
   return false;
+}
+
+const char* Replacement::reserve(const char* score) {
+  const int fd = create(score);
+  if (fd < 0) return nullptr;
+  if (close(fd) == 0) return temp_files::name(added_ - 1);
+  std::printf("Couldn't write %s%s\n", shown_.c_str(), score);
+  return nullptr;
 }
 
 std::size_t Replacement::folder_in_the_way() const {
