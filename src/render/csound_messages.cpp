@@ -12,9 +12,10 @@ namespace {
 // Words that Csound's complaints hold, in lower case. Its messages carry no
 // reliable mark of their kind, so the text decides: "error" and "warning"
 // name most; a table's bad GEN number is "illegal", a note that cannot play
-// is "deleted", a document that does not parse has "failed".
-constexpr std::string_view kComplaintWords[] = {"error", "warning", "illegal", "deleted",
-                                                "failed"};
+// is "deleted", a document that does not parse has "failed", an output
+// file that cannot be opened "cannot".
+constexpr std::string_view kComplaintWords[] = {"error",  "warning", "illegal",
+                                                "deleted", "failed", "cannot"};
 
 // The summary at the end of a performance: "0 errors in performance" is
 // the one line with "error" in it that says all went well.
