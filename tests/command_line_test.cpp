@@ -172,12 +172,18 @@ TEST(CommandLine, HelpAndVersionGoToStandardOutput) {
 
 TEST(CommandLine, UsageErrorsSayWhatIsWrongAndWriteNothing) {
   const std::vector<std::string> cases[] = {
-      {"--bogus", "banks/brass.syx"},  // an unknown option
-      {"-q", "banks/brass.syx"},       // an unknown short option
-      {"banks/brass.syx", "-d"},       // -d without its folder
-      {"-d", "out"},                   // an option, but no bank
-      {"--list"},                      // the same
-      {"--"},                          // the end of options, but no bank
+      {"--bogus", "banks/brass.syx"},             // an unknown option
+      {"-q", "banks/brass.syx"},                  // an unknown short option
+      {"banks/brass.syx", "-d"},                  // -d without its folder
+      {"-d", "out"},                              // an option, but no bank
+      {"--list"},                                 // the same
+      {"--"},                                     // the end of options, but no bank
+      {"--csd", "--wav", "banks/brass.syx"},      // documents or sound, not both
+      {"--wav", "-j", "0", "banks/brass.syx"},    // no render at all
+      {"--wav", "-j", "4x", "banks/brass.syx"},   // not a number
+      {"--wav", "--jobs=-1", "banks/brass.syx"},  // nor this
+      {"-j", "4", "banks/brass.syx"},             // renders, but nothing to render
+      {"--float", "banks/brass.syx"},             // a sample format for no sound
   };
   for (const auto& args : cases) {
     SCOPED_TRACE(args[0]);

@@ -23,12 +23,11 @@ namespace {
 
 void report(const char* path, const WavVoice& voice, const Render& render) {
   for (const std::string& line : render.messages.complaints()) {
-    (void)std::fprintf(stderr, "dx7sco: %s: voice %zu: %s\n", path, voice.number + 1,
-                       line.c_str());
+    (void)std::fprintf(stderr, "dx7sco: %s: voice %zu: %s\n", path, voice.number + 1, line.c_str());
   }
   if (const std::size_t more = render.messages.complaints_left_out(); more > 0) {
-    (void)std::fprintf(stderr, "dx7sco: %s: voice %zu: (%zu more lines)\n", path,
-                       voice.number + 1, more);
+    (void)std::fprintf(stderr, "dx7sco: %s: voice %zu: (%zu more lines)\n", path, voice.number + 1,
+                       more);
   }
 }
 
@@ -44,8 +43,7 @@ bool render_wavs(const char* path, std::vector<WavVoice>& voices, Replacement& r
     jobs[i].output = shown + temp;
   }
   const unsigned threads = options.jobs != 0 ? options.jobs : available_cores();
-  const SampleFormat format =
-      options.float_samples ? SampleFormat::kFloat32 : SampleFormat::kPcm24;
+  const SampleFormat format = options.float_samples ? SampleFormat::kFloat32 : SampleFormat::kPcm24;
   const int signal_number = render_all(*csound_library(), jobs, threads, format);
   if (signal_number != 0) {
     (void)replacement.discard();  // reports what it cannot remove

@@ -13,9 +13,9 @@ class Replacement;
 struct Options;
 
 struct WavVoice {
-  std::size_t number;          // counted across the file from 0
-  char name[kScoreNameSize];   // patch01ALG01.wav
-  std::string document;        // the .csd that --csd would write for it
+  std::size_t number;         // counted across the file from 0
+  char name[kScoreNameSize];  // patch01ALG01.wav
+  std::string document;       // the .csd that --csd would write for it
 };
 
 // Renders `voices` of the bank `path` into temporary files of

@@ -13,9 +13,9 @@ namespace {
 // reliable mark of their kind, so the text decides: "error" and "warning"
 // name most; a table's bad GEN number is "illegal", a note that cannot play
 // is "deleted", a document that does not parse has "failed", an output
-// file that cannot be opened "cannot".
-constexpr std::string_view kComplaintWords[] = {"error",  "warning", "illegal",
-                                                "deleted", "failed", "cannot"};
+// file that cannot be opened "cannot", a write to a full disk "full".
+constexpr std::string_view kComplaintWords[] = {"error",  "warning", "illegal", "deleted",
+                                                "failed", "cannot",  "full"};
 
 // The summary at the end of a performance: "0 errors in performance" is
 // the one line with "error" in it that says all went well.

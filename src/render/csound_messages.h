@@ -31,7 +31,7 @@ class CsoundMessages {
  private:
   void end_line();
 
-  std::string line_;              // the line being gathered
+  std::string line_;                  // the line being gathered
   bool continues_complaint_ = false;  // the last line ended was part of a complaint
   std::vector<std::string> complaints_;
   std::size_t left_out_ = 0;

@@ -4,8 +4,7 @@
 
 #include <cstdio>
 
-ProgressLine::ProgressLine(std::size_t total)
-    : total_(total), shown_(isatty(STDERR_FILENO) == 1) {
+ProgressLine::ProgressLine(std::size_t total) : total_(total), shown_(isatty(STDERR_FILENO) == 1) {
   show(0);
 }
 
