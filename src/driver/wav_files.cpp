@@ -47,7 +47,7 @@ bool render_wavs(const char* path, std::vector<WavVoice>& voices, Replacement& r
   const int signal_number = render_all(*csound_library(), jobs, threads, format);
   if (signal_number != 0) {
     (void)replacement.discard();  // reports what it cannot remove
-    std::fflush(stdout);
+    (void)std::fflush(stdout);    // ending anyway: a lost message cannot be reported
     end_by(signal_number);
   }
   bool failed = false;

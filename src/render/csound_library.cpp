@@ -28,7 +28,7 @@ bool resolve(void* handle, const char* name, Function& slot) {
 // The types the slots are filled with are those csound.h declares, so that a
 // change of signature fails the build rather than a render.
 template <typename Slot, typename Function>
-constexpr bool same_type(Slot, Function) {
+constexpr bool same_type(Slot /*slot*/, Function /*function*/) {
   return std::is_same_v<Slot, Function>;
 }
 static_assert(same_type(CsoundLibrary{}.create, &csoundCreate));

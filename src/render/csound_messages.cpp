@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string_view>
 #include <utility>
 
@@ -34,10 +35,8 @@ bool is_complaint(const std::string& line) {
     const std::size_t digits = line.find_first_not_of(" \t");
     return std::strtoul(line.c_str() + digits, nullptr, 10) != 0;
   }
-  for (const std::string_view word : kComplaintWords) {
-    if (contains_word(line, word)) return true;
-  }
-  return false;
+  return std::any_of(std::begin(kComplaintWords), std::end(kComplaintWords),
+                     [&line](std::string_view word) { return contains_word(line, word); });
 }
 
 }  // namespace

@@ -14,6 +14,6 @@ ProgressLine::~ProgressLine() {
   if (shown_) (void)std::fputs("\r\033[K", stderr);
 }
 
-void ProgressLine::show(std::size_t done) {
+void ProgressLine::show(std::size_t done) const {
   if (shown_) (void)std::fprintf(stderr, "\rrendered %zu/%zu", done, total_);
 }

@@ -11,7 +11,7 @@ class ProgressLine {
   ProgressLine(const ProgressLine&) = delete;
   ProgressLine& operator=(const ProgressLine&) = delete;
 
-  void show(std::size_t done);
+  void show(std::size_t done) const;
 
  private:
   std::size_t total_;

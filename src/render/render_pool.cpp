@@ -2,7 +2,6 @@
 
 #include <poll.h>
 #include <sched.h>
-#include <signal.h>
 #include <sys/eventfd.h>
 #include <sys/signalfd.h>
 #include <unistd.h>
@@ -10,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <functional>
 #include <system_error>
@@ -23,12 +23,14 @@ namespace {
 constexpr int kStoppingSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 // What the workers share: the jobs, the next one to take, whether to stop,
-// and an eventfd that counts the renders that ended.
+// and an eventfd that counts the renders that ended; and the signalfd that
+// the calling thread watches.
 struct Work {
   const CsoundLibrary& csound;
   std::vector<RenderJob>& jobs;
   SampleFormat format;
   int ended_fd;
+  int signals;
   std::atomic<std::size_t> next{0};
   std::atomic<bool> stop{false};
 };
@@ -48,14 +50,13 @@ void take_jobs(Work& work) {
 }
 
 // Waits until every job has ended, showing how many have, and stops them all
-// at the first signal in `signals` (a signalfd). Returns the signal's number,
-// or 0.
-int wait_for_jobs(Work& work, int signals) {
+// at the first signal. Returns the signal's number, or 0.
+int wait_for_jobs(Work& work) {
   const std::size_t total = work.jobs.size();
   ProgressLine progress(total);
   int signal_number = 0;
   for (std::size_t ended = 0; ended < total;) {
-    pollfd watched[] = {{work.ended_fd, POLLIN, 0}, {signals, POLLIN, 0}};
+    pollfd watched[] = {{work.ended_fd, POLLIN, 0}, {work.signals, POLLIN, 0}};
     if (poll(watched, 2, -1) < 0) {
       if (errno == EINTR) continue;
       // Nothing more can be watched: stop the renders and wait for them at
@@ -65,7 +66,7 @@ int wait_for_jobs(Work& work, int signals) {
     }
     if ((watched[1].revents & POLLIN) != 0) {
       signalfd_siginfo info{};
-      if (read(signals, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
+      if (read(work.signals, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
         if (signal_number == 0) signal_number = static_cast<int>(info.ssi_signo);
         work.stop.store(true);
       }
@@ -83,7 +84,7 @@ int wait_for_jobs(Work& work, int signals) {
 // Starts up to `threads` workers and waits for them. A thread that cannot be
 // started leaves its share to the others; when none can, the jobs stay
 // unrendered.
-int run_workers(Work& work, unsigned threads, int signals) {
+int run_workers(Work& work, unsigned threads) {
   std::vector<std::thread> workers;
   const std::size_t wanted = std::min<std::size_t>(threads, work.jobs.size());
   try {
@@ -91,7 +92,7 @@ int run_workers(Work& work, unsigned threads, int signals) {
   } catch (const std::system_error&) {
     if (workers.empty()) return 0;
   }
-  const int signal_number = wait_for_jobs(work, signals);
+  const int signal_number = wait_for_jobs(work);
   for (std::thread& worker : workers) worker.join();
   return signal_number;
 }
@@ -120,8 +121,8 @@ int render_all(const CsoundLibrary& csound, std::vector<RenderJob>& jobs, unsign
   const int ended = eventfd(0, EFD_CLOEXEC);
   int signal_number = 0;
   if (signals >= 0 && ended >= 0) {
-    Work work{csound, jobs, format, ended};
-    signal_number = run_workers(work, threads, signals);
+    Work work{csound, jobs, format, ended, signals};
+    signal_number = run_workers(work, threads);
   }
   // Jobs left unrendered because no file descriptor or thread could be had
   // keep their outcome, kStopped, which the caller reports. Closing either
