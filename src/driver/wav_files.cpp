@@ -13,11 +13,14 @@
 
 namespace {
 
+constexpr int kSignalledStatus = 128;  // what a shell shows for a signal, less its number
+
 // Ends the run by `signal_number` as an unhandled signal would.
 [[noreturn]] void end_by(int signal_number) {
   (void)std::signal(signal_number, SIG_DFL);
-  (void)std::raise(signal_number);
-  constexpr int kSignalledStatus = 128;  // what a shell shows for a signal
+  (void)std::raise(signal_number);  // not blocked here: fatal before raise returns
+  // Should it not be, the run still ends with the status a shell would show.
+  // cppcheck-suppress unreachableCode
   _exit(kSignalledStatus + signal_number);
 }
 

@@ -1,6 +1,7 @@
 #include "render/render_pool.h"
 
 #include <poll.h>
+#include <pthread.h>
 #include <sched.h>
 #include <sys/eventfd.h>
 #include <sys/signalfd.h>
@@ -11,8 +12,6 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
-#include <functional>
-#include <system_error>
 #include <thread>
 
 #include "render/progress_line.h"
@@ -37,9 +36,9 @@ struct Work {
 
 void take_jobs(Work& work) {
   for (std::size_t i; (i = work.next.fetch_add(1)) < work.jobs.size();) {
-    RenderJob& job = work.jobs[i];
     // A job taken after the stop keeps its outcome, kStopped.
     if (!work.stop.load()) {
+      RenderJob& job = work.jobs[i];
       job.render = render_document(work.csound, job.document, job.output, work.format, work.stop);
       if (job.render.outcome == RenderOutcome::kFailed) work.stop.store(true);
     }
@@ -81,19 +80,27 @@ int wait_for_jobs(Work& work) {
   return signal_number;
 }
 
+extern "C" void* worker(void* work) {
+  take_jobs(*static_cast<Work*>(work));
+  return nullptr;
+}
+
 // Starts up to `threads` workers and waits for them. A thread that cannot be
 // started leaves its share to the others; when none can, the jobs stay
-// unrendered.
+// unrendered. POSIX threads rather than std::thread: the converter then
+// needs no more of the C++ runtime, whose exception support would add a
+// library to every start-up.
 int run_workers(Work& work, unsigned threads) {
-  std::vector<std::thread> workers;
-  const std::size_t wanted = std::min<std::size_t>(threads, work.jobs.size());
-  try {
-    while (workers.size() < wanted) workers.emplace_back(take_jobs, std::ref(work));
-  } catch (const std::system_error&) {
-    if (workers.empty()) return 0;
+  std::vector<pthread_t> workers(std::min<std::size_t>(threads, work.jobs.size()));
+  std::size_t started = 0;
+  while (started < workers.size() &&
+         pthread_create(&workers[started], nullptr, worker, &work) == 0) {
+    ++started;
   }
+  if (started == 0) return 0;
   const int signal_number = wait_for_jobs(work);
-  for (std::thread& worker : workers) worker.join();
+  // Joining a thread of this process that nobody joined yet cannot fail.
+  for (std::size_t i = 0; i < started; ++i) (void)pthread_join(workers[i], nullptr);
   return signal_number;
 }
 
