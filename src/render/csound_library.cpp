@@ -75,6 +75,15 @@ const CsoundLibrary* open_library() {
   }
   library = found;
   set_default_callback(route_message);
+  // Csound loads its plugin libraries with each instance and unloads them
+  // with the last one. One instance made now and kept for the run keeps
+  // them loaded: each render's instance finds them there, and memory a
+  // plugin keeps for good stays its own, not a leak of the converter's.
+  static CsoundMessages resident_messages;
+  if (library.create(&resident_messages) == nullptr) {
+    (void)dlclose(handle);
+    return nullptr;
+  }
   return &library;
 }
 
