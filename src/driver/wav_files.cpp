@@ -20,7 +20,6 @@ constexpr int kSignalledStatus = 128;  // what a shell shows for a signal, less 
   (void)std::signal(signal_number, SIG_DFL);
   (void)std::raise(signal_number);  // not blocked here: fatal before raise returns
   // Should it not be, the run still ends with the status a shell would show.
-  // cppcheck-suppress unreachableCode
   _exit(kSignalledStatus + signal_number);
 }
 
