@@ -414,6 +414,14 @@ TEST(CommandLine, UsageErrorsSayWhatIsWrongAndWriteNothing) {
       {"--"},                              // the end of options, but no bank
       {"--csd=x", "banks/brass.syx"},      // an argument to an option that takes none
       {"banks/brass.syx", "--directory"},  // a long option without its folder
+      {"--csd", "--wav", "banks/brass.syx"},      // documents or sound, not both
+      {"--wav", "-j", "0", "banks/brass.syx"},    // no render at all
+      {"--wav", "-j", "4x", "banks/brass.syx"},   // not a number
+      {"--wav", "--jobs=-1", "banks/brass.syx"},  // nor this
+      {"-j", "4", "banks/brass.syx"},             // renders, but nothing to render
+      {"--float", "banks/brass.syx"},             // a sample format for no sound
+      {"--csd", "--orc", "banks/brass.syx"},      // documents or an orchestra, not both
+      {"--orc", "--wav", "banks/brass.syx"},      // an orchestra or sound, not both
   };
   for (const auto& args : cases) {
     SCOPED_TRACE(args[0]);

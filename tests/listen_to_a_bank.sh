@@ -1,20 +1,21 @@
 #!/usr/bin/env bash
-# Runs the README's two commands from a bank to WAV files, as written there,
-# and checks that every voice of the demo bank became a WAV file holding the
-# whole test phrase. Skipped (77) without csound, unless
-# DX7SCO_REQUIRE_CSOUND=1 makes that a failure.
-# Usage: listen_to_a_bank.sh README DX7SCO DEMO_BANK
+# Runs the README's commands from a bank to WAV files, as written there
+# between <!-- MARKER --> and <!-- /MARKER -->, and checks that every voice
+# of the demo bank became a WAV file holding the whole test phrase. Skipped
+# (77) without csound, unless DX7SCO_REQUIRE_CSOUND=1 makes that a failure.
+# Usage: listen_to_a_bank.sh README DX7SCO DEMO_BANK [MARKER]
+#   MARKER is listen-command unless given.
 set -euo pipefail
-readme=$1 dx7sco=$2 demo=$3
+readme=$1 dx7sco=$2 demo=$3 marker=${4:-listen-command}
 
 if ! command -v csound >/dev/null; then
   [ "${DX7SCO_REQUIRE_CSOUND:-0}" = 1 ] && { echo "csound is not installed" >&2; exit 1; }
   echo "csound is not installed: skipped"
   exit 77
 fi
-command=$(sed -n '/<!-- listen-command -->/,/<!-- \/listen-command -->/p' "$readme" |
+command=$(sed -n "/<!-- $marker -->/,/<!-- \/$marker -->/p" "$readme" |
   sed -e '1d;$d' -e 's/^    //')
-[ -n "$command" ] || { echo "no listen-command in $readme" >&2; exit 1; }
+[ -n "$command" ] || { echo "no $marker in $readme" >&2; exit 1; }
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -37,4 +38,4 @@ if grep -qi "warning\|error:" "$work/log"; then
   grep -i "warning\|error:" "$work/log" | head >&2
   exit 1
 fi
-echo "32 voices rendered from the README's commands"
+echo "32 voices rendered from the README's $marker"

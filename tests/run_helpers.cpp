@@ -39,6 +39,12 @@ RunResult run_program(const std::string& dir, const std::vector<std::string>& ar
   // The error stream goes to an unlinked file, read once the program ends.
   FILE* errors = std::tmpfile();
   if (errors == nullptr) throw std::runtime_error("tmpfile failed");
+  // Built before the fork: a child of a process with other threads may not
+  // allocate, since another thread may hold the allocator's lock for ever
+  // there (AddressSanitizer's, for one).
+  std::vector<char*> argv;
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
   const pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
@@ -54,9 +60,6 @@ RunResult run_program(const std::string& dir, const std::vector<std::string>& ar
       if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
       std::signal(SIGXFSZ, SIG_IGN);
     }
-    std::vector<char*> argv;
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
     execvp(argv[0], argv.data());
     _exit(127);
   }

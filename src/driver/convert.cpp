@@ -8,6 +8,8 @@
 #include <cstring>
 #include <iterator>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "bank/sysex.h"
 #include "csd/document.h"
@@ -17,6 +19,7 @@
 #include "driver/options.h"
 #include "driver/own_output.h"
 #include "driver/replacement.h"
+#include "driver/wav_files.h"
 #include "orchestra/bank_orchestra.h"
 #include "score/score.h"
 #include "score/score_stream.h"
@@ -112,11 +115,12 @@ void replace_extension(char* name, std::string_view extension) {
 }
 
 // The file name voice `number` (0..) gets: its score's, or with --csd its
-// document's, "patch01ALG05.csd".
+// document's, "patch01ALG05.csd", or with --wav its sound's.
 void file_name(char (&out)[kScoreNameSize], std::size_t number, const FileScan& scan,
                const Options& options) {
   score_name(out, {static_cast<int>(number), number_width(scan.voices)}, global.ALGORITHM);
   if (options.csd) replace_extension(out, "csd");
+  if (options.wav) replace_extension(out, "wav");
 }
 
 // A document needs the orchestra of its voice's algorithm; a damaged voice
@@ -163,7 +167,7 @@ bool replaces_itself(const char* path, const FileScan& scan, const Destination& 
 void warn_of_leftovers(const Destination& to, const Replacement::Leftovers& leftovers,
                        const Options& options) {
   if (leftovers.count == 0) return;
-  const char* kind = options.csd ? "document" : "score";
+  const char* kind = options.csd ? "document" : options.wav ? "WAV file" : "score";
   std::string shown = to.folder.empty() ? "." : to.folder;
   if (shown.size() > 1 && shown.back() == '/') shown.pop_back();
   // A warning that cannot be written cannot be reported either.
@@ -173,25 +177,31 @@ void warn_of_leftovers(const Destination& to, const Replacement::Leftovers& left
                      leftovers.first.c_str());
 }
 
-bool write_scores(const FileScan& scan, const Destination& to, int folder, const Options& options) {
+bool write_scores(const char* path, const FileScan& scan, const Destination& to, int folder,
+                  const Options& options) {
   const std::string prefix = to.folder.empty() ? "" : to.folder + "/";
   Replacement replacement(folder, prefix);
   ScoreStream fpout;
   std::string document;
-  const bool written = for_each_voice(scan, [&](std::size_t number, const VoiceName& name) {
+  std::vector<WavVoice> wavs;  // with --wav, the documents to render
+  bool written = for_each_voice(scan, [&](std::size_t number, const VoiceName& name) {
     char out[kScoreNameSize];
     file_name(out, number, scan, options);
     fpout.clear();
     printscore(fpout, name);
     const std::string_view score = fpout.str();
-    if (!options.csd) return replacement.add(out, score);
+    if (!options.csd && !options.wav) return replacement.add(out, score);
     char wav[kScoreNameSize];
     std::copy(std::begin(out), std::end(out), std::begin(wav));
     replace_extension(wav, "wav");
     document.clear();
     write_csd(document, wav, global.ALGORITHM + 1, score);
-    return replacement.add(out, document);
+    if (!options.wav) return replacement.add(out, document);
+    WavVoice& voice = wavs.emplace_back(WavVoice{number, {}, std::move(document)});
+    std::copy(std::begin(wav), std::end(wav), std::begin(voice.name));
+    return true;
   });
+  if (written && options.wav) written = render_wavs(path, wavs, replacement, prefix, options);
   if (written && replacement.commit()) {
     warn_of_leftovers(to, replacement.leftovers(), options);
     return true;
@@ -236,7 +246,8 @@ BankStatus convert_bank(const char* path, const Destination& to, const Options& 
   bool close_failed = false;
   if (!load(path, scan, close_failed)) return BankStatus::kFailed;
   warn(path, scan);
-  if ((options.csd || options.orc) && !every_algorithm_has_an_orchestra(path, scan)) {
+  if ((options.csd || options.orc || options.wav) &&
+      !every_algorithm_has_an_orchestra(path, scan)) {
     return BankStatus::kFailed;
   }
   if (options.list) {
@@ -263,7 +274,7 @@ BankStatus convert_bank(const char* path, const Destination& to, const Options& 
   }
   const bool written = !replaces_itself(path, scan, to, folder, options) &&
                        (options.orc ? write_bank_orchestra(scan, to, folder)
-                                    : write_scores(scan, to, folder, options));
+                                    : write_scores(path, scan, to, folder, options));
   if (folder != AT_FDCWD) (void)close(folder);  // only read: nothing is lost
   if (!written) {
     (void)made.remove();  // the folders it made are empty again

@@ -1,6 +1,7 @@
-// dx7sco [-d DIR] [-t] [--csd | --orc] [--list] BANK...: converts every
-// voice of DX7 dump files into Csound test scores, patch01ALG05.sco and so
-// on, complete documents, or one orchestra a bank.
+// dx7sco [-d DIR] [-t] [--csd | --orc | --wav [-j N] [--float]] [--list]
+// BANK...: converts every voice of DX7 dump files into Csound test scores,
+// patch01ALG05.sco and so on, complete documents, one orchestra a bank, or
+// renders them into sound.
 
 #include <algorithm>
 #include <cerrno>
@@ -15,6 +16,7 @@
 #include "driver/messages.h"
 #include "driver/options.h"
 #include "driver/temp_files.h"
+#include "render/csound_library.h"
 
 #ifndef DX7SCO_VERSION
 #error "DX7SCO_VERSION is set by the build"
@@ -90,6 +92,12 @@ int main(int argc, char** argv) {
   if (options.list) report_failures_on_standard_error();
   // A listing writes nothing, so banks may share a folder there.
   if (options.bank_count > 1 && !options.list && !outputs_are_distinct(options)) {
+    return finish(1);
+  }
+
+  // Rendering needs Csound's library, loaded only now that it is asked for.
+  if (options.wav && !options.list && csound_library() == nullptr) {
+    std::printf("Csound's library libcsound64 is not installed\n");
     return finish(1);
   }
 

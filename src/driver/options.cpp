@@ -2,15 +2,38 @@
 
 #include <getopt.h>
 
+#include <cerrno>
+#include <cstdlib>
+
 namespace {
 
-enum LongOnly { kCsd = 256, kOrc, kList, kVersion };
+enum LongOnly { kCsd = 256, kOrc, kWav, kFloat, kList, kVersion };
+
+// More renders at once than this would only crowd the machine.
+constexpr unsigned long kMaxJobs = 1024;
+
+// -j N: a whole number from 1 to kMaxJobs.
+bool parse_jobs(const char* text, unsigned& jobs) {
+  char* end = nullptr;
+  errno = 0;
+  const unsigned long n = std::strtoul(text, &end, 10);
+  if (end == text || *end != '\0' || errno != 0 || n == 0 || n > kMaxJobs || *text == '-') {
+    (void)std::fprintf(stderr, "dx7sco: -j needs a number from 1 to %lu, not '%s'\n", kMaxJobs,
+                       text);
+    return false;
+  }
+  jobs = static_cast<unsigned>(n);
+  return true;
+}
 
 constexpr option kLongOptions[] = {
     {"directory", required_argument, nullptr, 'd'},  // the same as -d
     {"tree", no_argument, nullptr, 't'},             // the same as -t
     {"csd", no_argument, nullptr, kCsd},             // documents, not scores
     {"orc", no_argument, nullptr, kOrc},             // a bank's orchestra, not scores
+    {"wav", no_argument, nullptr, kWav},             // rendered sound, not scores
+    {"jobs", required_argument, nullptr, 'j'},       // the same as -j
+    {"float", no_argument, nullptr, kFloat},         // float samples in the WAV files
     {"list", no_argument, nullptr, kList},           // print, write nothing
     {"help", no_argument, nullptr, 'h'},             // the same as -h
     {"version", no_argument, nullptr, kVersion},
@@ -24,7 +47,7 @@ Command parse_options(int argc, char** argv, Options& options) {
   // of the tool begins "dx7sco: ", whatever path it was started by.
   static char program[] = "dx7sco";
   argv[0] = program;
-  for (int c; (c = getopt_long(argc, argv, "d:ht", kLongOptions, nullptr)) != -1;) {
+  for (int c; (c = getopt_long(argc, argv, "d:hj:t", kLongOptions, nullptr)) != -1;) {
     switch (c) {
       case 'd':
         options.directory = optarg;
@@ -38,6 +61,15 @@ Command parse_options(int argc, char** argv, Options& options) {
       case kOrc:
         options.orc = true;
         break;
+      case kWav:
+        options.wav = true;
+        break;
+      case 'j':
+        if (!parse_jobs(optarg, options.jobs)) return Command::kUsageError;
+        break;
+      case kFloat:
+        options.float_samples = true;
+        break;
       case kList:
         options.list = true;
         break;
@@ -49,14 +81,18 @@ Command parse_options(int argc, char** argv, Options& options) {
         return Command::kUsageError;
     }
   }
+  if (int(options.csd) + int(options.orc) + int(options.wav) > 1) {
+    (void)std::fprintf(stderr, "dx7sco: --csd, --orc and --wav exclude each other\n");
+    return Command::kUsageError;
+  }
+  if (!options.wav && (options.jobs != 0 || options.float_samples)) {
+    (void)std::fprintf(stderr, "dx7sco: -j and --float go with --wav\n");
+    return Command::kUsageError;
+  }
   options.banks = argv + optind;
   options.bank_count = static_cast<std::size_t>(argc - optind);
   if (options.bank_count == 0) {
     (void)std::fprintf(stderr, "dx7sco: no bank given\n");
-    return Command::kUsageError;
-  }
-  if (options.csd && options.orc) {
-    (void)std::fprintf(stderr, "dx7sco: --csd and --orc cannot be given together\n");
     return Command::kUsageError;
   }
   return Command::kConvert;
@@ -64,7 +100,8 @@ Command parse_options(int argc, char** argv, Options& options) {
 
 void print_usage(std::FILE* to) {
   (void)std::fputs(
-      "usage: dx7sco [-d DIR] [-t] [--csd | --orc] [--list] BANK...\n"
+      "usage: dx7sco [-d DIR] [-t] [--csd | --orc | --wav [-j N] [--float]] [--list]\n"
+      "              BANK...\n"
       "Converts each voice of each DX7 dump file BANK into a Csound test score.\n"
       "  -d, --directory DIR  write into DIR (created if needed) instead of the\n"
       "                       current folder; with several banks, each bank goes\n"
@@ -76,6 +113,10 @@ void print_usage(std::FILE* to) {
       "                       rendering its voice to a WAV file of its name\n"
       "      --orc            write one orchestra a bank instead, STEM.orc in DIR,\n"
       "                       each voice an instrument STEM_NN for your own piece\n"
+      "      --wav            render each voice through Csound's library into a\n"
+      "                       WAV file (48 kHz, 24-bit), patch01ALG01.wav and on\n"
+      "  -j, --jobs N         render N voices at once (default: one per core)\n"
+      "      --float          write 32-bit float samples instead of 24-bit\n"
       "      --list           print each voice's score name, algorithm and name;\n"
       "                       write nothing\n"
       "  -h, --help           print this help\n"

@@ -1,4 +1,5 @@
-// The command line: dx7sco [-d DIR] [-t] [--csd | --orc] [--list] BANK...
+// The command line:
+//   dx7sco [-d DIR] [-t] [--csd | --orc | --wav [-j N] [--float]] [--list] BANK...
 #pragma once
 
 #include <cstddef>
@@ -9,6 +10,9 @@ struct Options {
   bool tree = false;                // -t: each bank into DIR/ + its path, less its extension
   bool csd = false;                 // --csd: complete Csound documents instead of scores
   bool orc = false;                 // --orc: one orchestra of named instruments a bank
+  bool wav = false;                 // --wav: render each voice into a WAV file instead
+  unsigned jobs = 0;                // -j N: voices rendered at once; 0 for one per core
+  bool float_samples = false;       // --float: 32-bit float WAV files, not 24-bit PCM
   bool list = false;                // --list: print the voices, write nothing
   char** banks = nullptr;           // in the order given
   std::size_t bank_count = 0;

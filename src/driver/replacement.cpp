@@ -114,18 +114,18 @@ Replacement::~Replacement() {
   (void)discard();
 }
 
-bool Replacement::add(const char* score, std::string_view text) {
+int Replacement::create(const char* score) {
   const std::size_t slot = added_;
   if (slot == kMaxVoicesPerFile) {  // no accepted file holds more voices
     (void)std::fprintf(stderr, "dx7sco: %s%s: more than %zu files in one run\n", shown_.c_str(),
                        score, kMaxVoicesPerFile);
-    return false;
+    return -1;
   }
   const std::size_t length = std::strlen(score);
   const bool fits = length < kScoreNameSize;
   if (!fits && !long_name_.empty()) {  // callers write one long name at most
     report_failure("Couldn't open %s%s\n", shown_.c_str(), score);
-    return false;
+    return -1;
   }
   const std::string_view stem = fits ? std::string_view(score, length) : kLongNameStandIn;
   char* name = temp_files::name(slot);
@@ -142,7 +142,7 @@ bool Replacement::add(const char* score, std::string_view text) {
   if (fd < 0) {
     temp_files::arm(slot);
     report_failure("Couldn't open %s%s\n", shown_.c_str(), score);
-    return false;
+    return -1;
   }
   if (fits) {
     std::memcpy(scores[slot], score, length + 1);
@@ -151,12 +151,26 @@ bool Replacement::add(const char* score, std::string_view text) {
     long_name_ = score;
   }
   ++added_;
+  return fd;
+}
+
+bool Replacement::add(const char* score, std::string_view text) {
+  const int fd = create(score);
+  if (fd < 0) return false;
   const bool written = write_all(fd, text.data(), text.size());
   // A failed close may be the first report of a failed write (NFS, quotas).
   const bool closed = close(fd) == 0;
   if (written && closed) return true;
   report_failure("Couldn't write %s%s\n", shown_.c_str(), score);
   return false;
+}
+
+const char* Replacement::reserve(const char* score) {
+  const int fd = create(score);
+  if (fd < 0) return nullptr;
+  if (close(fd) == 0) return temp_files::name(added_ - 1);
+  report_failure("Couldn't write %s%s\n", shown_.c_str(), score);
+  return nullptr;
 }
 
 const char* Replacement::final_name(std::size_t slot) const {

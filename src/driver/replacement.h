@@ -29,6 +29,12 @@ class Replacement {
   // false.
   bool add(const char* score, std::string_view text);
 
+  // Creates an empty temporary file for the score `score`, for another
+  // writer to fill, and returns its name inside the folder. On failure
+  // prints "Couldn't open" or "Couldn't write" with the score's name and
+  // returns nullptr.
+  const char* reserve(const char* score);
+
   // Renames every temporary file over its score, after checking that no
   // score's name is taken by a folder. On failure prints "Couldn't write"
   // with the score's name and returns false.
@@ -53,6 +59,10 @@ class Replacement {
   // first slot whose score's name is taken by a folder, or added_ when none
   // is, and fills leftovers_.
   std::size_t scan_folder();
+
+  // Creates the temporary file of `score` in the next slot and returns its
+  // descriptor; on failure prints "Couldn't open" and returns -1.
+  int create(const char* score);
 
   // The name slot `slot` renames its file to.
   [[nodiscard]] const char* final_name(std::size_t slot) const;

@@ -1,0 +1,71 @@
+#include "driver/wav_files.h"
+
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <utility>
+
+#include "driver/options.h"
+#include "driver/replacement.h"
+#include "render/csound_library.h"
+#include "render/render_pool.h"
+
+namespace {
+
+constexpr int kSignalledStatus = 128;  // what a shell shows for a signal, less its number
+
+// Ends the run by `signal_number` as an unhandled signal would.
+[[noreturn]] void end_by(int signal_number) {
+  (void)std::signal(signal_number, SIG_DFL);
+  (void)std::raise(signal_number);  // not blocked here: fatal before raise returns
+  // Should it not be, the run still ends with the status a shell would show.
+  _exit(kSignalledStatus + signal_number);
+}
+
+void report(const char* path, const WavVoice& voice, const Render& render) {
+  for (const std::string& line : render.messages.complaints()) {
+    (void)std::fprintf(stderr, "dx7sco: %s: voice %zu: %s\n", path, voice.number + 1, line.c_str());
+  }
+  if (const std::size_t more = render.messages.complaints_left_out(); more > 0) {
+    (void)std::fprintf(stderr, "dx7sco: %s: voice %zu: (%zu more lines)\n", path, voice.number + 1,
+                       more);
+  }
+}
+
+}  // namespace
+
+bool render_wavs(const char* path, std::vector<WavVoice>& voices, Replacement& replacement,
+                 const std::string& shown, const Options& options) {
+  std::vector<RenderJob> jobs(voices.size());
+  for (std::size_t i = 0; i < voices.size(); ++i) {
+    const char* temp = replacement.reserve(voices[i].name);
+    if (temp == nullptr) return false;
+    jobs[i].document = std::move(voices[i].document);
+    jobs[i].output = shown + temp;
+  }
+  const unsigned threads = options.jobs != 0 ? options.jobs : available_cores();
+  const SampleFormat format = options.float_samples ? SampleFormat::kFloat32 : SampleFormat::kPcm24;
+  const int signal_number = render_all(*csound_library(), jobs, threads, format);
+  if (signal_number != 0) {
+    (void)replacement.discard();  // reports what it cannot remove
+    (void)std::fflush(stdout);    // ending anyway: a lost message cannot be reported
+    end_by(signal_number);
+  }
+  bool failed = false;
+  for (std::size_t i = 0; i < jobs.size(); ++i) {
+    if (jobs[i].render.outcome != RenderOutcome::kFailed) continue;
+    report(path, voices[i], jobs[i].render);
+    std::printf("Couldn't write %s%s\n", shown.c_str(), voices[i].name);
+    failed = true;
+  }
+  if (failed) return false;
+  for (std::size_t i = 0; i < jobs.size(); ++i) {
+    // Stopped with no render failing: the renders could not all be started.
+    if (jobs[i].render.outcome != RenderOutcome::kRendered) {
+      std::printf("Couldn't write %s%s\n", shown.c_str(), voices[i].name);
+      return false;
+    }
+  }
+  return true;
+}

@@ -1,0 +1,29 @@
+// The WAV files of one bank with --wav: every voice's document rendered
+// through Csound's library into a temporary file beside its WAV file, for
+// the replacement to rename over them all or none.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "score/score.h"
+
+class Replacement;
+struct Options;
+
+struct WavVoice {
+  std::size_t number;         // counted across the file from 0
+  char name[kScoreNameSize];  // patch01ALG01.wav
+  std::string document;       // the .csd that --csd would write for it
+};
+
+// Renders `voices` of the bank `path` into temporary files of
+// `replacement`, whose messages name files with `shown` before them. On
+// failure prints what Csound said on standard error, "dx7sco: BANK: voice
+// N: ..." a line, and "Couldn't write NAME" on standard output, and returns
+// false; the caller discards the replacement. A signal while rendering
+// stops every render, removes the temporary files and ends the run by that
+// signal. Csound's library must be loaded (csound_library).
+bool render_wavs(const char* path, std::vector<WavVoice>& voices, Replacement& replacement,
+                 const std::string& shown, const Options& options);

@@ -1,0 +1,95 @@
+#include "render/csound_library.h"
+
+#include <csound/csound.h>
+#include <dlfcn.h>
+
+#include <cstdlib>
+#include <type_traits>
+
+#include "render/csound_messages.h"
+
+#ifndef DX7SCO_CSOUND_LIBRARY
+#error "DX7SCO_CSOUND_LIBRARY is set by the build"
+#endif
+
+namespace {
+
+// Looks up `name` in `handle` as a function of the type of `slot`.
+template <typename Function>
+bool resolve(void* handle, const char* name, Function& slot) {
+  void* symbol = dlsym(handle, name);
+  if (symbol == nullptr) return false;
+  // POSIX guarantees that a function's address survives the trip through
+  // void*, which is what dlsym returns.
+  slot = reinterpret_cast<Function>(symbol);
+  return true;
+}
+
+// The types the slots are filled with are those csound.h declares, so that a
+// change of signature fails the build rather than a render.
+template <typename Slot, typename Function>
+constexpr bool same_type(Slot /*slot*/, Function /*function*/) {
+  return std::is_same_v<Slot, Function>;
+}
+static_assert(same_type(CsoundLibrary{}.create, &csoundCreate));
+static_assert(same_type(CsoundLibrary{}.destroy, &csoundDestroy));
+static_assert(same_type(CsoundLibrary{}.host_data, &csoundGetHostData));
+static_assert(same_type(CsoundLibrary{}.set_option, &csoundSetOption));
+static_assert(same_type(CsoundLibrary{}.compile_csd_text, &csoundCompileCsdText));
+static_assert(same_type(CsoundLibrary{}.start, &csoundStart));
+static_assert(same_type(CsoundLibrary{}.perform_ksmps, &csoundPerformKsmps));
+static_assert(same_type(CsoundLibrary{}.cleanup, &csoundCleanup));
+
+CsoundLibrary library{};
+
+// Csound's default message callback, which every new instance starts with,
+// from its creation on. The attributes are of no help in telling errors
+// apart: Csound marks much of what it says in passing as an error.
+void route_message(CSOUND* csound, int /*attributes*/, const char* format, va_list args) {
+  static_cast<CsoundMessages*>(library.host_data(csound))->append(format, args);
+}
+
+const CsoundLibrary* open_library() {
+  const char* name = std::getenv("DX7SCO_CSOUND_LIBRARY");
+  if (name == nullptr || *name == '\0') name = DX7SCO_CSOUND_LIBRARY;
+  // Loaded for the rest of the run: instances live until the last render.
+  void* handle = dlopen(name, RTLD_NOW | RTLD_LOCAL);
+  if (handle == nullptr) return nullptr;
+  decltype(&csoundInitialize) initialize = nullptr;
+  decltype(&csoundSetDefaultMessageCallback) set_default_callback = nullptr;
+  CsoundLibrary found{};
+  const bool complete = resolve(handle, "csoundInitialize", initialize) &&
+                        resolve(handle, "csoundSetDefaultMessageCallback", set_default_callback) &&
+                        resolve(handle, "csoundCreate", found.create) &&
+                        resolve(handle, "csoundDestroy", found.destroy) &&
+                        resolve(handle, "csoundGetHostData", found.host_data) &&
+                        resolve(handle, "csoundSetOption", found.set_option) &&
+                        resolve(handle, "csoundCompileCsdText", found.compile_csd_text) &&
+                        resolve(handle, "csoundStart", found.start) &&
+                        resolve(handle, "csoundPerformKsmps", found.perform_ksmps) &&
+                        resolve(handle, "csoundCleanup", found.cleanup);
+  // A negative result is a failure; a positive one says it was done before.
+  if (!complete || initialize(CSOUNDINIT_NO_SIGNAL_HANDLER | CSOUNDINIT_NO_ATEXIT) < 0) {
+    (void)dlclose(handle);
+    return nullptr;
+  }
+  library = found;
+  set_default_callback(route_message);
+  // Csound loads its plugin libraries with each instance and unloads them
+  // with the last one. One instance made now and kept for the run keeps
+  // them loaded: each render's instance finds them there, and memory a
+  // plugin keeps for good stays its own, not a leak of the converter's.
+  static CsoundMessages resident_messages;
+  if (library.create(&resident_messages) == nullptr) {
+    (void)dlclose(handle);
+    return nullptr;
+  }
+  return &library;
+}
+
+}  // namespace
+
+const CsoundLibrary* csound_library() {
+  static const CsoundLibrary* const opened = open_library();
+  return opened;
+}

@@ -1,0 +1,27 @@
+// Csound's C library (libcsound64), opened with dlopen the first time a run
+// renders sound, so that converting to scores never loads it.
+#pragma once
+
+struct CSOUND_;  // an instance of Csound, as csound.h names it
+
+// The library's functions that a render calls, with csound.h's signatures.
+struct CsoundLibrary {
+  CSOUND_* (*create)(void* host_data);
+  void (*destroy)(CSOUND_* csound);
+  void* (*host_data)(CSOUND_* csound);
+  int (*set_option)(CSOUND_* csound, const char* option);
+  int (*compile_csd_text)(CSOUND_* csound, const char* text);
+  int (*start)(CSOUND_* csound);
+  int (*perform_ksmps)(CSOUND_* csound);
+  int (*cleanup)(CSOUND_* csound);
+};
+
+// Opens the library the first time it is called, before any instance is
+// created: the one named by the environment variable DX7SCO_CSOUND_LIBRARY,
+// or else the build's DX7SCO_CSOUND_LIBRARY (libcsound64.so.6.0).
+// Initialises it without its signal handlers and exit hooks, so that the
+// converter's own stay in charge. Every instance must be created with a
+// CsoundMessages as its host data: all it says goes there, none of it to
+// the terminal. Returns nullptr when the library cannot be opened or lacks
+// one of the functions.
+const CsoundLibrary* csound_library();

@@ -1,0 +1,84 @@
+#include "render/csound_messages.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
+#include <string_view>
+#include <utility>
+
+namespace {
+
+// Words that Csound's complaints hold, in lower case. Its messages carry no
+// reliable mark of their kind, so the text decides: "error" and "warning"
+// name most; a table's bad GEN number is "illegal", a note that cannot play
+// is "deleted", a document that does not parse has "failed", an output
+// file that cannot be opened "cannot", a write to a full disk "full".
+constexpr std::string_view kComplaintWords[] = {"error",  "warning", "illegal", "deleted",
+                                                "failed", "cannot",  "full"};
+
+// The summary at the end of a performance: "0 errors in performance" is
+// the one line with "error" in it that says all went well.
+constexpr std::string_view kErrorCount = " errors in performance";
+
+bool contains_word(const std::string& line, std::string_view word) {
+  std::string lower = line;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower.find(word) != std::string::npos;
+}
+
+// "N errors in performance" with N > 0 complains; with N = 0 it does not.
+bool is_complaint(const std::string& line) {
+  const std::size_t count_at = line.find(kErrorCount);
+  if (count_at != std::string::npos) {
+    const std::size_t digits = line.find_first_not_of(" \t");
+    return std::strtoul(line.c_str() + digits, nullptr, 10) != 0;
+  }
+  return std::any_of(std::begin(kComplaintWords), std::end(kComplaintWords),
+                     [&line](std::string_view word) { return contains_word(line, word); });
+}
+
+}  // namespace
+
+void CsoundMessages::append(const char* format, std::va_list args) {
+  char text[1024];  // Csound's own messages are shorter; a longer one is cut
+  std::va_list copy;
+  va_copy(copy, args);
+  const int length = std::vsnprintf(text, sizeof text, format, copy);
+  va_end(copy);
+  if (length < 0) return;  // nothing could be formatted, so there is nothing to keep
+  const std::size_t size = std::min(static_cast<std::size_t>(length), sizeof text - 1);
+  for (std::size_t i = 0; i < size; ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c == '\n') {
+      end_line();
+    } else {
+      line_ += std::iscntrl(c) != 0 ? ' ' : static_cast<char>(c);
+    }
+  }
+}
+
+void CsoundMessages::finish() {
+  if (!line_.empty()) end_line();
+}
+
+void CsoundMessages::complain(std::string line) {
+  if (complaints_.size() < kMaxComplaints) {
+    complaints_.push_back(std::move(line));
+  } else {
+    ++left_out_;
+  }
+}
+
+void CsoundMessages::end_line() {
+  std::string line = std::move(line_);
+  line_.clear();
+  const std::size_t last = line.find_last_not_of(' ');
+  if (last == std::string::npos) return;  // blank lines say nothing
+  line.erase(last + 1);
+  // Csound says where an error is on indented lines after it.
+  const bool where = continues_complaint_ && line[0] == ' ';
+  continues_complaint_ = where || is_complaint(line);
+  if (continues_complaint_) complain(std::move(line));
+}

@@ -1,0 +1,38 @@
+// What one Csound instance says while it renders: its messages gathered
+// into lines, and the lines among them that complain of something.
+#pragma once
+
+#include <cstdarg>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+class CsoundMessages {
+ public:
+  // One message, printf-like, as Csound hands it over: often a fragment of
+  // a line, sometimes several lines.
+  void append(const char* format, std::va_list args);
+
+  // Ends the text, so that a last line without its line feed counts too.
+  void finish();
+
+  // Lines that report an error or a warning (or count errors), each with
+  // the indented lines Csound adds to say where; at most kMaxComplaints,
+  // the rest only counted. Control characters are blanks here.
+  [[nodiscard]] const std::vector<std::string>& complaints() const { return complaints_; }
+  [[nodiscard]] std::size_t complaints_left_out() const { return left_out_; }
+
+  // Adds a complaint of the converter's own about this render.
+  void complain(std::string line);
+
+  // Enough to show what went wrong; a bad table can make every note say so.
+  static constexpr std::size_t kMaxComplaints = 12;
+
+ private:
+  void end_line();
+
+  std::string line_;                  // the line being gathered
+  bool continues_complaint_ = false;  // the last line ended was part of a complaint
+  std::vector<std::string> complaints_;
+  std::size_t left_out_ = 0;
+};

@@ -1,0 +1,73 @@
+#include "render/csound_render.h"
+
+#include <mutex>
+
+#include "render/wav_file_check.h"
+
+namespace {
+
+// Csound's orchestra compiler keeps state that all instances share (the
+// names it makes up for intermediate values, for one), so that documents
+// compiled at once on several threads fail in ways no single one would.
+// Instances are made ready one at a time; only performances run at once.
+std::mutex preparing;
+
+// Options that override the document's <CsOptions>: set after the document
+// is compiled, which reads them, and before the performance starts, which
+// opens the file.
+bool set_output(const CsoundLibrary& csound, CSOUND_* instance, const std::string& output,
+                SampleFormat format) {
+  const std::string file = "--output=" + output;  // one argument: blanks are part of the name
+  const char* samples = format == SampleFormat::kFloat32 ? "--format=float" : "--format=24bit";
+  return csound.set_option(instance, file.c_str()) == 0 &&
+         csound.set_option(instance, "--wave") == 0 && csound.set_option(instance, samples) == 0;
+}
+
+}  // namespace
+
+Render render_document(const CsoundLibrary& csound, const std::string& document,
+                       const std::string& output, SampleFormat format,
+                       const std::atomic<bool>& stop) {
+  Render render;
+  CsoundMessages& messages = render.messages;
+  CSOUND_* instance = csound.create(&messages);
+  if (instance == nullptr) {
+    messages.complain("Csound could not create an instance");
+    render.outcome = RenderOutcome::kFailed;
+    return render;
+  }
+  bool stopped = false;
+  std::unique_lock<std::mutex> ready(preparing);
+  bool ok = csound.compile_csd_text(instance, document.c_str()) == 0 &&
+            set_output(csound, instance, output, format);
+  // A document that failed to compile is never started: Csound would then
+  // perform an empty score for ever.
+  if (ok) {
+    ok = csound.start(instance) == 0;
+    ready.unlock();
+    // Each call performs one control period: 0 while the score goes on,
+    // positive at its end, negative on an error.
+    int status = 0;
+    while (ok && !(stopped = stop.load(std::memory_order_relaxed)) &&
+           (status = csound.perform_ksmps(instance)) == 0) {
+    }
+    ok = ok && status >= 0;
+    // Closes the file, writing its header; called after any start.
+    ok = csound.cleanup(instance) == 0 && ok;
+  }
+  if (ready.owns_lock()) ready.unlock();
+  csound.destroy(instance);
+  messages.finish();
+  if (stopped) {
+    render.outcome = RenderOutcome::kStopped;
+    return render;
+  }
+  if (ok && messages.complaints().empty() && !is_whole_wav_file(output)) {
+    messages.complain("the WAV file Csound wrote is incomplete");
+  }
+  const bool complained = !messages.complaints().empty();
+  if (ok && complained) ok = false;
+  if (!ok && !complained) messages.complain("Csound failed without saying why");
+  render.outcome = ok ? RenderOutcome::kRendered : RenderOutcome::kFailed;
+  return render;
+}

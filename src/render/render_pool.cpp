@@ -1,0 +1,141 @@
+#include "render/render_pool.h"
+
+#include <poll.h>
+#include <pthread.h>
+#include <sched.h>
+#include <sys/eventfd.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdint>
+#include <thread>
+
+#include "render/progress_line.h"
+
+namespace {
+
+// The signals that end a run, as the converter's own handlers know them.
+constexpr int kStoppingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+// What the workers share: the jobs, the next one to take, whether to stop,
+// and an eventfd that counts the renders that ended; and the signalfd that
+// the calling thread watches.
+struct Work {
+  const CsoundLibrary& csound;
+  std::vector<RenderJob>& jobs;
+  SampleFormat format;
+  int ended_fd;
+  int signals;
+  std::atomic<std::size_t> next{0};
+  std::atomic<bool> stop{false};
+};
+
+void take_jobs(Work& work) {
+  for (std::size_t i; (i = work.next.fetch_add(1)) < work.jobs.size();) {
+    // A job taken after the stop keeps its outcome, kStopped.
+    if (!work.stop.load()) {
+      RenderJob& job = work.jobs[i];
+      job.render = render_document(work.csound, job.document, job.output, work.format, work.stop);
+      if (job.render.outcome == RenderOutcome::kFailed) work.stop.store(true);
+    }
+    // Adding 1 to an eventfd fails only when its count would pass 2^64 - 2.
+    const std::uint64_t one = 1;
+    (void)write(work.ended_fd, &one, sizeof one);
+  }
+}
+
+// Waits until every job has ended, showing how many have, and stops them all
+// at the first signal. Returns the signal's number, or 0.
+int wait_for_jobs(Work& work) {
+  const std::size_t total = work.jobs.size();
+  ProgressLine progress(total);
+  int signal_number = 0;
+  for (std::size_t ended = 0; ended < total;) {
+    pollfd watched[] = {{work.ended_fd, POLLIN, 0}, {work.signals, POLLIN, 0}};
+    if (poll(watched, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      // Nothing more can be watched: stop the renders and wait for them at
+      // the join. Those stopped are not rendered, which the caller reports.
+      work.stop.store(true);
+      break;
+    }
+    if ((watched[1].revents & POLLIN) != 0) {
+      signalfd_siginfo info{};
+      if (read(work.signals, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
+        if (signal_number == 0) signal_number = static_cast<int>(info.ssi_signo);
+        work.stop.store(true);
+      }
+    }
+    std::uint64_t count = 0;
+    if ((watched[0].revents & POLLIN) != 0 &&
+        read(work.ended_fd, &count, sizeof count) == static_cast<ssize_t>(sizeof count)) {
+      ended += count;
+      progress.show(ended);
+    }
+  }
+  return signal_number;
+}
+
+extern "C" void* worker(void* work) {
+  take_jobs(*static_cast<Work*>(work));
+  return nullptr;
+}
+
+// Starts up to `threads` workers and waits for them. A thread that cannot be
+// started leaves its share to the others; when none can, the jobs stay
+// unrendered. POSIX threads rather than std::thread: the converter then
+// needs no more of the C++ runtime, whose exception support would add a
+// library to every start-up.
+int run_workers(Work& work, unsigned threads) {
+  std::vector<pthread_t> workers(std::min<std::size_t>(threads, work.jobs.size()));
+  std::size_t started = 0;
+  while (started < workers.size() &&
+         pthread_create(&workers[started], nullptr, worker, &work) == 0) {
+    ++started;
+  }
+  if (started == 0) return 0;
+  const int signal_number = wait_for_jobs(work);
+  // Joining a thread of this process that nobody joined yet cannot fail.
+  for (std::size_t i = 0; i < started; ++i) (void)pthread_join(workers[i], nullptr);
+  return signal_number;
+}
+
+}  // namespace
+
+unsigned available_cores() {
+  cpu_set_t cores;
+  CPU_ZERO(&cores);
+  if (sched_getaffinity(0, sizeof cores, &cores) == 0 && CPU_COUNT(&cores) > 0) {
+    return static_cast<unsigned>(CPU_COUNT(&cores));
+  }
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
+int render_all(const CsoundLibrary& csound, std::vector<RenderJob>& jobs, unsigned threads,
+               SampleFormat format) {
+  // Held back in every thread, workers included (they inherit the mask), so
+  // that they reach this thread only through the signalfd.
+  sigset_t stopping;
+  (void)sigemptyset(&stopping);
+  for (const int s : kStoppingSignals) (void)sigaddset(&stopping, s);
+  sigset_t before;
+  (void)pthread_sigmask(SIG_BLOCK, &stopping, &before);  // fails only for a bad argument
+  const int signals = signalfd(-1, &stopping, SFD_CLOEXEC);
+  const int ended = eventfd(0, EFD_CLOEXEC);
+  int signal_number = 0;
+  if (signals >= 0 && ended >= 0) {
+    Work work{csound, jobs, format, ended, signals};
+    signal_number = run_workers(work, threads);
+  }
+  // Jobs left unrendered because no file descriptor or thread could be had
+  // keep their outcome, kStopped, which the caller reports. Closing either
+  // descriptor loses nothing.
+  if (signals >= 0) (void)close(signals);
+  if (ended >= 0) (void)close(ended);
+  (void)pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  return signal_number;
+}

@@ -1,0 +1,28 @@
+// Renders many Csound documents at once, each on a worker thread through an
+// instance of its own, while the calling thread shows progress and watches
+// for the signals that end a run.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "render/csound_library.h"
+#include "render/csound_render.h"
+
+struct RenderJob {
+  std::string document;  // the text of a .csd
+  std::string output;    // the file to render it into
+  Render render;         // how it went, once render_all returns
+};
+
+// The threads a run uses unless told otherwise: the cores it may run on.
+unsigned available_cores();
+
+// Renders every job, at most `threads` at once, in the order given. The
+// first render that fails stops the others, since the caller keeps all or
+// none. SIGINT, SIGTERM and SIGHUP are held back until every render has
+// ended: one of them stops them all and is returned (its number), 0 when
+// none came; the caller then ends the run by it.
+int render_all(const CsoundLibrary& csound, std::vector<RenderJob>& jobs, unsigned threads,
+               SampleFormat format);

@@ -1,0 +1,103 @@
+// A stand-in for Csound's library that tests load through
+// DX7SCO_CSOUND_LIBRARY: it passes every call on to the real library, but
+// breaks the render of one voice in the way DX7SCO_TEST_FAULT names,
+// "KIND:NAME", where NAME is the WAV file of the voice's document:
+//   table:NAME    the score defines no table 12, which the instrument reads;
+//   syntax:NAME   the orchestra opens with a line that is not Csound;
+//   vanish:NAME   the folder Csound is told to write into does not exist.
+#include <dlfcn.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+struct CSOUND_;
+using va_list_t = va_list;
+
+namespace {
+
+void* real() {
+  static void* const handle = dlopen("libcsound64.so.6.0", RTLD_NOW | RTLD_LOCAL);
+  if (handle == nullptr) {
+    std::fprintf(stderr, "csound_fault: %s\n", dlerror());
+    std::abort();
+  }
+  return handle;
+}
+
+template <typename Function>
+Function forward(const char* name) {
+  void* symbol = dlsym(real(), name);
+  if (symbol == nullptr) std::abort();
+  return reinterpret_cast<Function>(symbol);
+}
+
+// The fault's kind when the document names `wav`... as its output, or "".
+std::string fault_for(const std::string& text) {
+  const char* fault = std::getenv("DX7SCO_TEST_FAULT");
+  if (fault == nullptr) return "";
+  const std::string spec = fault;
+  const std::size_t colon = spec.find(':');
+  if (colon == std::string::npos) return "";
+  const std::string output = "-o " + spec.substr(colon + 1) + "\r\n";
+  return text.find(output) != std::string::npos ? spec.substr(0, colon) : "";
+}
+
+void replace(std::string& text, const std::string& from, const std::string& to) {
+  const std::size_t at = text.find(from);
+  if (at == std::string::npos) std::abort();  // the document is not as the fault expects
+  text.replace(at, from.size(), to);
+}
+
+thread_local bool vanish = false;  // the instance on this thread writes nowhere
+
+}  // namespace
+
+extern "C" {
+
+int csoundInitialize(int flags) {
+  return forward<int (*)(int)>("csoundInitialize")(flags);
+}
+void csoundSetDefaultMessageCallback(void (*callback)(CSOUND_*, int, const char*, va_list_t)) {
+  forward<void (*)(void (*)(CSOUND_*, int, const char*, va_list_t))>(
+      "csoundSetDefaultMessageCallback")(callback);
+}
+CSOUND_* csoundCreate(void* host_data) {
+  return forward<CSOUND_* (*)(void*)>("csoundCreate")(host_data);
+}
+void csoundDestroy(CSOUND_* csound) {
+  forward<void (*)(CSOUND_*)>("csoundDestroy")(csound);
+}
+void* csoundGetHostData(CSOUND_* csound) {
+  return forward<void* (*)(CSOUND_*)>("csoundGetHostData")(csound);
+}
+int csoundSetOption(CSOUND_* csound, const char* option) {
+  std::string text = option;
+  if (vanish && text.rfind("--output=", 0) == 0) {
+    const std::size_t slash = text.rfind('/');
+    const std::size_t name = slash == std::string::npos ? 9 : slash + 1;
+    text.insert(name, "vanished-folder/");
+  }
+  return forward<int (*)(CSOUND_*, const char*)>("csoundSetOption")(csound, text.c_str());
+}
+int csoundCompileCsdText(CSOUND_* csound, const char* document) {
+  std::string text = document;
+  const std::string fault = fault_for(text);
+  vanish = fault == "vanish";
+  if (fault == "table") replace(text, "\r\nf12 ", "\r\nf212 ");
+  if (fault == "syntax") replace(text, "<CsInstruments>\r\n", "<CsInstruments>\r\nnot csound\r\n");
+  return forward<int (*)(CSOUND_*, const char*)>("csoundCompileCsdText")(csound, text.c_str());
+}
+int csoundStart(CSOUND_* csound) {
+  return forward<int (*)(CSOUND_*)>("csoundStart")(csound);
+}
+int csoundPerformKsmps(CSOUND_* csound) {
+  return forward<int (*)(CSOUND_*)>("csoundPerformKsmps")(csound);
+}
+int csoundCleanup(CSOUND_* csound) {
+  return forward<int (*)(CSOUND_*)>("csoundCleanup")(csound);
+}
+
+}  // extern "C"

@@ -1,0 +1,271 @@
+// dx7sco --wav through the built converter and Csound's library: the WAV
+// files equal, sample for sample, what csound renders from the documents
+// --csd writes; a voice that Csound fails on, a full disk or a signal leave
+// the earlier WAV files as they were and no temporary file. Skipped without
+// csound (see csound_main.cpp).
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <sndfile.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "examples/bank_maker.h"
+#include "examples/demo_voices.h"
+#include "run_helpers.h"
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+using Files = std::map<std::string, std::string>;
+
+constexpr double kLeastSeconds = 27;  // the test phrase and its decay last as long at the least
+
+struct Wav {
+  int format = 0;  // libsndfile's SF_FORMAT_* of the samples
+  int rate = 0;
+  int channels = 0;
+  std::vector<double> samples;  // exact for 24-bit integers and for floats
+};
+
+Wav read_wav(const std::string& path) {
+  SF_INFO info{};
+  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+  if (file == nullptr) throw std::runtime_error("cannot read " + path);
+  Wav wav{info.format, info.samplerate, info.channels, {}};
+  wav.samples.resize(static_cast<std::size_t>(info.frames * info.channels));
+  const sf_count_t got = sf_read_double(file, wav.samples.data(), info.frames * info.channels);
+  sf_close(file);
+  if (got != info.frames * info.channels) throw std::runtime_error("short read of " + path);
+  return wav;
+}
+
+bool is_temp_file(const std::string& name) {
+  return name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0;
+}
+
+// Renders every document in `dir` with csound and `format_option`, several
+// at once.
+void render_documents(const std::string& dir, const std::string& format_option) {
+  std::vector<std::string> documents;
+  for (const auto& [name, text] : list_dir(dir)) {
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".csd") == 0) documents.push_back(name);
+  }
+  const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
+  std::vector<std::thread> workers;
+  std::vector<RunResult> runs(documents.size());
+  for (unsigned t = 0; t < threads; ++t) {
+    workers.emplace_back([&, t] {
+      for (std::size_t i = t; i < documents.size(); i += threads) {
+        runs[i] = run_program(dir, {"csound", format_option, documents[i]}, true);
+      }
+    });
+  }
+  for (std::thread& worker : workers) worker.join();
+  for (std::size_t i = 0; i < documents.size(); ++i) {
+    EXPECT_EQ(runs[i].status, 0) << documents[i] << runs[i].output;
+  }
+}
+
+// A file of three single voices: a quick render, not a bank's.
+Bytes three_voices() {
+  const bank_voices voices = random_voices(7);
+  Bytes file;
+  for (std::size_t i = 0; i < 3; ++i) {
+    const Bytes voice = make_single_voice_dump(voices[i * 5]);
+    file.insert(file.end(), voice.begin(), voice.end());
+  }
+  return file;
+}
+
+TEST(Wav, EqualsWhatCsoundRendersFromTheDocuments) {
+  const struct {
+    const char* what;
+    Bytes bank;
+    std::vector<std::string> options;
+    const char* csound_format;
+    int format;
+  } cases[] = {
+      {"the demo bank, 24-bit by default", demo_bank(), {}, "--format=24bit", SF_FORMAT_PCM_24},
+      {"three voices, float, two at once",
+       three_voices(),
+       {"--float", "-j", "2"},
+       "--format=float",
+       SF_FORMAT_FLOAT},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    write_file(dir / "bank.syx", c.bank);
+    std::vector<std::string> args = c.options;
+    args.insert(args.end(), {"--wav", "-d", "wav", "bank.syx"});
+    const RunResult run = run_dx7sco(dir.path(), args);
+    EXPECT_EQ(run.status, 0) << run.output << run.errors;
+    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(run.errors, "") << "Csound's messages stay off the terminal";
+    ASSERT_EQ(run_dx7sco(dir.path(), {"--csd", "-d", "csd", "bank.syx"}).status, 0);
+    render_documents(dir / "csd", c.csound_format);
+
+    std::vector<std::string> names;
+    for (const auto& [name, text] : list_dir(dir / "wav")) names.push_back(name);
+    std::vector<std::string> expected;
+    for (const auto& [name, text] : scores_of(c.bank)) {
+      expected.push_back(name.substr(0, name.size() - 3) + "wav");
+    }
+    ASSERT_EQ(names, expected) << "one WAV file per voice and nothing else";
+    for (const std::string& name : names) {
+      SCOPED_TRACE(name);
+      const Wav wav = read_wav(dir / "wav/" + name);
+      EXPECT_EQ(wav.format, SF_FORMAT_WAV | c.format);
+      EXPECT_EQ(wav.rate, 48000);
+      EXPECT_EQ(wav.channels, 1);
+      EXPECT_GE(static_cast<double>(wav.samples.size()), kLeastSeconds * 48000);
+      const Wav from_csound = read_wav(dir / "csd/" + name);
+      EXPECT_EQ(wav.format, from_csound.format);
+      EXPECT_TRUE(wav.samples == from_csound.samples) << "the samples differ";
+    }
+  }
+}
+
+// A folder that holds the demo bank and WAV files of an earlier run.
+struct Folder {
+  TempDir dir;
+  Files earlier;
+  explicit Folder(const std::string& inside = "") {
+    const std::string at = inside.empty() ? dir.path() : dir / inside;
+    write_file(dir / "bank.syx", demo_bank());
+    for (const auto& [name, text] : scores_of(demo_bank())) {
+      const std::string wav = name.substr(0, name.size() - 3) + "wav";
+      earlier[wav] = "an earlier " + wav;
+    }
+    if (!inside.empty()) return;  // filled once the folder is there
+    fill(at);
+  }
+  void fill(const std::string& at) const {
+    for (const auto& [name, text] : earlier)
+      write_file(at + "/" + name, Bytes(text.begin(), text.end()));
+  }
+  Files contents(const std::string& at) const {
+    Files files = list_dir(at);
+    files.erase("bank.syx");
+    return files;
+  }
+};
+
+TEST(Wav, AVoiceCsoundFailsOnChangesNoWavFile) {
+  const struct {
+    const char* what;
+    const char* fault;  // for the stand-in library, see csound_fault.cpp
+    const char* said;   // a part of what Csound says
+  } cases[] = {
+      {"a table the instrument needs is missing", "table", "could not find ftable 12"},
+      {"the orchestra does not parse", "syntax", "syntax error"},
+      {"the folder to write into has vanished", "vanish", "cannot open"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Folder folder;
+    const RunResult run = run_program(
+        folder.dir.path(), {"env", "DX7SCO_CSOUND_LIBRARY=" CSOUND_FAULT_LIBRARY,
+                            std::string("DX7SCO_TEST_FAULT=") + c.fault + ":patch05ALG05.wav",
+                            DX7SCO_BINARY, "--wav", "bank.syx"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.output, "Couldn't write patch05ALG05.wav\n");
+    EXPECT_NE(run.errors.find(c.said), std::string::npos) << run.errors;
+    std::istringstream lines(run.errors);
+    for (std::string line; std::getline(lines, line);) {
+      EXPECT_EQ(line.rfind("dx7sco: bank.syx: voice 5: ", 0), 0u) << line;
+    }
+    EXPECT_EQ(folder.contents(folder.dir.path()), folder.earlier);
+  }
+}
+
+// A tmpfs of `bytes`, mounted for the test and unmounted after it.
+class SmallFilesystem {
+ public:
+  SmallFilesystem(const std::string& path, std::size_t bytes) : path_(path) {
+    const std::string options = "size=" + std::to_string(bytes);
+    mounted_ = mount("tmpfs", path.c_str(), "tmpfs", 0, options.c_str()) == 0;
+  }
+  ~SmallFilesystem() {
+    if (mounted_) umount(path_.c_str());
+  }
+  SmallFilesystem(const SmallFilesystem&) = delete;
+  SmallFilesystem& operator=(const SmallFilesystem&) = delete;
+  bool mounted() const { return mounted_; }
+
+ private:
+  std::string path_;
+  bool mounted_;
+};
+
+TEST(Wav, AFullDiskChangesNoWavFile) {
+  Folder folder("small");
+  const std::string small = folder.dir / "small";
+  ASSERT_EQ(mkdir(small.c_str(), 0755), 0);
+  // Room for the earlier files and a few voices' sound, not for 32.
+  constexpr std::size_t kRoom = 16 << 20;
+  const SmallFilesystem filesystem(small, kRoom);
+  if (!filesystem.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+  folder.fill(small);
+  const RunResult run = run_dx7sco(small, {"--wav", "../bank.syx"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(
+      std::regex_match(run.output, std::regex("(Couldn't write patch\\d\\dALG\\d\\d\\.wav\n)+")))
+      << run.output;
+  EXPECT_TRUE(std::regex_search(run.errors, std::regex("^dx7sco: \\.\\./bank\\.syx: voice \\d+: ")))
+      << run.errors;
+  EXPECT_EQ(folder.contents(small), folder.earlier);
+}
+
+// The size of the largest temporary file in `dir`; 0 when there is none.
+std::uintmax_t largest_temp_file(const std::string& dir) {
+  std::uintmax_t largest = 0;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(dir, error)) {
+    if (!is_temp_file(entry.path().filename().string())) continue;
+    largest = std::max(largest, entry.file_size(error));
+  }
+  return largest;
+}
+
+TEST(Wav, ASignalWhileRenderingStopsItAndChangesNoWavFile) {
+  constexpr std::uintmax_t kWellUnderWay = 64 << 10;  // bytes of sound in a temporary file
+  for (const int signal_number : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(strsignal(signal_number));
+    Folder folder;
+    const pid_t pid = fork();
+    if (pid == 0) {
+      if (chdir(folder.dir.path().c_str()) != 0) _exit(126);
+      execl(DX7SCO_BINARY, DX7SCO_BINARY, "--wav", "bank.syx", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    ASSERT_GT(pid, 0);
+    // Signalled once Csound is writing sound, or when the run has ended.
+    int status = 0;
+    while (largest_temp_file(folder.dir.path()) < kWellUnderWay &&
+           waitpid(pid, &status, WNOHANG) == 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    kill(pid, signal_number);
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << status;
+    EXPECT_EQ(folder.contents(folder.dir.path()), folder.earlier);
+  }
+}
+
+}  // namespace
