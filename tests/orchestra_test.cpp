@@ -610,6 +610,58 @@ TEST(Orchestras, OverlappingLoudNotesStayBelowFullScale) {
   EXPECT_GT(peak(renders[0].sound.samples), 0.5) << "the sum should be loud";
 }
 
+TEST(Orchestras, DamagedVoicesRenderFiniteSamplesBelowFullScale) {
+  // Single-voice dumps carry every field as a whole byte: values far past
+  // the instrument's ranges reach the score and the document, and the
+  // orchestras keep each to its range.
+  voice_fields every_field_127{};
+  std::memset(&every_field_127, 127, sizeof every_field_127);
+  const auto on = [](voice_fields v, std::uint8_t algorithm) {
+    v.global.ALGORITHM = algorithm;
+    return v;
+  };
+  voice_fields feedback_40 = quiet_voice(1);
+  op(feedback_40, 6).OUTPUT_LEV = 99;
+  op(feedback_40, 5).OUTPUT_LEV = 99;
+  op(feedback_40, 4).OUTPUT_LEV = 99;
+  op(feedback_40, 3).OUTPUT_LEV = 99;
+  feedback_40.global.FEEDBACK = 40;
+  const struct {
+    const char* what;
+    voice_fields voice;
+  } cases[] = {
+      {"feedback 40 on a loud chain", feedback_40},
+      {"every field 127, one carrier", on(every_field_127, 17)},     // algorithm 18
+      {"every field 127, six carriers", on(every_field_127, 31)},    // algorithm 32
+      {"every field 127, a feedback loop", on(every_field_127, 3)},  // algorithm 4
+  };
+  std::vector<std::unique_ptr<TempDir>> dirs;
+  std::vector<Job> jobs;
+  for (const auto& c : cases) {
+    dirs.push_back(std::make_unique<TempDir>());
+    const TempDir& dir = *dirs.back();
+    write_file(dir / "voice.syx", make_single_voice_dump(c.voice));
+    ASSERT_EQ(run_dx7sco(dir.path(), {"voice.syx"}).status, 0) << c.what;
+    ASSERT_EQ(run_dx7sco(dir.path(), {"--csd", "voice.syx"}).status, 0) << c.what;
+    char name[32];
+    const int a = c.voice.global.ALGORITHM + 1;
+    std::snprintf(name, sizeof name, "patch01ALG%02d", a);
+    jobs.push_back({std::string(name) + ".sco", a, dir.path()});  // the score path
+    jobs.push_back({std::string(name) + ".csd", 0, dir.path()});  // the whole voice
+  }
+  const std::vector<Render> renders = render_all(jobs);
+  for (std::size_t i = 0; i < renders.size(); ++i) {
+    const std::string what =
+        std::string(cases[i / 2].what) + (i % 2 == 0 ? ", score" : ", document");
+    if (!clean(renders[i], what)) continue;
+    const std::vector<double>& samples = renders[i].sound.samples;
+    EXPECT_TRUE(std::all_of(samples.begin(), samples.end(), [](double x) {
+      return std::isfinite(x);
+    })) << what;
+    EXPECT_LT(peak(samples), 1.0) << what;
+  }
+}
+
 TEST(Orchestras, EveryBankScoreRendersCleanlyBelowFullScale) {
   // The converter's scores of the demo bank and of a random bank, each
   // through the orchestra of its algorithm.
