@@ -1,10 +1,12 @@
 // dx7sco --csd through the built converter: complete Csound documents that
 // hold the installed orchestra of their algorithm and the score unchanged.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -131,15 +133,87 @@ TEST(Csd, ListsDocumentNames) {
 
 TEST(Csd, RefusesABankWithAVoiceOnNoAlgorithm) {
   bank_voices voices = demo_voices();
-  voices[6].global.ALGORITHM = 32;  // algorithm 33
-  TempDir dir;
-  write_file(dir / "bank.syx", make_dump(voices));
-  const RunResult run = run_dx7sco(dir.path(), {"--csd", "bank.syx"});
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.output, "Bank bank.syx: voice 7 is on algorithm 33, which has no orchestra\n");
-  EXPECT_EQ(list_dir(dir.path()).size(), 1u) << "nothing is written";
-  // Scores need no orchestra: the same bank converts without --csd.
-  EXPECT_EQ(run_dx7sco(dir.path(), {"bank.syx"}).status, 0);
+  voices[6].global.ALGORITHM = 32;                 // algorithm 33
+  for (const char* option : {"--csd", "--orc"}) {  // each needs the voice's orchestra
+    SCOPED_TRACE(option);
+    TempDir dir;
+    write_file(dir / "bank.syx", make_dump(voices));
+    const RunResult run = run_dx7sco(dir.path(), {option, "bank.syx"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.output, "Bank bank.syx: voice 7 is on algorithm 33, which has no orchestra\n");
+    EXPECT_EQ(list_dir(dir.path()).size(), 1u) << "nothing is written";
+    // Scores need no orchestra: the same bank converts without it.
+    EXPECT_EQ(run_dx7sco(dir.path(), {"bank.syx"}).status, 0);
+  }
+}
+
+// A bank's orchestra through the converter: its name and its instruments'
+// names, and the cases where it is refused or cannot be written, each of
+// which leaves the folder as it was.
+TEST(BankOrchestra, NamesItsInstrumentsAfterTheBankAndIsWrittenWholeOrNotAtAll) {
+  const Bytes bank = demo_bank();
+  const struct {
+    const char* what;
+    std::vector<std::string> banks;  // written into the folder first
+    std::vector<std::string> args;
+    std::function<void(const TempDir&)> prepare;
+    int status;
+    std::string output;  // standard output, or for a listing its first line
+  } cases[] = {
+      // Characters a Csound name cannot hold become _, a leading digit gets a b.
+      {"names",
+       {"80s mix-2.syx"},
+       {"--orc", "--list", "80s mix-2.syx"},
+       nullptr,
+       0,
+       "b80s_mix_2_01        5  TINE EP   "},
+      {"a bank into its orchestra", {"brass.syx"}, {"--orc", "brass.syx"}, nullptr, 0, ""},
+      // Two banks of the same name in different folders.
+      {"a shared orchestra",
+       {"a/x.syx", "b/x.syx"},
+       {"--orc", "a/x.syx", "b/x.syx"},
+       nullptr,
+       1,
+       "Banks a/x.syx and b/x.syx would share the orchestra x.orc\n"},
+      {"a bank named like its orchestra",
+       {"x.orc"},
+       {"--orc", "x.orc"},
+       nullptr,
+       1,
+       "Bank x.orc would be replaced by its own output\n"},
+      {"a folder at the orchestra's name",
+       {"x.syx"},
+       {"--orc", "x.syx"},
+       [](const TempDir& d) { ASSERT_EQ(mkdir((d / "x.orc").c_str(), 0755), 0); },
+       1,
+       "Couldn't write x.orc\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    for (const std::string& name : c.banks) {
+      const std::size_t slash = name.find('/');
+      if (slash != std::string::npos) (void)mkdir((dir / name.substr(0, slash)).c_str(), 0755);
+      write_file(dir / name, bank);
+    }
+    if (c.prepare) c.prepare(dir);
+    const Files before = list_dir(dir.path());
+    const RunResult run = run_dx7sco(dir.path(), c.args);
+    EXPECT_EQ(run.status, c.status);
+    const bool listing = c.args[1] == "--list";
+    EXPECT_EQ(listing ? run.output.substr(0, run.output.find('\n')) : run.output, c.output);
+    Files after = list_dir(dir.path());
+    if (c.status != 0 || listing) {
+      EXPECT_EQ(after, before) << "nothing is written";
+      continue;
+    }
+    ASSERT_EQ(after.count("brass.orc"), 1u);
+    const std::string& orchestra = after.at("brass.orc");
+    EXPECT_NE(orchestra.find("\ninstr brass_01\n"), std::string::npos);
+    EXPECT_NE(orchestra.find("\ninstr brass_32\n"), std::string::npos);
+    EXPECT_EQ(orchestra.find("\nsr"), std::string::npos) << "it leaves the rate to the piece";
+    EXPECT_EQ(after.size(), before.size() + 1) << "one file and no temporary one";
+  }
 }
 
 }  // namespace

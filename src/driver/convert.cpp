@@ -147,12 +147,13 @@ int open_folder(const Destination& to, MadeFolders& made) {
 bool replaces_itself(const char* path, const FileScan& scan, const Destination& to, int folder,
                      const Options& options) {
   const OwnOutput bank(path);
-  if (!bank.possible()) return false;
+  // An orchestra is one file of any name: look at it alone.
   if (options.orc) {
     if (!bank.is_bank(folder, to.orchestra.c_str())) return false;
     report_failure("Bank %s would be replaced by its own output\n", path);
     return true;
   }
+  if (!bank.possible()) return false;
   return !for_each_voice(scan, [&](std::size_t number, const VoiceName&) {
     char out[kScoreNameSize];
     file_name(out, number, scan, options);
