@@ -406,14 +406,14 @@ TEST(CommandLine, HelpAndVersionGoToStandardOutput) {
 
 TEST(CommandLine, UsageErrorsSayWhatIsWrongAndWriteNothing) {
   const std::vector<std::string> cases[] = {
-      {"--bogus", "banks/brass.syx"},      // an unknown option
-      {"-q", "banks/brass.syx"},           // an unknown short option
-      {"banks/brass.syx", "-d"},           // -d without its folder
-      {"-d", "out"},                       // an option, but no bank
-      {"--list"},                          // the same
-      {"--"},                              // the end of options, but no bank
-      {"--csd=x", "banks/brass.syx"},      // an argument to an option that takes none
-      {"banks/brass.syx", "--directory"},  // a long option without its folder
+      {"--bogus", "banks/brass.syx"},             // an unknown option
+      {"-q", "banks/brass.syx"},                  // an unknown short option
+      {"banks/brass.syx", "-d"},                  // -d without its folder
+      {"-d", "out"},                              // an option, but no bank
+      {"--list"},                                 // the same
+      {"--"},                                     // the end of options, but no bank
+      {"--csd=x", "banks/brass.syx"},             // an argument to an option that takes none
+      {"banks/brass.syx", "--directory"},         // a long option without its folder
       {"--csd", "--wav", "banks/brass.syx"},      // documents or sound, not both
       {"--wav", "-j", "0", "banks/brass.syx"},    // no render at all
       {"--wav", "-j", "4x", "banks/brass.syx"},   // not a number
