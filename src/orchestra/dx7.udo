@@ -378,20 +378,27 @@ opcode Dx7FeedbackOperator, a, kaii
   kphase init iphase
   klast init 0           ; the loop's latest output
   kbefore init 0         ; and the one before it
-  kcount init 0          ; the loop's samples so far
-  kt init 0              ; this sample's time, in the loop's samples
-  ; (Csound works out a loop's condition once when it computes a sum, so
-  ; the condition compares two variables.)
-  kneeded = kt + 1
-  while kcount < kneeded do
-    knew = tablei(kphase + ihalf * (klast + kbefore), giDx7Sine, 1, 0, 1) * k(again)
+  if istep == 1 then     ; at the loop's own rate, a sample a sample
+    ky = tablei(kphase + ihalf * (klast + kbefore), giDx7Sine, 1, 0, 1) * k(again)
     kbefore = klast
-    klast = knew
-    kphase = frac(kphase + kfreq / giDx7LoopRate)
-    kcount += 1
-  od
-  ky = kbefore + (klast - kbefore) * (kt - kcount + 2)
-  kt += istep
+    klast = ky
+    kphase = frac(kphase + kfreq / sr)
+  else
+    kcount init 0        ; the loop's samples so far
+    kt init 0            ; this sample's time, in the loop's samples
+    ; (Csound works out a loop's condition once when it computes a sum, so
+    ; the condition compares two variables.)
+    kneeded = kt + 1
+    while kcount < kneeded do
+      knew = tablei(kphase + ihalf * (klast + kbefore), giDx7Sine, 1, 0, 1) * k(again)
+      kbefore = klast
+      klast = knew
+      kphase = frac(kphase + kfreq / giDx7LoopRate)
+      kcount += 1
+    od
+    ky = kbefore + (klast - kbefore) * (kt - kcount + 2)
+    kt += istep
+  endif
   xout a(ky)
 endop
 
@@ -415,9 +422,7 @@ opcode Dx7FeedbackLoop, aaa, ikkkaaaiiii
   kp3 init 0
   kcount init 0
   kt init 0
-  ; (Csound works out a loop's condition once when it computes a sum, so
-  ; the condition compares two variables.)
-  kneeded = kt + 1
+  kneeded = istep == 1 ? kcount + 1 : kt + 1  ; see Dx7FeedbackOperator
   while kcount < kneeded do
     kout = icount == 3 ? ky3 : ky2
     kbefore = icount == 3 ? kp3 : kp2
@@ -434,9 +439,18 @@ opcode Dx7FeedbackLoop, aaa, ikkkaaaiiii
     kphase3 = frac(kphase3 + kf3 / giDx7LoopRate)
     kcount += 1
   od
-  kw = kt - kcount + 2   ; how far between the last two
-  kt += istep
-  xout a(kp1 + (ky1 - kp1) * kw), a(kp2 + (ky2 - kp2) * kw), a(kp3 + (ky3 - kp3) * kw)
+  if istep == 1 then     ; at the loop's own rate, its latest samples
+    a1 = ky1
+    a2 = ky2
+    a3 = ky3
+  else
+    kw = kt - kcount + 2   ; how far between the last two
+    kt += istep
+    a1 = kp1 + (ky1 - kp1) * kw
+    a2 = kp2 + (ky2 - kp2) * kw
+    a3 = kp3 + (ky3 - kp3) * kw
+  endif
+  xout a1, a2, a3
 endop
 
 ; The feedback amount 0..7 as the share of the mean of the last two outputs
