@@ -20,13 +20,16 @@
 #include "driver/own_output.h"
 #include "driver/replacement.h"
 #include "driver/wav_files.h"
+#include "orchestra/algorithms.h"
 #include "orchestra/bank_orchestra.h"
 #include "score/score.h"
 #include "score/score_stream.h"
 
 namespace {
 
-constexpr unsigned kAlgorithms = 32;  // ALGORITHM 0..31; each has an orchestra
+constexpr unsigned kAlgorithms = 32;
+constexpr unsigned kFeedbackBits =
+    7;  // the amounts 1..7 the orchestras play  // ALGORITHM 0..31; each has an orchestra
 
 // Reads the file and finds what it holds; prints why when it is refused.
 bool load(const char* path, FileScan& scan, bool& close_failed) {
@@ -178,6 +181,15 @@ void warn_of_leftovers(const Destination& to, const Replacement::Leftovers& left
                      leftovers.first.c_str());
 }
 
+// How long the current voice takes to render against a voice without
+// feedback, which its operators compute all at once: a feedback path runs a
+// sample at a time, at about three times the cost (bench/orchestra_speed.sh),
+// a loop of several operators at about four.
+unsigned render_cost() {
+  if (global.FEEDBACK == 0) return 1;  // the orchestras keep any other to 1..7
+  return feedback_path_length(algorithm(global.ALGORITHM + 1)) > 1 ? 4 : 3;
+}
+
 bool write_scores(const char* path, const FileScan& scan, const Destination& to, int folder,
                   const Options& options) {
   const std::string prefix = to.folder.empty() ? "" : to.folder + "/";
@@ -198,7 +210,7 @@ bool write_scores(const char* path, const FileScan& scan, const Destination& to,
     document.clear();
     write_csd(document, wav, global.ALGORITHM + 1, score);
     if (!options.wav) return replacement.add(out, document);
-    WavVoice& voice = wavs.emplace_back(WavVoice{number, {}, std::move(document)});
+    WavVoice& voice = wavs.emplace_back(WavVoice{number, {}, std::move(document), render_cost()});
     std::copy(std::begin(wav), std::end(wav), std::begin(voice.name));
     return true;
   });

@@ -43,6 +43,7 @@ bool render_wavs(const char* path, std::vector<WavVoice>& voices, Replacement& r
     if (temp == nullptr) return false;
     jobs[i].document = std::move(voices[i].document);
     jobs[i].output = shown + temp;
+    jobs[i].cost = voices[i].cost;
   }
   const unsigned threads = options.jobs != 0 ? options.jobs : available_cores();
   const SampleFormat format = options.float_samples ? SampleFormat::kFloat32 : SampleFormat::kPcm24;

@@ -16,6 +16,7 @@ struct WavVoice {
   std::size_t number;         // counted across the file from 0
   char name[kScoreNameSize];  // patch01ALG01.wav
   std::string document;       // the .csd that --csd would write for it
+  unsigned cost;              // its render's cost against plain voices' (1)
 };
 
 // Renders `voices` of the bank `path` into temporary files of

@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstdint>
 #include <thread>
+#include <utility>
 
 #include "render/progress_line.h"
 
@@ -27,6 +28,7 @@ constexpr int kStoppingSignals[] = {SIGINT, SIGTERM, SIGHUP};
 struct Work {
   const CsoundLibrary& csound;
   std::vector<RenderJob>& jobs;
+  std::vector<std::size_t> order;  // of the jobs, the costliest first
   SampleFormat format;
   int ended_fd;
   int signals;
@@ -38,7 +40,7 @@ void take_jobs(Work& work) {
   for (std::size_t i; (i = work.next.fetch_add(1)) < work.jobs.size();) {
     // A job taken after the stop keeps its outcome, kStopped.
     if (!work.stop.load()) {
-      RenderJob& job = work.jobs[i];
+      RenderJob& job = work.jobs[work.order[i]];
       job.render = render_document(work.csound, job.document, job.output, work.format, work.stop);
       if (job.render.outcome == RenderOutcome::kFailed) work.stop.store(true);
     }
@@ -128,7 +130,11 @@ int render_all(const CsoundLibrary& csound, std::vector<RenderJob>& jobs, unsign
   const int ended = eventfd(0, EFD_CLOEXEC);
   int signal_number = 0;
   if (signals >= 0 && ended >= 0) {
-    Work work{csound, jobs, format, ended, signals};
+    std::vector<std::size_t> order(jobs.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&jobs](std::size_t a, std::size_t b) { return jobs[a].cost > jobs[b].cost; });
+    Work work{csound, jobs, std::move(order), format, ended, signals};
     signal_number = run_workers(work, threads);
   }
   // Jobs left unrendered because no file descriptor or thread could be had

@@ -13,13 +13,15 @@
 struct RenderJob {
   std::string document;  // the text of a .csd
   std::string output;    // the file to render it into
+  unsigned cost = 1;     // how long it takes against the others, roughly
   Render render;         // how it went, once render_all returns
 };
 
 // The threads a run uses unless told otherwise: the cores it may run on.
 unsigned available_cores();
 
-// Renders every job, at most `threads` at once, in the order given. The
+// Renders every job, at most `threads` at once, the costliest first (in the
+// order given among equals), so that no long render starts last. The
 // first render that fails stops the others, since the caller keeps all or
 // none. SIGINT, SIGTERM and SIGHUP are held back until every render has
 // ended: one of them stops them all and is returned (its number), 0 when
