@@ -46,7 +46,11 @@ CsoundLibrary library{};
 // from its creation on. The attributes are of no help in telling errors
 // apart: Csound marks much of what it says in passing as an error.
 void route_message(CSOUND* csound, int /*attributes*/, const char* format, va_list args) {
-  static_cast<CsoundMessages*>(library.host_data(csound))->append(format, args);
+  // The instance kept for the run has none: what it says concerns no
+  // render, and it may say it from any render's thread.
+  if (auto* messages = static_cast<CsoundMessages*>(library.host_data(csound))) {
+    messages->append(format, args);
+  }
 }
 
 const CsoundLibrary* open_library() {
@@ -79,8 +83,7 @@ const CsoundLibrary* open_library() {
   // with the last one. One instance made now and kept for the run keeps
   // them loaded: each render's instance finds them there, and memory a
   // plugin keeps for good stays its own, not a leak of the converter's.
-  static CsoundMessages resident_messages;
-  if (library.create(&resident_messages) == nullptr) {
+  if (library.create(nullptr) == nullptr) {
     (void)dlclose(handle);
     return nullptr;
   }

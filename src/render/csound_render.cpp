@@ -8,8 +8,10 @@ namespace {
 
 // Csound's orchestra compiler keeps state that all instances share (the
 // names it makes up for intermediate values, for one), so that documents
-// compiled at once on several threads fail in ways no single one would.
-// Instances are made ready one at a time; only performances run at once.
+// compiled at once on several threads fail in ways no single one would, and
+// instances made or ended at once have corrupted memory under load.
+// Instances are made ready, and ended, one at a time; only performances run
+// at once.
 std::mutex preparing;
 
 // Options that override the document's <CsOptions>: set after the document
@@ -19,8 +21,14 @@ bool set_output(const CsoundLibrary& csound, CSOUND_* instance, const std::strin
                 SampleFormat format) {
   const std::string file = "--output=" + output;  // one argument: blanks are part of the name
   const char* samples = format == SampleFormat::kFloat32 ? "--format=float" : "--format=24bit";
+  // A buffer of one control period (at most ksmps 64 in our documents)
+  // makes every write happen while a period is performed: Csound ends a
+  // render it cannot write by jumping back into the call it is in, and a
+  // write left for the cleanup, on a full disk, would jump back into a call
+  // that has returned.
   return csound.set_option(instance, file.c_str()) == 0 &&
-         csound.set_option(instance, "--wave") == 0 && csound.set_option(instance, samples) == 0;
+         csound.set_option(instance, "--wave") == 0 && csound.set_option(instance, samples) == 0 &&
+         csound.set_option(instance, "--iobufsamps=64") == 0;
 }
 
 }  // namespace
@@ -30,6 +38,7 @@ Render render_document(const CsoundLibrary& csound, const std::string& document,
                        const std::atomic<bool>& stop) {
   Render render;
   CsoundMessages& messages = render.messages;
+  std::unique_lock<std::mutex> ready(preparing);
   CSOUND_* instance = csound.create(&messages);
   if (instance == nullptr) {
     messages.complain("Csound could not create an instance");
@@ -37,7 +46,6 @@ Render render_document(const CsoundLibrary& csound, const std::string& document,
     return render;
   }
   bool stopped = false;
-  std::unique_lock<std::mutex> ready(preparing);
   bool ok = csound.compile_csd_text(instance, document.c_str()) == 0 &&
             set_output(csound, instance, output, format);
   // A document that failed to compile is never started: Csound would then
@@ -52,11 +60,12 @@ Render render_document(const CsoundLibrary& csound, const std::string& document,
            (status = csound.perform_ksmps(instance)) == 0) {
     }
     ok = ok && status >= 0;
+    ready.lock();
     // Closes the file, writing its header; called after any start.
     ok = csound.cleanup(instance) == 0 && ok;
   }
-  if (ready.owns_lock()) ready.unlock();
   csound.destroy(instance);
+  ready.unlock();
   messages.finish();
   if (stopped) {
     render.outcome = RenderOutcome::kStopped;
