@@ -18,10 +18,10 @@
 #include "examples/bank_maker.h"
 #include "examples/demo_voices.h"
 #include "run_helpers.h"
+#include "score/instrument_fields.h"
 
 namespace {
 
-constexpr int kFirstOperatorTable = 12;
 constexpr double kSecondsPerBeat = 3.0;  // the scores' tempo statement, 20 beats a minute
 
 // What the probe printed, with Csound's own terminal escapes removed.
@@ -113,23 +113,30 @@ void check_score(const std::string& dir, const std::string& score, const voice_f
                                       {13, 32}, {14, 32}, {15, 32}, {16, 32}, {17, 32}};
   EXPECT_EQ(probe.lengths, lengths);
 
+  // What every note carries from p6 on, by p-field.
   const dx7_globals& g = voice.global;
-  const std::vector<unsigned> carried = {
-      0, g.LFO_DELAY, g.LF_PT_MOD_DEP, g.LFO_SPEED, 12, 13, 14, 15, 16, 17, 2, 4000, 3, 8, 4, 6, 10,
-      9, 11,          g.FEEDBACK};
+  std::map<int, double> carried = {{6, 0},
+                                   {kLfoDelayField, g.LFO_DELAY},
+                                   {kPitchDepthField, g.LF_PT_MOD_DEP},
+                                   {kLfoSpeedField, g.LFO_SPEED},
+                                   {kFeedbackField, g.FEEDBACK}};
+  for (int op = 0; op < 6; ++op) carried[kFirstOperatorField + op] = kFirstOperatorTable + op;
+  for (std::size_t i = 0; i < std::size(kSharedFieldValues); ++i) {
+    carried[kFirstSharedField + static_cast<int>(i)] = kSharedFieldValues[i];
+  }
+  ASSERT_EQ(carried.size(), static_cast<std::size_t>(kStatementFields - 5));
   ASSERT_EQ(probe.notes.size(), std::size(kPhrase));
   for (std::size_t n = 0; n < probe.notes.size(); ++n) {
     const std::vector<double>& p = probe.notes[n];
     const std::string note = "note " + std::to_string(n + 1);
-    ASSERT_EQ(p.size(), 25u) << note;
+    ASSERT_EQ(p.size(), static_cast<std::size_t>(kStatementFields)) << note;
     expect_near(p[0], kPhrase[n].p1, note + " p1");
     expect_near(p[1], kPhrase[n].start * kSecondsPerBeat, note + " p2");
     expect_near(p[2], kPhrase[n].length * kSecondsPerBeat, note + " p3");
-    expect_near(p[3], kPhrase[n].pitch, note + " p4");
-    expect_near(p[4], kPhrase[n].velocity, note + " p5");
-    for (int field = 6; field <= 25; ++field) {
-      expect_near(p[static_cast<std::size_t>(field - 1)],
-                  carried[static_cast<std::size_t>(field - 6)],
+    expect_near(p[kPitchField - 1], kPhrase[n].pitch, note + " p4");
+    expect_near(p[kVelocityField - 1], kPhrase[n].velocity, note + " p5");
+    for (const auto& [field, value] : carried) {
+      expect_near(p[static_cast<std::size_t>(field - 1)], value,
                   note + " p" + std::to_string(field));
     }
   }

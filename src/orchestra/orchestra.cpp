@@ -7,6 +7,7 @@
 #include "orchestra/udo_text.h"
 #include "orchestra/voice_instrument.h"
 #include "orchestra/voice_table.h"
+#include "score/instrument_fields.h"
 
 namespace {
 
@@ -41,12 +42,16 @@ void write_comment(std::string& out, const Algorithm& a, int number) {
 }
 
 void write_instrument(std::string& out, const Algorithm& a) {
-  out +=
-      "; The test scores' instrument statement: p4 the pitch (octave.pitch\n"
-      "; class), p5 the velocity 0..127, p7 the LFO delay, p8 its pitch\n"
-      "; modulation depth, p9 its speed, p10..p15 the tables of operators 1..6,\n"
-      "; p25 the feedback. The rest of the voice is in giDx7Voice.\n"
-      "instr 1\n";
+  appendf(out,
+          "; The test scores' instrument statement: p%d the pitch (octave.pitch\n"
+          "; class), p%d the velocity 0..127, p%d the LFO delay, p%d its pitch\n",
+          kPitchField, kVelocityField, kLfoDelayField, kPitchDepthField);
+  appendf(out,
+          "; modulation depth, p%d its speed, p%d..p%d the tables of operators 1..6,\n"
+          "; p%d the feedback. The rest of the voice is in giDx7Voice.\n"
+          "instr 1\n",
+          kLfoSpeedField, kFirstOperatorField, kFirstOperatorField + kOperators - 1,
+          kFeedbackField);
   write_voice_body(out, a, score_source("giDx7Voice"));
   // No release is drawn out past the end of the score.
   out +=
