@@ -6,14 +6,15 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 #include "bank/sysex.h"
 #include "driver/messages.h"
 #include "driver/temp_files.h"
-#include "score/number_text.h"
 #include "score/score.h"
 
 // The protocol, per score: one exclusive create of the temporary file, one
@@ -39,8 +40,13 @@ constexpr int kNameAttempts = 16;
 char scores[kMaxVoicesPerFile][kScoreNameSize];
 // The temporary file of such a name is named after this instead.
 constexpr std::string_view kLongNameStandIn = "dx7sco-output";
-static_assert(kTempNameSize >=
-                  kScoreNameSize + sizeof '.' + kMaxDecimalSize + sizeof '-' + 2 + sizeof ".tmp",
+// Characters of the longest process id, as a long long with its sign, and
+// of the highest attempt.
+constexpr std::size_t kMaxPidSize = std::numeric_limits<long long>::digits10 + 2;
+constexpr std::size_t kMaxAttemptSize = 2;
+static_assert(kNameAttempts < 100, "an attempt takes two digits at most");
+static_assert(kTempNameSize >= kScoreNameSize + sizeof '.' + kMaxPidSize + sizeof '-' +
+                                   kMaxAttemptSize + sizeof ".tmp",
               "every temporary name fits");
 
 bool write_all(int fd, const char* data, std::size_t size) {
@@ -54,19 +60,23 @@ bool write_all(int fd, const char* data, std::size_t size) {
   return true;
 }
 
+// Writes `value` in decimal at `out`, before `last`; returns the end.
+char* write_number(char* out, char* last, long long value) {
+  return std::to_chars(out, last, value).ptr;
+}
+
 // Names the temporary file of `score` for this process and `attempt`:
 // "patch01ALG05.sco.4711.tmp", then "patch01ALG05.sco.4711-1.tmp" and so on.
-// Neither a score nor another run's file can have such a name. Built by
-// hand: printf would cost more than writing the score.
+// Neither a score nor another run's file can have such a name.
 void temp_name(char* out, std::string_view score, long long pid, int attempt) {
   std::memcpy(out, score.data(), score.size());  // scores are short: all fits
-  const std::size_t length = score.size();
-  char* end = out + length;
+  char* const last = out + kTempNameSize;
+  char* end = out + score.size();
   *end++ = '.';
-  end = write_decimal(end, pid);
+  end = write_number(end, last, pid);
   if (attempt > 0) {
     *end++ = '-';
-    end = write_decimal(end, attempt);
+    end = write_number(end, last, attempt);
   }
   std::memcpy(end, ".tmp", sizeof ".tmp");
 }
