@@ -52,7 +52,7 @@ void write_instrument(std::string& out, const Algorithm& a) {
           "instr 1\n",
           kLfoSpeedField, kFirstOperatorField, kFirstOperatorField + kOperators - 1,
           kFeedbackField);
-  write_voice_body(out, a, score_source("giDx7Voice"));
+  write_voice_body(out, a, score_source(kVoiceTableName));
   // No release is drawn out past the end of the score.
   out +=
       "  ileft = max(0, giDx7ScoreEnd - p2 - p3)\n"
@@ -63,18 +63,17 @@ void write_instrument(std::string& out, const Algorithm& a) {
 
 }  // namespace
 
-void write_orchestra(std::string& out, int number, VoiceValues values) {
+void write_orchestra_head(std::string& out, int number) {
   const Algorithm& a = algorithm(number);
   write_comment(out, a, number);
   appendf(out, "sr = %d\nksmps = %d\nnchnls = 1\n0dbfs = 1\n\n", kOrchestraSampleRate,
           kOrchestraBlockSize);
   out += kDx7UdoText;
   out += "\n";
-  if (values == VoiceValues::kCurrentVoice) {
-    write_voice_table(out, "giDx7Voice");
-  } else {
-    write_default_voice_table(out, "giDx7Voice");
-  }
+}
+
+void write_orchestra_tail(std::string& out, int number) {
+  const Algorithm& a = algorithm(number);
   appendf(out, "giDx7ScoreEnd = %s  ; s\n", kScoreEnd);
   appendf(out, "giDx7Knee = %s  ; the mix is soft-limited above this\n", kKnee);
   out += "gaDx7Mix init 0  ; the sum of all notes\n\n";
@@ -89,4 +88,14 @@ void write_orchestra(std::string& out, int number, VoiceValues values) {
       "  gaDx7Mix = 0\n"
       "endin\n"
       "alwayson \"Dx7Output\"\n";
+}
+
+void write_orchestra(std::string& out, int number, VoiceValues values) {
+  write_orchestra_head(out, number);
+  if (values == VoiceValues::kCurrentVoice) {
+    write_voice_table(out, kVoiceTableName);
+  } else {
+    write_default_voice_table(out, kVoiceTableName);
+  }
+  write_orchestra_tail(out, number);
 }
