@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <charconv>
 #include <csignal>
-#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <utility>
@@ -172,12 +171,7 @@ Replacement::~Replacement() {
 }
 
 int Replacement::create(const char* score) {
-  const std::size_t slot = added_;
-  if (slot == kMaxVoicesPerFile) {  // no accepted file holds more voices
-    (void)std::fprintf(stderr, "dx7sco: %s%s: more than %zu files in one run\n", shown_.c_str(),
-                       score, kMaxVoicesPerFile);
-    return -1;
-  }
+  const std::size_t slot = added_;  // below kMaxVoicesPerFile: see add()
   const std::size_t length = std::strlen(score);
   const bool fits = length < kScoreNameSize;
   if (!fits && !long_name_.empty()) {  // callers write one long name at most
