@@ -339,10 +339,10 @@ TEST(CommandLine, SaysWhenAFolderKeepsScoresOfAnotherConversion) {
 
 // The listing line of voice `v` (0..) of a bank on `algorithm` named `name`.
 std::string listed(int v, int algorithm, const std::string& name) {
-  char score[32];
-  std::snprintf(score, sizeof score, "patch%02dALG%02d.sco", v + 1, algorithm);
+  const std::string score =
+      score_file(static_cast<std::size_t>(v + 1), static_cast<unsigned>(algorithm));
   char line[64];
-  std::snprintf(line, sizeof line, "%-18s %3d  %s\n", score, algorithm, name.c_str());
+  std::snprintf(line, sizeof line, "%-18s %3d  %s\n", score.c_str(), algorithm, name.c_str());
   return line;
 }
 
@@ -406,14 +406,14 @@ TEST(CommandLine, HelpAndVersionGoToStandardOutput) {
 
 TEST(CommandLine, UsageErrorsSayWhatIsWrongAndWriteNothing) {
   const std::vector<std::string> cases[] = {
-      {"--bogus", "banks/brass.syx"},      // an unknown option
-      {"-q", "banks/brass.syx"},           // an unknown short option
-      {"banks/brass.syx", "-d"},           // -d without its folder
-      {"-d", "out"},                       // an option, but no bank
-      {"--list"},                          // the same
-      {"--"},                              // the end of options, but no bank
-      {"--csd=x", "banks/brass.syx"},      // an argument to an option that takes none
-      {"banks/brass.syx", "--directory"},  // a long option without its folder
+      {"--bogus", "banks/brass.syx"},             // an unknown option
+      {"-q", "banks/brass.syx"},                  // an unknown short option
+      {"banks/brass.syx", "-d"},                  // -d without its folder
+      {"-d", "out"},                              // an option, but no bank
+      {"--list"},                                 // the same
+      {"--"},                                     // the end of options, but no bank
+      {"--csd=x", "banks/brass.syx"},             // an argument to an option that takes none
+      {"banks/brass.syx", "--directory"},         // a long option without its folder
       {"--csd", "--wav", "banks/brass.syx"},      // documents or sound, not both
       {"--wav", "-j", "0", "banks/brass.syx"},    // no render at all
       {"--wav", "-j", "4x", "banks/brass.syx"},   // not a number

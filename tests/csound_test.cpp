@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -22,8 +21,6 @@
 
 namespace {
 
-constexpr double kSecondsPerBeat = 3.0;  // the scores' tempo statement, 20 beats a minute
-
 // What the probe printed, with Csound's own terminal escapes removed.
 struct ProbeOutput {
   std::vector<std::vector<double>> notes;     // p1 to p25 of each note, in order
@@ -39,21 +36,11 @@ std::vector<double> numbers_after(const std::string& line, const std::string& ta
   return values;
 }
 
-std::string lowercase(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
 ProbeOutput parse(const std::string& output) {
   ProbeOutput probe;
+  probe.complaints = complaints_in(output);
   std::istringstream in(output);
   for (std::string line; std::getline(in, line);) {
-    const std::string lower = lowercase(line);
-    if ((lower.find("error") != std::string::npos &&
-         line.find("0 errors in performance") == std::string::npos) ||
-        lower.find("warning") != std::string::npos) {
-      probe.complaints.push_back(line);
-    }
     if (line.find("NOTE ") != std::string::npos) {
       probe.notes.push_back(numbers_after(line, "NOTE "));
     } else if (line.find("FTLEN ") != std::string::npos) {
@@ -166,10 +153,7 @@ void check_bank(const bank_voices& voices) {
   const RunResult run = run_dx7sco(dir.path(), {"bank.syx"});
   ASSERT_EQ(run.status, 0) << run.output;
   for (std::size_t v = 0; v < voices.size(); ++v) {
-    char score[64];
-    std::snprintf(score, sizeof score, "patch%02zuALG%02u.sco", v + 1,
-                  voices[v].global.ALGORITHM + 1u);
-    check_score(dir.path(), score, voices[v]);
+    check_score(dir.path(), score_file(v + 1, voices[v].global.ALGORITHM + 1u), voices[v]);
   }
 }
 
