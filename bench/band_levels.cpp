@@ -78,4 +78,3 @@ double band_distance(const std::vector<double>& a, const std::vector<double>& b)
   }
   return count == 0 ? 0 : std::sqrt(sum / count);
 }
-

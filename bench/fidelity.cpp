@@ -217,7 +217,7 @@ void measure(Task& task, const std::string& build, const std::string& reference,
         " voice.sco >csound.log 2>&1");
   }
   task.result = band_distance(band_levels(read_samples(ours), kRate),
-                                band_levels(read_samples(theirs), kRate));
+                              band_levels(read_samples(theirs), kRate));
   if (const char* keep = std::getenv("KEEP")) {
     char name[128];
     std::snprintf(name, sizeof name, "/%s-%s-%d-%d", stem.c_str(), task.whole ? "csd" : "sco",
