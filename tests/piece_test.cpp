@@ -194,7 +194,7 @@ TEST(Piece, AVoiceSoundsInAPieceAsInItsOwnDocument) {
       {"sr = 96000\nksmps = 10\nnchnls = 1\n0dbfs = 32768\n"},
   };
   // Piano, brass, organ, pad, and a wind made of feedback noise.
-  for (const std::size_t voice : {0, 12, 18, 26, 30}) {
+  for (const std::size_t voice : {0u, 12u, 18u, 26u, 30u}) {
     SCOPED_TRACE(std::string(demo[voice].name, kNameSize));
     const std::vector<Note> note = {{0, 3, 8.00, 100}};
     const std::vector<Render> own = render_all({{document_for(demo[voice], note), 0, ""}});
