@@ -339,10 +339,10 @@ TEST(CommandLine, SaysWhenAFolderKeepsScoresOfAnotherConversion) {
 
 // The listing line of voice `v` (0..) of a bank on `algorithm` named `name`.
 std::string listed(int v, int algorithm, const std::string& name) {
-  char score[32];
-  std::snprintf(score, sizeof score, "patch%02dALG%02d.sco", v + 1, algorithm);
+  const std::string score =
+      score_file(static_cast<std::size_t>(v + 1), static_cast<unsigned>(algorithm));
   char line[64];
-  std::snprintf(line, sizeof line, "%-18s %3d  %s\n", score, algorithm, name.c_str());
+  std::snprintf(line, sizeof line, "%-18s %3d  %s\n", score.c_str(), algorithm, name.c_str());
   return line;
 }
 

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -18,11 +17,9 @@
 #include "examples/bank_maker.h"
 #include "examples/demo_voices.h"
 #include "run_helpers.h"
+#include "score/instrument_fields.h"
 
 namespace {
-
-constexpr int kFirstOperatorTable = 12;
-constexpr double kSecondsPerBeat = 3.0;  // the scores' tempo statement, 20 beats a minute
 
 // What the probe printed, with Csound's own terminal escapes removed.
 struct ProbeOutput {
@@ -39,21 +36,11 @@ std::vector<double> numbers_after(const std::string& line, const std::string& ta
   return values;
 }
 
-std::string lowercase(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
 ProbeOutput parse(const std::string& output) {
   ProbeOutput probe;
+  probe.complaints = complaints_in(output);
   std::istringstream in(output);
   for (std::string line; std::getline(in, line);) {
-    const std::string lower = lowercase(line);
-    if ((lower.find("error") != std::string::npos &&
-         line.find("0 errors in performance") == std::string::npos) ||
-        lower.find("warning") != std::string::npos) {
-      probe.complaints.push_back(line);
-    }
     if (line.find("NOTE ") != std::string::npos) {
       probe.notes.push_back(numbers_after(line, "NOTE "));
     } else if (line.find("FTLEN ") != std::string::npos) {
@@ -113,23 +100,30 @@ void check_score(const std::string& dir, const std::string& score, const voice_f
                                       {13, 32}, {14, 32}, {15, 32}, {16, 32}, {17, 32}};
   EXPECT_EQ(probe.lengths, lengths);
 
+  // What every note carries from p6 on, by p-field.
   const dx7_globals& g = voice.global;
-  const std::vector<unsigned> carried = {
-      0, g.LFO_DELAY, g.LF_PT_MOD_DEP, g.LFO_SPEED, 12, 13, 14, 15, 16, 17, 2, 4000, 3, 8, 4, 6, 10,
-      9, 11,          g.FEEDBACK};
+  std::map<int, double> carried = {{6, 0},
+                                   {kLfoDelayField, g.LFO_DELAY},
+                                   {kPitchDepthField, g.LF_PT_MOD_DEP},
+                                   {kLfoSpeedField, g.LFO_SPEED},
+                                   {kFeedbackField, g.FEEDBACK}};
+  for (int op = 0; op < 6; ++op) carried[kFirstOperatorField + op] = kFirstOperatorTable + op;
+  for (std::size_t i = 0; i < std::size(kSharedFieldValues); ++i) {
+    carried[kFirstSharedField + static_cast<int>(i)] = kSharedFieldValues[i];
+  }
+  ASSERT_EQ(carried.size(), static_cast<std::size_t>(kStatementFields - 5));
   ASSERT_EQ(probe.notes.size(), std::size(kPhrase));
   for (std::size_t n = 0; n < probe.notes.size(); ++n) {
     const std::vector<double>& p = probe.notes[n];
     const std::string note = "note " + std::to_string(n + 1);
-    ASSERT_EQ(p.size(), 25u) << note;
+    ASSERT_EQ(p.size(), static_cast<std::size_t>(kStatementFields)) << note;
     expect_near(p[0], kPhrase[n].p1, note + " p1");
     expect_near(p[1], kPhrase[n].start * kSecondsPerBeat, note + " p2");
     expect_near(p[2], kPhrase[n].length * kSecondsPerBeat, note + " p3");
-    expect_near(p[3], kPhrase[n].pitch, note + " p4");
-    expect_near(p[4], kPhrase[n].velocity, note + " p5");
-    for (int field = 6; field <= 25; ++field) {
-      expect_near(p[static_cast<std::size_t>(field - 1)],
-                  carried[static_cast<std::size_t>(field - 6)],
+    expect_near(p[kPitchField - 1], kPhrase[n].pitch, note + " p4");
+    expect_near(p[kVelocityField - 1], kPhrase[n].velocity, note + " p5");
+    for (const auto& [field, value] : carried) {
+      expect_near(p[static_cast<std::size_t>(field - 1)], value,
                   note + " p" + std::to_string(field));
     }
   }
@@ -159,10 +153,7 @@ void check_bank(const bank_voices& voices) {
   const RunResult run = run_dx7sco(dir.path(), {"bank.syx"});
   ASSERT_EQ(run.status, 0) << run.output;
   for (std::size_t v = 0; v < voices.size(); ++v) {
-    char score[64];
-    std::snprintf(score, sizeof score, "patch%02zuALG%02u.sco", v + 1,
-                  voices[v].global.ALGORITHM + 1u);
-    check_score(dir.path(), score, voices[v]);
+    check_score(dir.path(), score_file(v + 1, voices[v].global.ALGORITHM + 1u), voices[v]);
   }
 }
 

@@ -3,7 +3,6 @@
 // earlier run, with failures, obstacles and signals along the way.
 #include <dirent.h>
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,6 +25,7 @@
 #include "examples/bank_maker.h"
 #include "examples/demo_voices.h"
 #include "run_helpers.h"
+#include "small_filesystem.h"
 
 namespace {
 
@@ -48,10 +48,8 @@ Bytes old_bank() {
 
 // The file name of score n (1..32) of the bank a run converts.
 std::string score_name(int n) {
-  char name[32];
-  std::snprintf(name, sizeof name, "patch%02dALG%02u.sco", n,
-                demo_voices()[static_cast<std::size_t>(n - 1)].global.ALGORITHM + 1u);
-  return name;
+  return score_file(static_cast<std::size_t>(n),
+                    demo_voices()[static_cast<std::size_t>(n - 1)].global.ALGORITHM + 1u);
 }
 
 // The same name as a regular expression.
@@ -196,25 +194,6 @@ std::function<RunResult(Folder&)> signalled(int signal_number) {
   };
 }
 
-// A tmpfs of `bytes`, mounted for the test and unmounted after it.
-class SmallFilesystem {
- public:
-  SmallFilesystem(const std::string& path, std::size_t bytes) : path_(path) {
-    const std::string options = "size=" + std::to_string(bytes);
-    mounted_ = mount("tmpfs", path.c_str(), "tmpfs", 0, options.c_str()) == 0;
-  }
-  ~SmallFilesystem() {
-    if (mounted_) umount(path_.c_str());
-  }
-  SmallFilesystem(const SmallFilesystem&) = delete;
-  SmallFilesystem& operator=(const SmallFilesystem&) = delete;
-  bool mounted() const { return mounted_; }
-
- private:
-  std::string path_;
-  bool mounted_;
-};
-
 std::size_t pages(std::size_t bytes) {
   const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
   return (bytes + page - 1) / page;
@@ -228,17 +207,19 @@ enum class After {
   kFirstFourNew,  // a rename failed at score 5: scores 1 to 4 are new
 };
 
-TEST(DataSafety, ARunReplacesEveryScoreOrChangesNothing) {
-  const bool traced = strace_installed();
-  const struct {
-    const char* what;
-    bool needs_strace;
-    std::function<void(Folder&)> prepare;  // puts an obstacle in place
-    std::function<RunResult(Folder&)> run;
-    int status;
-    std::string output;  // a regular expression
-    After after;
-  } cases[] = {
+// One run against an obstacle or a fault, and what it must leave.
+struct SafetyCase {
+  const char* what;
+  bool needs_strace;                     // the fault is injected, or the run slowed, by strace
+  std::function<void(Folder&)> prepare;  // puts an obstacle in place
+  std::function<RunResult(Folder&)> run;
+  int status;
+  std::string output;  // a regular expression
+  After after;
+};
+
+const std::vector<SafetyCase>& safety_cases() {
+  static const std::vector<SafetyCase> cases = {
       {"each score is over the file-size limit", false, [](Folder&) {},
        [](Folder& f) { return run_dx7sco(f.dir.path(), {"bank.syx"}, 1000); }, 1,
        "Couldn't write " + score_pattern(1) + "\n", After::kUnchanged},
@@ -305,47 +286,73 @@ TEST(DataSafety, ARunReplacesEveryScoreOrChangesNothing) {
            "\\.\\d+\\.tmp\n",
        After::kUnchanged},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    if (c.needs_strace && !traced) {
-      std::printf("strace is not installed: not tried: %s\n", c.what);
-      continue;
+  return cases;
+}
+
+// Runs `c` in a fresh folder and checks the status, the output and what
+// the folder holds after it.
+void check_safety_case(const SafetyCase& c) {
+  SCOPED_TRACE(c.what);
+  Folder folder;
+  c.prepare(folder);
+  const Files before = folder.contents();
+  const RunResult run = c.run(folder);
+  EXPECT_EQ(run.status, c.status) << run.output << run.errors;
+  EXPECT_TRUE(std::regex_match(run.output, std::regex(c.output))) << run.output;
+  const Bytes bank = new_bank();
+  EXPECT_EQ(read_file(folder.path("bank.syx")), std::string(bank.begin(), bank.end()));
+  Files after = folder.contents();
+  if (c.output.find("remove") != std::string::npos) {
+    // The temporary file that could not be removed stays, as reported.
+    for (auto it = after.begin(); it != after.end();) {
+      it = is_temp_file(it->first) ? after.erase(it) : std::next(it);
     }
-    Folder folder;
-    c.prepare(folder);
-    const Files before = folder.contents();
-    const RunResult run = c.run(folder);
-    EXPECT_EQ(run.status, c.status) << run.output << run.errors;
-    EXPECT_TRUE(std::regex_match(run.output, std::regex(c.output))) << run.output;
-    const Bytes bank = new_bank();
-    EXPECT_EQ(read_file(folder.path("bank.syx")), std::string(bank.begin(), bank.end()));
-    Files after = folder.contents();
-    if (c.output.find("remove") != std::string::npos) {
-      // The temporary file that could not be removed stays, as reported.
-      for (auto it = after.begin(); it != after.end();) {
-        it = is_temp_file(it->first) ? after.erase(it) : std::next(it);
-      }
+  }
+  switch (c.after) {
+    case After::kUnchanged:
+      EXPECT_EQ(after, before);
+      break;
+    case After::kReplaced:
+      EXPECT_EQ(after, folder.new_scores);
+      break;
+    case After::kLinkKept: {
+      Files expected = folder.new_scores;
+      expected["kept"] = folder.old_scores.at(score_name(9));
+      EXPECT_EQ(after, expected);
+      break;
     }
-    switch (c.after) {
-      case After::kUnchanged:
-        EXPECT_EQ(after, before);
-        break;
-      case After::kReplaced:
-        EXPECT_EQ(after, folder.new_scores);
-        break;
-      case After::kLinkKept: {
-        Files expected = folder.new_scores;
-        expected["kept"] = folder.old_scores.at(score_name(9));
-        EXPECT_EQ(after, expected);
-        break;
-      }
-      case After::kFirstFourNew: {
-        Files expected = folder.old_scores;
-        for (int n = 1; n <= 4; ++n) expected[score_name(n)] = folder.new_scores.at(score_name(n));
-        EXPECT_EQ(after, expected);
-        break;
-      }
+    case After::kFirstFourNew: {
+      Files expected = folder.old_scores;
+      for (int n = 1; n <= 4; ++n) expected[score_name(n)] = folder.new_scores.at(score_name(n));
+      EXPECT_EQ(after, expected);
+      break;
     }
+  }
+}
+
+TEST(DataSafety, ARunReplacesEveryScoreOrChangesNothing) {
+  for (const SafetyCase& c : safety_cases()) {
+    if (!c.needs_strace) check_safety_case(c);
+  }
+}
+
+// The cases that need strace: skipped without it, or failed where
+// DX7SCO_REQUIRE_STRACE=1 (the CI test presets set it).
+TEST(DataSafety, ARunUnderInjectedFaultsAndSignalsReplacesEveryScoreOrChangesNothing) {
+  if (!strace_installed()) {
+    std::string untried;
+    for (const SafetyCase& c : safety_cases()) {
+      if (c.needs_strace) untried += std::string("\n  ") + c.what;
+    }
+    const char* required = std::getenv("DX7SCO_REQUIRE_STRACE");
+    if (required != nullptr && std::string(required) == "1") {
+      FAIL() << "strace is not installed, and DX7SCO_REQUIRE_STRACE=1 requires it; not tried:"
+             << untried;
+    }
+    GTEST_SKIP() << "strace is not installed; not tried:" << untried;
+  }
+  for (const SafetyCase& c : safety_cases()) {
+    if (c.needs_strace) check_safety_case(c);
   }
 }
 
@@ -465,24 +472,6 @@ TEST(DataSafety, ABankIsNeverReplacedByItsOwnOutput) {
   }
 }
 
-// Starts the converter in `dir` without waiting for it.
-pid_t start_dx7sco(const std::string& dir, const char* bank) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(dir.c_str()) != 0) _exit(126);
-    execl(DX7SCO_BINARY, DX7SCO_BINARY, bank, static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  return pid;
-}
-
-int wait_for(pid_t pid) {
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  return status;
-}
-
 // Every file in the folder is a complete score of one of the two banks,
 // or a temporary file that a killed run left.
 void expect_only_complete_scores(const Folder& folder) {
@@ -498,7 +487,7 @@ TEST(DataSafety, AKilledRunLeavesNoDamagedScore) {
   std::mt19937 random(20261222);
   std::uniform_int_distribution<int> microseconds(0, 4000);
   for (int round = 0; round < 30; ++round) {
-    const pid_t pid = start_dx7sco(folder.dir.path(), "bank.syx");
+    const pid_t pid = start_dx7sco(folder.dir.path(), {"bank.syx"});
     std::this_thread::sleep_for(std::chrono::microseconds(microseconds(random)));
     kill(pid, SIGKILL);
     (void)wait_for(pid);
@@ -511,7 +500,7 @@ TEST(DataSafety, ConcurrentRunsInOneFolderEachWriteWholeScores) {
   write_file(folder.path("old.syx"), old_bank());
   std::vector<pid_t> runs;
   for (int i = 0; i < 8; ++i) {
-    runs.push_back(start_dx7sco(folder.dir.path(), i % 2 == 0 ? "bank.syx" : "old.syx"));
+    runs.push_back(start_dx7sco(folder.dir.path(), {i % 2 == 0 ? "bank.syx" : "old.syx"}));
   }
   for (const pid_t pid : runs) {
     const int status = wait_for(pid);

@@ -20,17 +20,16 @@
 
 namespace {
 
-constexpr double kSecondsPerBeat = 3.0;  // the scores' tempo statement, 20 beats a minute
-constexpr double kHeld = 3.0;            // seconds the key is down
-constexpr double kBlock = 0.05;          // seconds over which a level is measured
-constexpr double kLowEdge = 500;         // Hz: a bass keeps most of its energy below
-constexpr double kHighEdge = 16000;      // Hz: above it, no voice may put much energy
-constexpr double kMostEnergy = 0.5;      // share of a bass's energy below kLowEdge, at least
-constexpr double kLittleEnergy = 0.01;   // share of any voice's energy above kHighEdge, at most
-constexpr double kLoudest = -3;          // dBFS: the peak of a note, at most
-constexpr double kSoftest = -20;         // dBFS: and at least
-constexpr double kPercussiveFall = 20;   // dB below its loudest by key-up, at least
-constexpr double kSustainedBand = 6;     // dB below its loudest while held, at most
+constexpr double kHeld = 3.0;           // seconds the key is down
+constexpr double kBlock = 0.05;         // seconds over which a level is measured
+constexpr double kLowEdge = 500;        // Hz: a bass keeps most of its energy below
+constexpr double kHighEdge = 16000;     // Hz: above it, no voice may put much energy
+constexpr double kMostEnergy = 0.5;     // share of a bass's energy below kLowEdge, at least
+constexpr double kLittleEnergy = 0.01;  // share of any voice's energy above kHighEdge, at most
+constexpr double kLoudest = -3;         // dBFS: the peak of a note, at most
+constexpr double kSoftest = -20;        // dBFS: and at least
+constexpr double kPercussiveFall = 20;  // dB below its loudest by key-up, at least
+constexpr double kSustainedBand = 6;    // dB below its loudest while held, at most
 
 // What a family's voices do while the key is down.
 enum class Held {

@@ -179,14 +179,6 @@ TEST(FileScan, ConvertsOnlyFilesThatHoldVoices) {
   }
 }
 
-// The name of the score of voice `number` (1..) on `algorithm` (1..), the
-// voice numbers of its file taking `width` digits.
-std::string score_file(std::size_t number, unsigned algorithm, int width) {
-  char name[64];
-  std::snprintf(name, sizeof name, "patch%0*zuALG%02u.sco", width, number, algorithm);
-  return name;
-}
-
 TEST(FileScan, ConvertsEveryVoiceOfTheFullestFiles) {
   const bank_voices voices = random_voices(8);
   const Bytes bank = make_dump(voices);
@@ -230,31 +222,73 @@ TEST(FileScan, ConvertsEveryVoiceOfTheFullestFiles) {
   }
 }
 
-TEST(FileScan, RefusesAFileItCannotConvertWhole) {
+// `size` bytes that open as a Yamaha message does, F0 43, then zeros.
+Bytes yamaha(std::size_t size) {
+  Bytes bytes(size, 0);
+  if (size > 0) bytes[0] = kSysexStart;
+  if (size > 1) bytes[1] = 0x43;
+  return bytes;
+}
+
+TEST(FileScan, RefusesWhatItCannotConvertAndLeavesTheFolderAlone) {
   const Bytes a = random_bank(5);
   const Bytes voice = make_single_voice_dump(random_voices(6)[0]);
   const struct {
-    Bytes file;
+    std::vector<std::string> args;
+    Bytes bank;  // written as bank.syx when it is the argument
     std::string output;
   } cases[] = {
+      // No argument at all.
+      {{}, {}, "Cannot open file (null)\n"},
+      // A path that does not exist.
+      {{"missing.syx"}, {}, "Cannot open file missing.syx\n"},
+      // A directory opens but cannot be read.
+      {{"."}, {}, "Cannot read file .\n"},
+      // An empty file, and files that open like no dump, of any size up
+      // to a bank's: no DX7 dump is in them.
+      {{"bank.syx"}, Bytes(0), "File bank.syx holds no DX7 voice dump\n"},
+      {{"bank.syx"}, Bytes(1), "File bank.syx holds no DX7 voice dump\n"},
+      {{"bank.syx"}, Bytes(133), "File bank.syx holds no DX7 voice dump\n"},
+      {{"bank.syx"}, Bytes(4095), "File bank.syx holds no DX7 voice dump\n"},
+      {{"bank.syx"}, Bytes(4101), "File bank.syx holds no DX7 voice dump\n"},
+      {{"bank.syx"}, Bytes(4102), "File bank.syx holds no DX7 voice dump\n"},
+      // A Yamaha message too short for the first voice, down to its first byte.
+      {{"bank.syx"}, yamaha(1), "File bank.syx holds no DX7 voice dump\n"},
+      {{"bank.syx"}, yamaha(2), "Bank bank.syx ends before voice 1 is complete\n"},
+      {{"bank.syx"}, yamaha(5), "Bank bank.syx ends before voice 1 is complete\n"},
+      {{"bank.syx"}, yamaha(6), "Bank bank.syx ends before voice 1 is complete\n"},
+      {{"bank.syx"}, yamaha(133), "Bank bank.syx ends before voice 1 is complete\n"},
+      // The header and exactly one voice.
+      {{"bank.syx"}, yamaha(134), "Bank bank.syx ends before voice 2 is complete\n"},
+      // One byte short of 32 voices behind the header.
+      {{"bank.syx"}, yamaha(4101), "Bank bank.syx ends before voice 32 is complete\n"},
+      // 4096 bytes that open like a dump are a dump cut short, not bare voices.
+      {{"bank.syx"}, yamaha(4096), "Bank bank.syx ends before voice 32 is complete\n"},
       // The second bank ends inside its voice 24, voice 56 of the file.
-      {join({a, first(a, kHeaderSize + 23 * kVoiceSize + 100)}),
+      {{"bank.syx"},
+       join({a, first(a, kHeaderSize + 23 * kVoiceSize + 100)}),
        "Bank bank.syx ends before voice 56 is complete\n"},
       // Voice 33 is a single voice cut short.
-      {join({a, first(voice, 100)}), "Bank bank.syx ends before voice 33 is complete\n"},
+      {{"bank.syx"},
+       join({a, first(voice, 100)}),
+       "Bank bank.syx ends before voice 33 is complete\n"},
       // A header and nothing after it.
-      {first(a, kHeaderSize), "Bank bank.syx ends before voice 1 is complete\n"},
+      {{"bank.syx"}, first(a, kHeaderSize), "Bank bank.syx ends before voice 1 is complete\n"},
       // One byte over the limit, though it starts with a good bank.
-      {join({a, Bytes(kMaxFileSize + 1 - a.size(), 0)}),
+      {{"bank.syx"},
+       join({a, Bytes(kMaxFileSize + 1 - a.size(), 0)}),
        "Bank bank.syx is larger than 1048576 bytes\n"},
   };
   for (const auto& c : cases) {
     TempDir dir;
-    write_file(dir / "bank.syx", c.file);
-    const RunResult run = run_dx7sco(dir.path(), {"bank.syx"});
+    if (!c.args.empty() && c.args[0] == "bank.syx") write_file(dir / "bank.syx", c.bank);
+    // A score of an earlier run stays as it is, and nothing is added.
+    write_file(dir / "patch01ALG01.sco", {'k', 'e', 'e', 'p'});
+    const Files before = list_dir(dir.path());
+    const RunResult run = run_dx7sco(dir.path(), c.args);
     EXPECT_EQ(run.output, c.output);
     EXPECT_EQ(run.status, 1) << c.output;
-    EXPECT_EQ(list_dir(dir.path()).size(), 1u) << c.output << "nothing is written";
+    EXPECT_EQ(list_dir(dir.path()), before) << c.output;
   }
 }
 

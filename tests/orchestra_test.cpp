@@ -7,16 +7,15 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "algorithm_chart.h"
 #include "bank/voice.h"
 #include "examples/bank_maker.h"
 #include "examples/demo_voices.h"
@@ -32,59 +31,6 @@ namespace {
 
 constexpr double kCent = 1.0 / 1200;  // in octaves
 constexpr int kOperators = static_cast<int>(kOperatorCount);
-
-// The algorithm chart of the instrument, written out here from the chart
-// itself rather than taken from the orchestra's table: links "from>to", the
-// carriers, and the operators the feedback runs through (the first one is
-// the one it goes into).
-struct ChartRow {
-  const char* links;
-  const char* carriers;
-  const char* feedback;
-};
-constexpr ChartRow kChart[32] = {
-    {"2>1 6>5 5>4 4>3", "1 3", "6"},     {"2>1 6>5 5>4 4>3", "1 3", "2"},
-    {"3>2 2>1 6>5 5>4", "1 4", "6"},     {"3>2 2>1 6>5 5>4", "1 4", "6 5 4"},
-    {"2>1 4>3 6>5", "1 3 5", "6"},       {"2>1 4>3 6>5", "1 3 5", "6 5"},
-    {"2>1 4>3 6>5 5>3", "1 3", "6"},     {"2>1 4>3 6>5 5>3", "1 3", "4"},
-    {"2>1 4>3 6>5 5>3", "1 3", "2"},     {"3>2 2>1 5>4 6>4", "1 4", "3"},
-    {"3>2 2>1 5>4 6>4", "1 4", "6"},     {"2>1 4>3 5>3 6>3", "1 3", "2"},
-    {"2>1 4>3 5>3 6>3", "1 3", "6"},     {"2>1 4>3 5>4 6>4", "1 3", "6"},
-    {"2>1 4>3 5>4 6>4", "1 3", "2"},     {"2>1 3>1 4>3 5>1 6>5", "1", "6"},
-    {"2>1 3>1 4>3 5>1 6>5", "1", "2"},   {"2>1 3>1 4>1 5>4 6>5", "1", "3"},
-    {"3>2 2>1 6>4 6>5", "1 4 5", "6"},   {"3>1 3>2 5>4 6>4", "1 2 4", "3"},
-    {"3>1 3>2 6>4 6>5", "1 2 4 5", "3"}, {"2>1 6>3 6>4 6>5", "1 3 4 5", "6"},
-    {"3>2 6>4 6>5", "1 2 4 5", "6"},     {"6>3 6>4 6>5", "1 2 3 4 5", "6"},
-    {"6>4 6>5", "1 2 3 4 5", "6"},       {"3>2 5>4 6>4", "1 2 4", "6"},
-    {"3>2 5>4 6>4", "1 2 4", "3"},       {"2>1 5>4 4>3", "1 3 6", "5"},
-    {"4>3 6>5", "1 2 3 5", "6"},         {"5>4 4>3", "1 2 3 6", "5"},
-    {"6>5", "1 2 3 4 5", "6"},           {"", "1 2 3 4 5 6", "6"},
-};
-
-std::vector<int> numbers(const char* text) {
-  std::vector<int> values;
-  for (const char* c = text; *c != '\0'; ++c) {
-    if (std::isdigit(static_cast<unsigned char>(*c)) != 0) values.push_back(*c - '0');
-  }
-  return values;
-}
-
-bool chart_carrier(int algorithm, int op) {
-  const std::vector<int> carriers = numbers(kChart[algorithm - 1].carriers);
-  return std::find(carriers.begin(), carriers.end(), op) != carriers.end();
-}
-
-bool chart_link(int algorithm, int from, int to) {
-  const std::vector<int> ends = numbers(kChart[algorithm - 1].links);  // from, to, from, to ...
-  for (std::size_t i = 0; i + 1 < ends.size(); i += 2) {
-    if (ends[i] == from && ends[i + 1] == to) return true;
-  }
-  return false;
-}
-
-int chart_feedback_target(int algorithm) {
-  return numbers(kChart[algorithm - 1].feedback)[0];
-}
 
 // The share of harmonics 2 to 8 in a tone at `f` Hz: their amplitudes'
 // root sum of squares over the fundamental's.
@@ -168,7 +114,7 @@ TEST(Orchestras, OnlyCarriersAreHeardAndOnlyTheFeedbackOperatorIsRich) {
         EXPECT_GT(rms(tone), 1e-3) << what << " is a carrier but silent";
         const bool rich = harmonic_share(tone, r.sound.rate, pitch_hz(8.00)) > 0.01;
         const bool feedback_here =
-            chart_feedback_target(a) == n && numbers(kChart[a - 1].feedback).size() == 1;
+            chart_feedback_target(a) == n && chart_feedback_path(a).size() == 1;
         EXPECT_EQ(rich, feedback_here)
             << what << ": harmonic share " << harmonic_share(tone, r.sound.rate, pitch_hz(8.00));
       } else {
@@ -680,9 +626,8 @@ TEST(Orchestras, EveryBankScoreRendersCleanlyBelowFullScale) {
     const RunResult run = run_dx7sco(dirs.back()->path(), {"bank.syx"});
     ASSERT_EQ(run.status, 0) << run.output;
     for (std::size_t v = 0; v < bank.voices.size(); ++v) {
-      char score[64];
       const int a = bank.voices[v].global.ALGORITHM + 1;
-      std::snprintf(score, sizeof score, "patch%02zuALG%02d.sco", v + 1, a);
+      const std::string score = score_file(v + 1, static_cast<unsigned>(a));
       jobs.push_back({score, a, dirs.back()->path()});
       names.push_back(std::string(bank.what) + " " + score);
     }

@@ -4,11 +4,9 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -91,22 +89,6 @@ std::string orchestra(int algorithm) {
   char name[32];
   std::snprintf(name, sizeof name, "/alg%02d.orc", algorithm);
   return ORCHESTRA_DIR + std::string(name);
-}
-
-std::vector<std::string> complaints_in(const std::string& log) {
-  std::vector<std::string> lines;
-  std::istringstream in(log);
-  for (std::string line; std::getline(in, line);) {
-    std::string lower = line;
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    const bool error = lower.find("error") != std::string::npos &&
-                       lower.find("0 errors in performance") == std::string::npos;
-    if (error || lower.find("warning") != std::string::npos ||
-        lower.find("out of range") != std::string::npos) {
-      lines.push_back(line);
-    }
-  }
-  return lines;
 }
 
 namespace {

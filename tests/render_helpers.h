@@ -7,9 +7,8 @@
 #include <vector>
 
 #include "examples/bank_maker.h"
+#include "run_helpers.h"
 #include "wav_measure.h"
-
-constexpr double kSecondsPerBeat = 3.0;  // the scores' tempo statement, 20 beats a minute
 
 // A voice on `algorithm` in which no operator is heard: every output level
 // 0, envelopes at once to 99 and held there, release to 0 at once, ratio 1,
@@ -58,9 +57,6 @@ struct Job {
 // Renders every job to 32-bit float WAV, so that nothing beyond full scale
 // is clipped away, as many at once as the machine has processors.
 std::vector<Render> render_all(const std::vector<Job>& jobs);
-
-// The lines of Csound's messages that report an error or a warning.
-std::vector<std::string> complaints_in(const std::string& log);
 
 // Checks that a render ran cleanly; false (with the reason reported) if not.
 bool clean(const Render& r, const std::string& what);

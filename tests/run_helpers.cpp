@@ -3,13 +3,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <stdexcept>
+#include <string_view>
 
 namespace fs = std::filesystem;
 
@@ -74,14 +78,33 @@ RunResult run_program(const std::string& dir, const std::vector<std::string>& ar
     result.output.append(buffer, static_cast<std::size_t>(n));
   }
   close(pipe_fds[0]);
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
+  const int status = wait_for(pid);
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   std::rewind(errors);
   for (int c; (c = std::fgetc(errors)) != EOF;) result.errors.push_back(static_cast<char>(c));
   std::fclose(errors);
   return result;
+}
+
+pid_t start_dx7sco(const std::string& dir, std::initializer_list<const char*> args) {
+  // Built before the fork, as in run_program.
+  std::vector<char*> argv{const_cast<char*>(DX7SCO_BINARY)};
+  for (const char* arg : args) argv.push_back(const_cast<char*>(arg));
+  argv.push_back(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(126);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  return pid;
+}
+
+int wait_for(pid_t pid) {
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return status;
 }
 
 RunResult run_dx7sco(const std::string& dir, const std::vector<std::string>& args,
@@ -136,4 +159,50 @@ std::map<std::string, std::string> list_tree(const std::string& dir) {
     for (const auto& [path, contents] : inner) files[name + "/" + path] = contents;
   }
   return files;
+}
+
+std::string score_file(std::size_t number, unsigned algorithm, int width) {
+  char name[64];
+  std::snprintf(name, sizeof name, "patch%0*zuALG%02u.sco", width, number, algorithm);
+  return name;
+}
+
+namespace {
+
+// True for a count of none: "overall samples out of range:        0", its
+// digits perhaps among terminal escapes ("\x1b[m"), which are passed over.
+bool none_out_of_range(const std::string& lower) {
+  constexpr std::string_view kRange = "out of range:";
+  const std::size_t at = lower.find(kRange);
+  if (at == std::string::npos) return false;
+  bool digits = false;
+  for (std::size_t i = at + kRange.size(); i < lower.size(); ++i) {
+    if (lower[i] == '\x1b') {
+      while (i < lower.size() && lower[i] != 'm') ++i;
+      continue;
+    }
+    if (std::isdigit(static_cast<unsigned char>(lower[i])) == 0) continue;
+    if (lower[i] != '0') return false;
+    digits = true;
+  }
+  return digits;
+}
+
+}  // namespace
+
+std::vector<std::string> complaints_in(const std::string& log) {
+  std::vector<std::string> lines;
+  std::istringstream in(log);
+  for (std::string line; std::getline(in, line);) {
+    std::string lower = line;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const bool error = lower.find("error") != std::string::npos &&
+                       lower.find("0 errors in performance") == std::string::npos;
+    const bool out_of_range =
+        lower.find("out of range") != std::string::npos && !none_out_of_range(lower);
+    if (error || lower.find("warning") != std::string::npos || out_of_range) {
+      lines.push_back(line);
+    }
+  }
+  return lines;
 }

@@ -3,10 +3,16 @@
 #pragma once
 
 #include <sys/resource.h>
+#include <sys/types.h>
 
+#include <cstddef>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
+
+// The scores' tempo statement, "t 0 20": 20 beats a minute.
+constexpr double kSecondsPerBeat = 3.0;
 
 // A fresh directory under $TMPDIR (or /tmp), removed with its contents when
 // the object goes out of scope.
@@ -36,6 +42,13 @@ struct RunResult {
 RunResult run_program(const std::string& dir, const std::vector<std::string>& argv,
                       bool with_errors = false, rlim_t file_size_limit = RLIM_INFINITY);
 
+// Starts the converter in `dir` with `args` without waiting for it; the
+// process id, or -1 when it cannot be started.
+pid_t start_dx7sco(const std::string& dir, std::initializer_list<const char*> args);
+
+// Waits for the process `pid` and returns its waitpid status.
+int wait_for(pid_t pid);
+
 // Runs the converter in `dir` with `args`, its file size limited to
 // `file_size_limit` bytes with SIGXFSZ ignored.
 RunResult run_dx7sco(const std::string& dir, const std::vector<std::string>& args,
@@ -54,3 +67,11 @@ std::map<std::string, std::string> list_dir(const std::string& dir);
 // Every file below `dir`, by its path relative to `dir`, with its contents;
 // empty folders as "<dir>".
 std::map<std::string, std::string> list_tree(const std::string& dir);
+
+// The name of the score of voice `number` (1..) on `algorithm` (1..32), the
+// voice numbers of its file taking `width` digits: patch01ALG05.sco.
+std::string score_file(std::size_t number, unsigned algorithm, int width = 2);
+
+// The lines of a Csound log that report an error, a warning or values out
+// of range (a count of none is not a complaint).
+std::vector<std::string> complaints_in(const std::string& log);

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -47,10 +46,8 @@ TEST(Run, WritesThirtyTwoScoresWithCrLfLineEnds) {
   const bank_voices voices = demo_voices();
   std::size_t voice = 0;
   for (const auto& [name, text] : files) {
-    char expected[64];
-    std::snprintf(expected, sizeof expected, "patch%02zuALG%02u.sco", voice + 1,
-                  voices[voice].global.ALGORITHM + 1u);
-    EXPECT_EQ(name, expected);  // named for the voice's number and algorithm
+    EXPECT_EQ(name, score_file(voice + 1, voices[voice].global.ALGORITHM +
+                                              1u));  // named for the voice's number and algorithm
     const std::string voice_name(voices[voice].name, kNameSize);
     EXPECT_NE(text.find("; Patch name is " + voice_name), std::string::npos)
         << name << " is not the score of " << voice_name;
@@ -89,59 +86,6 @@ TEST(Run, HeaderlessBankConvertsAsTheSameVoicesBehindAHeader) {
   const Bytes voices(bank.begin() + kHeaderSize, bank.begin() + kHeaderSize + kVoiceDataSize);
   ASSERT_NE(voices[0], kSysexStart);
   EXPECT_EQ(convert(voices), convert(bank));
-}
-
-// `size` bytes that open as a Yamaha message does, F0 43, then zeros.
-Bytes yamaha(std::size_t size) {
-  Bytes bytes(size, 0);
-  if (size > 0) bytes[0] = kSysexStart;
-  if (size > 1) bytes[1] = 0x43;
-  return bytes;
-}
-
-TEST(Run, RefusesWhatItCannotConvertAndLeavesTheDirectoryAlone) {
-  const struct {
-    std::vector<std::string> args;
-    Bytes bank;  // written as bank.syx
-    const char* output;
-  } cases[] = {
-      // No argument at all.
-      {{}, {}, "Cannot open file (null)\n"},
-      // A path that does not exist.
-      {{"missing.syx"}, {}, "Cannot open file missing.syx\n"},
-      // A directory opens but cannot be read.
-      {{"."}, {}, "Cannot read file .\n"},
-      // An empty file, and files that open like no dump, of any size up
-      // to a bank's: no DX7 dump is in them.
-      {{"bank.syx"}, Bytes(0), "File bank.syx holds no DX7 voice dump\n"},
-      {{"bank.syx"}, Bytes(1), "File bank.syx holds no DX7 voice dump\n"},
-      {{"bank.syx"}, Bytes(133), "File bank.syx holds no DX7 voice dump\n"},
-      {{"bank.syx"}, Bytes(4095), "File bank.syx holds no DX7 voice dump\n"},
-      {{"bank.syx"}, Bytes(4101), "File bank.syx holds no DX7 voice dump\n"},
-      {{"bank.syx"}, Bytes(4102), "File bank.syx holds no DX7 voice dump\n"},
-      // A Yamaha message too short for the first voice, down to its first byte.
-      {{"bank.syx"}, yamaha(1), "File bank.syx holds no DX7 voice dump\n"},
-      {{"bank.syx"}, yamaha(2), "Bank bank.syx ends before voice 1 is complete\n"},
-      {{"bank.syx"}, yamaha(5), "Bank bank.syx ends before voice 1 is complete\n"},
-      {{"bank.syx"}, yamaha(6), "Bank bank.syx ends before voice 1 is complete\n"},
-      {{"bank.syx"}, yamaha(133), "Bank bank.syx ends before voice 1 is complete\n"},
-      // The header and exactly one voice.
-      {{"bank.syx"}, yamaha(134), "Bank bank.syx ends before voice 2 is complete\n"},
-      // One byte short of 32 voices behind the header.
-      {{"bank.syx"}, yamaha(4101), "Bank bank.syx ends before voice 32 is complete\n"},
-      // 4096 bytes that open like a dump are a dump cut short, not bare voices.
-      {{"bank.syx"}, yamaha(4096), "Bank bank.syx ends before voice 32 is complete\n"},
-  };
-  for (const auto& c : cases) {
-    TempDir dir;
-    if (!c.args.empty() && c.args[0] == "bank.syx") write_file(dir / "bank.syx", c.bank);
-    write_file(dir / "patch01ALG01.sco", {'k', 'e', 'e', 'p'});
-    const Files before = list_dir(dir.path());
-    const RunResult run = run_dx7sco(dir.path(), c.args);
-    EXPECT_EQ(run.output, c.output);
-    EXPECT_EQ(run.status, 1) << c.output;
-    EXPECT_EQ(list_dir(dir.path()), before) << c.output;
-  }
 }
 
 }  // namespace

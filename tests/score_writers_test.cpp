@@ -81,27 +81,39 @@ TEST_F(ScoreWriters, OperatorTablesPrintWholeFieldValues) {
             "        7   \r\n");
 }
 
+// The statement's fixed text, p10 to p24, is pinned by the fixture score
+// (Run.ScoreIsByteForByteTheHandWrittenOne); here, what each voice changes.
 TEST_F(ScoreWriters, InstrumentStatementCarriesTheVoiceWideValues) {
-  global.ALGORITHM = 4, global.LFO_SPEED = 34, global.FEEDBACK = 6;
-  printinstrument(fpout, "GLASSHARP2");
-  EXPECT_EQ(fpout.str(),
-            "t 0 20\r\n"
-            "i01 0 2.49 6.00 87 0 0 0 34 \r\n"
-            " 12 13 14 15 16 17 2 4000\r\n"
-            " 3 8 4 6 10 9 11 6\r\n"
-            "; Algorithm = 5\r\n"
-            "; Patch name is GLASSHARP2\r\n"
-            "\r\n");
-}
-
-TEST_F(ScoreWriters, InstrumentStatementKeepsLfoOrderAndFullAlgorithm) {
-  global.LFO_DELAY = 1, global.LF_PT_MOD_DEP = 2, global.LFO_SPEED = 3;
-  global.ALGORITHM = 255, global.FEEDBACK = 7;
-  printinstrument(fpout, "AB");
-  EXPECT_EQ(line_of(fpout.str(), 2), "i01 0 2.49 6.00 87 0 1 2 3 ");
-  EXPECT_EQ(line_of(fpout.str(), 4), " 3 8 4 6 10 9 11 7");
-  EXPECT_EQ(line_of(fpout.str(), 5), "; Algorithm = 256");
-  EXPECT_EQ(line_of(fpout.str(), 6), "; Patch name is AB");
+  const struct {
+    std::uint8_t lfo_delay, pitch_depth, lfo_speed, algorithm, feedback;
+    const char* name;
+    const char* first_line;  // line 2: p1 to p9
+    const char* third_line;  // line 4: up to p25, the feedback
+    const char* algorithm_line;
+    const char* name_line;
+  } cases[] = {
+      // The fixture's voice: algorithm byte 4 is algorithm 5.
+      {0, 0, 34, 4, 6, "GLASSHARP2", "i01 0 2.49 6.00 87 0 0 0 34 ", " 3 8 4 6 10 9 11 6",
+       "; Algorithm = 5", "; Patch name is GLASSHARP2"},
+      // Delay, depth and speed in that order; a damaged algorithm byte in full.
+      {1, 2, 3, 255, 7, "AB", "i01 0 2.49 6.00 87 0 1 2 3 ", " 3 8 4 6 10 9 11 7",
+       "; Algorithm = 256", "; Patch name is AB"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    global.LFO_DELAY = c.lfo_delay, global.LF_PT_MOD_DEP = c.pitch_depth;
+    global.LFO_SPEED = c.lfo_speed, global.ALGORITHM = c.algorithm, global.FEEDBACK = c.feedback;
+    fpout.clear();
+    printinstrument(fpout, c.name);
+    const std::string_view text = fpout.str();
+    EXPECT_EQ(line_count(text), 7u);
+    EXPECT_EQ(line_of(text, 1), "t 0 20");
+    EXPECT_EQ(line_of(text, 2), c.first_line);
+    EXPECT_EQ(line_of(text, 4), c.third_line);
+    EXPECT_EQ(line_of(text, 5), c.algorithm_line);
+    EXPECT_EQ(line_of(text, 6), c.name_line);
+    EXPECT_EQ(text.substr(text.size() - 4), "\r\n\r\n");  // an empty line ends it
+  }
 }
 
 TEST_F(ScoreWriters, NameCannotBreakALineAndEndsAtAZeroByte) {
@@ -145,21 +157,18 @@ TEST_F(ScoreWriters, NameCannotBreakALineAndEndsAtAZeroByte) {
   }
 }
 
+// The phrase's text is pinned by the fixture score and its notes, as Csound
+// reads them, by the Csound probe test; here, its form.
 TEST_F(ScoreWriters, BottomIsTheFixedPhraseAndTheEnd) {
   printbottom(fpout);
-  EXPECT_EQ(fpout.str(),
-            "i 1.1   1.00   2.54  6.07    87\r\n"
-            "i 1.2   2.00   2.16  6.08    75\r\n"
-            "i 1.3   2.49   2.20  7.03    90\r\n"
-            "i 1.4   3.01   2.20  7.04    74\r\n"
-            "i 1.5   3.50   2.18  7.11    90\r\n"
-            "i 1     4.01   2.15  8.00    75\r\n"
-            "i 1.1   4.24   2.13  8.07    69\r\n"
-            "i 1.2   4.50   2.07  8.08    72\r\n"
-            "i 1.3   4.72   2.09  9.03    90\r\n"
-            "i 1.4   4.98   2.16  9.00    79\r\n"
-            "f0         9                             ;allow for a 4-beat final decay.\r\n"
-            "e\r\n");
+  const std::string_view text = fpout.str();
+  EXPECT_EQ(line_count(text), 12u);  // ten notes, the wait and the end
+  for (int line = 1; line <= 10; ++line) {
+    EXPECT_EQ(line_of(text, line).rfind("i 1", 0), 0u) << "line " << line;
+  }
+  EXPECT_EQ(line_of(text, 11).rfind("f0 ", 0), 0u);
+  EXPECT_EQ(line_of(text, 12), "e");
+  EXPECT_EQ(text.substr(text.size() - 3), "e\r\n");  // nothing after the end
 }
 
 TEST_F(ScoreWriters, HeaderNamesTheAlgorithmAndTheVoice) {

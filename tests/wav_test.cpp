@@ -6,7 +6,6 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <sndfile.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,6 +25,7 @@
 #include "examples/bank_maker.h"
 #include "examples/demo_voices.h"
 #include "run_helpers.h"
+#include "small_filesystem.h"
 
 namespace {
 
@@ -193,25 +193,6 @@ TEST(Wav, AVoiceCsoundFailsOnChangesNoWavFile) {
   }
 }
 
-// A tmpfs of `bytes`, mounted for the test and unmounted after it.
-class SmallFilesystem {
- public:
-  SmallFilesystem(const std::string& path, std::size_t bytes) : path_(path) {
-    const std::string options = "size=" + std::to_string(bytes);
-    mounted_ = mount("tmpfs", path.c_str(), "tmpfs", 0, options.c_str()) == 0;
-  }
-  ~SmallFilesystem() {
-    if (mounted_) umount(path_.c_str());
-  }
-  SmallFilesystem(const SmallFilesystem&) = delete;
-  SmallFilesystem& operator=(const SmallFilesystem&) = delete;
-  bool mounted() const { return mounted_; }
-
- private:
-  std::string path_;
-  bool mounted_;
-};
-
 TEST(Wav, AFullDiskChangesNoWavFile) {
   Folder folder("small");
   const std::string small = folder.dir / "small";
@@ -247,12 +228,7 @@ TEST(Wav, ASignalWhileRenderingStopsItAndChangesNoWavFile) {
   for (const int signal_number : {SIGINT, SIGTERM}) {
     SCOPED_TRACE(strsignal(signal_number));
     Folder folder;
-    const pid_t pid = fork();
-    if (pid == 0) {
-      if (chdir(folder.dir.path().c_str()) != 0) _exit(126);
-      execl(DX7SCO_BINARY, DX7SCO_BINARY, "--wav", "bank.syx", static_cast<char*>(nullptr));
-      _exit(127);
-    }
+    const pid_t pid = start_dx7sco(folder.dir.path(), {"--wav", "bank.syx"});
     ASSERT_GT(pid, 0);
     // Signalled once Csound is writing sound, or when the run has ended.
     int status = 0;
@@ -261,8 +237,7 @@ TEST(Wav, ASignalWhileRenderingStopsItAndChangesNoWavFile) {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     kill(pid, signal_number);
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    status = wait_for(pid);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << status;
     EXPECT_EQ(folder.contents(folder.dir.path()), folder.earlier);
   }

@@ -1,6 +1,10 @@
 #include "csd/document.h"
 
+#include <string>
+
+#include "orchestra/algorithms.h"
 #include "orchestra/orchestra.h"
+#include "orchestra/voice_table.h"
 
 namespace {
 
@@ -13,15 +17,43 @@ void append_crlf(std::string& out, std::string_view text) {
   out.append(text);
 }
 
+// The orchestra of one algorithm around its voice table, with CR LF line
+// ends, as every document of that algorithm holds it.
+struct OrchestraFrame {
+  std::string head;
+  std::string tail;
+};
+
+// The frame of algorithm `number` (1..32), made the first time a document of it is
+// written and then reused for the rest of the run. Documents are written
+// by one thread.
+const OrchestraFrame& frame_of(int number) {
+  static OrchestraFrame frames[kAlgorithmCount];
+  (void)algorithm(number);  // throws std::out_of_range for any other number
+  OrchestraFrame& frame = frames[number - 1];
+  if (frame.head.empty()) {
+    std::string lf;
+    write_orchestra_head(lf, number);
+    append_crlf(frame.head, lf);
+    lf.clear();
+    write_orchestra_tail(lf, number);
+    append_crlf(frame.tail, lf);
+  }
+  return frame;
+}
+
 }  // namespace
 
 void write_csd(std::string& out, std::string_view wav, int algorithm, std::string_view score) {
-  std::string orchestra;
-  write_orchestra(orchestra, algorithm, VoiceValues::kCurrentVoice);
+  const OrchestraFrame& frame = frame_of(algorithm);
+  std::string table;
+  write_voice_table(table, kVoiceTableName);
   // -d: no table displays; -W: a WAV file.
   out.append("<CsoundSynthesizer>\r\n<CsOptions>\r\n-d -W -o ");
   out.append(wav).append("\r\n</CsOptions>\r\n<CsInstruments>\r\n");
-  append_crlf(out, orchestra);
+  out.append(frame.head);
+  append_crlf(out, table);
+  out.append(frame.tail);
   out.append("</CsInstruments>\r\n<CsScore>\r\n");
   out.append(score);
   out.append("</CsScore>\r\n</CsoundSynthesizer>\r\n");

@@ -202,6 +202,12 @@ bool write_scores(const char* path, const FileScan& scan, const Destination& to,
     file_name(out, number, scan, options);
     fpout.clear();
     printscore(fpout, name);
+    // A score has a bounded size, far below the stream's capacity; were it
+    // ever cut short, it is not written.
+    if (fpout.bad()) {
+      report_failure("Couldn't write %s%s\n", prefix.c_str(), out);
+      return false;
+    }
     const std::string_view score = fpout.str();
     if (!options.csd && !options.wav) return replacement.add(out, score);
     char wav[kScoreNameSize];

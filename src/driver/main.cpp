@@ -15,7 +15,7 @@
 #include "driver/convert.h"
 #include "driver/messages.h"
 #include "driver/options.h"
-#include "driver/temp_files.h"
+#include "driver/replacement.h"
 #include "render/csound_library.h"
 
 #ifndef DX7SCO_VERSION

@@ -6,14 +6,14 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
+#include <charconv>
+#include <csignal>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 #include "bank/sysex.h"
 #include "driver/messages.h"
-#include "driver/temp_files.h"
-#include "score/number_text.h"
 #include "score/score.h"
 
 // The protocol, per score: one exclusive create of the temporary file, one
@@ -32,16 +32,55 @@ namespace {
 // killed may hold the first, since process ids are reused.
 constexpr int kNameAttempts = 16;
 
-// Slot i holds the name of the score whose temporary file is in slot i of
-// the registry of temporary files.
-// A name too long for its slot (an orchestra named after its bank) leaves
-// the slot empty and lives in the replacement's long_name_.
-char scores[kMaxVoicesPerFile][kScoreNameSize];
-// The temporary file of such a name is named after this instead.
+// Characters of the longest process id, as a long long with its sign, and
+// of the highest attempt.
+constexpr std::size_t kMaxPidSize = std::numeric_limits<long long>::digits10 + 2;
+constexpr std::size_t kMaxAttemptSize = 2;
+static_assert(kNameAttempts < 100, "an attempt takes two digits at most");
+// Room for a score's name, ".PID-K.tmp" and the terminator.
+constexpr std::size_t kTempNameSize =
+    kScoreNameSize + sizeof '.' + kMaxPidSize + sizeof '-' + kMaxAttemptSize + sizeof ".tmp";
+
+// The names of one replacement, slot k for the k-th file added: the
+// temporary file and the score it becomes. A score's name too long for its
+// slot (an orchestra named after its bank) leaves `final` empty and lives
+// in the replacement's long_name_; its temporary file is named after
+// kLongNameStandIn instead. The signal handler reads `temp`, so the slots
+// are in static storage.
+struct Slot {
+  char temp[kTempNameSize];
+  char final[kScoreNameSize];
+};
+Slot slots[kMaxVoicesPerFile];
 constexpr std::string_view kLongNameStandIn = "dx7sco-output";
-static_assert(kTempNameSize >=
-                  kScoreNameSize + sizeof '.' + kMaxDecimalSize + sizeof '-' + 2 + sizeof ".tmp",
-              "every temporary name fits");
+
+// Slots [first_armed, armed_count) in `armed_folder` (AT_FDCWD or an open folder)
+// name files that a signal removes. Arming a slot before its file is
+// created leaves no moment at which an interrupted run could leave the
+// file behind.
+volatile std::sig_atomic_t armed_folder = AT_FDCWD;
+volatile std::sig_atomic_t first_armed = 0;
+volatile std::sig_atomic_t armed_count = 0;
+
+constexpr int kRemovingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+// Only async-signal-safe calls: unlinkat, signal, raise.
+extern "C" void remove_and_end(int signal_number) {
+  for (std::sig_atomic_t i = first_armed; i < armed_count; ++i) {
+    (void)unlinkat(armed_folder, slots[i].temp, 0);  // nothing can be reported from here
+  }
+  (void)std::signal(signal_number, SIG_DFL);
+  // Blocked while this handler runs; delivered, and fatal, when it returns.
+  (void)std::raise(signal_number);
+}
+
+void arm(std::size_t count) {
+  armed_count = static_cast<std::sig_atomic_t>(count);
+}
+
+void disarm_before(std::size_t first) {
+  first_armed = static_cast<std::sig_atomic_t>(first);
+}
 
 bool write_all(int fd, const char* data, std::size_t size) {
   while (size > 0) {
@@ -54,19 +93,23 @@ bool write_all(int fd, const char* data, std::size_t size) {
   return true;
 }
 
+// Writes `value` in decimal at `out`, before `last`; returns the end.
+char* write_number(char* out, char* last, long long value) {
+  return std::to_chars(out, last, value).ptr;
+}
+
 // Names the temporary file of `score` for this process and `attempt`:
 // "patch01ALG05.sco.4711.tmp", then "patch01ALG05.sco.4711-1.tmp" and so on.
-// Neither a score nor another run's file can have such a name. Built by
-// hand: printf would cost more than writing the score.
+// Neither a score nor another run's file can have such a name.
 void temp_name(char* out, std::string_view score, long long pid, int attempt) {
   std::memcpy(out, score.data(), score.size());  // scores are short: all fits
-  const std::size_t length = score.size();
-  char* end = out + length;
+  char* const last = out + kTempNameSize;
+  char* end = out + score.size();
   *end++ = '.';
-  end = write_decimal(end, pid);
+  end = write_number(end, last, pid);
   if (attempt > 0) {
     *end++ = '-';
-    end = write_decimal(end, attempt);
+    end = write_number(end, last, attempt);
   }
   std::memcpy(end, ".tmp", sizeof ".tmp");
 }
@@ -105,9 +148,22 @@ std::size_t score_number(const char* name, std::string_view extension, std::size
 
 }  // namespace
 
+void install_signal_handlers() {
+  // These calls cannot fail for valid signal numbers.
+  (void)std::signal(SIGPIPE, SIG_IGN);
+  (void)std::signal(SIGXFSZ, SIG_IGN);
+  struct sigaction action = {};
+  action.sa_handler = remove_and_end;
+  (void)sigemptyset(&action.sa_mask);
+  for (const int s : kRemovingSignals) (void)sigaddset(&action.sa_mask, s);
+  for (const int s : kRemovingSignals) (void)sigaction(s, &action, nullptr);
+}
+
 Replacement::Replacement(int dir, std::string shown)
     : dir_(dir), shown_(std::move(shown)), pid_(getpid()) {
-  temp_files::reset(dir);
+  armed_count = 0;
+  first_armed = 0;
+  armed_folder = dir;
 }
 
 Replacement::~Replacement() {
@@ -115,12 +171,7 @@ Replacement::~Replacement() {
 }
 
 int Replacement::create(const char* score) {
-  const std::size_t slot = added_;
-  if (slot == kMaxVoicesPerFile) {  // no accepted file holds more voices
-    (void)std::fprintf(stderr, "dx7sco: %s%s: more than %zu files in one run\n", shown_.c_str(),
-                       score, kMaxVoicesPerFile);
-    return -1;
-  }
+  const std::size_t slot = added_;  // below kMaxVoicesPerFile: see add()
   const std::size_t length = std::strlen(score);
   const bool fits = length < kScoreNameSize;
   if (!fits && !long_name_.empty()) {  // callers write one long name at most
@@ -128,26 +179,26 @@ int Replacement::create(const char* score) {
     return -1;
   }
   const std::string_view stem = fits ? std::string_view(score, length) : kLongNameStandIn;
-  char* name = temp_files::name(slot);
+  char* name = slots[slot].temp;
   int fd = -1;
   for (int attempt = 0; fd < 0 && attempt < kNameAttempts; ++attempt) {
-    temp_files::arm(slot);
+    arm(slot);
     temp_name(name, stem, pid_, attempt);
-    temp_files::arm(slot + 1);
+    arm(slot + 1);
     // 0666 less the umask, as for any new file; O_EXCL never opens what is
     // already there, be it a link, a FIFO or another run's file.
     fd = openat(dir_, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno != EEXIST) break;
   }
   if (fd < 0) {
-    temp_files::arm(slot);
+    arm(slot);
     report_failure("Couldn't open %s%s\n", shown_.c_str(), score);
     return -1;
   }
   if (fits) {
-    std::memcpy(scores[slot], score, length + 1);
+    std::memcpy(slots[slot].final, score, length + 1);
   } else {
-    scores[slot][0] = '\0';
+    slots[slot].final[0] = '\0';
     long_name_ = score;
   }
   ++added_;
@@ -168,13 +219,13 @@ bool Replacement::add(const char* score, std::string_view text) {
 const char* Replacement::reserve(const char* score) {
   const int fd = create(score);
   if (fd < 0) return nullptr;
-  if (close(fd) == 0) return temp_files::name(added_ - 1);
+  if (close(fd) == 0) return slots[added_ - 1].temp;
   report_failure("Couldn't write %s%s\n", shown_.c_str(), score);
   return nullptr;
 }
 
 const char* Replacement::final_name(std::size_t slot) const {
-  return scores[slot][0] != '\0' ? scores[slot] : long_name_.c_str();
+  return slots[slot].final[0] != '\0' ? slots[slot].final : long_name_.c_str();
 }
 
 std::size_t Replacement::scan_folder() {
@@ -223,11 +274,11 @@ bool Replacement::commit() {
     return false;
   }
   for (; renamed_ < added_; ++renamed_) {
-    if (renameat(dir_, temp_files::name(renamed_), dir_, final_name(renamed_)) != 0) {
+    if (renameat(dir_, slots[renamed_].temp, dir_, final_name(renamed_)) != 0) {
       report_failure("Couldn't write %s%s\n", shown_.c_str(), final_name(renamed_));
       return false;
     }
-    temp_files::disarm_before(renamed_ + 1);
+    disarm_before(renamed_ + 1);
   }
   return true;
 }
@@ -235,13 +286,13 @@ bool Replacement::commit() {
 bool Replacement::discard() {
   bool removed = true;
   for (std::size_t slot = renamed_; slot < added_; ++slot) {
-    const char* name = temp_files::name(slot);
+    const char* name = slots[slot].temp;
     if (unlinkat(dir_, name, 0) != 0 && errno != ENOENT) {
       report_failure("Couldn't remove %s%s\n", shown_.c_str(), name);
       removed = false;
     }
   }
   renamed_ = added_;
-  temp_files::disarm_before(renamed_);
+  disarm_before(renamed_);
   return removed;
 }

@@ -1,11 +1,19 @@
 // Replaces a set of score files so that a run either changes all of them or
 // none: each score is written in full to a temporary file next to it, and
-// only when every one is written are they renamed over the scores.
+// only when every one is written are they renamed over the scores. The
+// module owns both names of every file, and removes the temporary files
+// when the run is interrupted.
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <string_view>
+
+// Ignores SIGPIPE and SIGXFSZ, so that a closed pipe or a file-size limit
+// shows as a failed write and the status stays the tool's own. SIGINT,
+// SIGTERM and SIGHUP remove the temporary files of the replacement under
+// way and then end the process by the same signal.
+void install_signal_handlers();
 
 // One replacement at a time: the names live in storage of the module's own,
 // so that a run allocates nothing per score.

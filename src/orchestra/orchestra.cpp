@@ -7,6 +7,7 @@
 #include "orchestra/udo_text.h"
 #include "orchestra/voice_instrument.h"
 #include "orchestra/voice_table.h"
+#include "score/instrument_fields.h"
 
 namespace {
 
@@ -41,13 +42,17 @@ void write_comment(std::string& out, const Algorithm& a, int number) {
 }
 
 void write_instrument(std::string& out, const Algorithm& a) {
-  out +=
-      "; The test scores' instrument statement: p4 the pitch (octave.pitch\n"
-      "; class), p5 the velocity 0..127, p7 the LFO delay, p8 its pitch\n"
-      "; modulation depth, p9 its speed, p10..p15 the tables of operators 1..6,\n"
-      "; p25 the feedback. The rest of the voice is in giDx7Voice.\n"
-      "instr 1\n";
-  write_voice_body(out, a, score_source("giDx7Voice"));
+  appendf(out,
+          "; The test scores' instrument statement: p%d the pitch (octave.pitch\n"
+          "; class), p%d the velocity 0..127, p%d the LFO delay, p%d its pitch\n",
+          kPitchField, kVelocityField, kLfoDelayField, kPitchDepthField);
+  appendf(out,
+          "; modulation depth, p%d its speed, p%d..p%d the tables of operators 1..6,\n"
+          "; p%d the feedback. The rest of the voice is in giDx7Voice.\n"
+          "instr 1\n",
+          kLfoSpeedField, kFirstOperatorField, kFirstOperatorField + kOperators - 1,
+          kFeedbackField);
+  write_voice_body(out, a, score_source(kVoiceTableName));
   // No release is drawn out past the end of the score.
   out +=
       "  ileft = max(0, giDx7ScoreEnd - p2 - p3)\n"
@@ -58,18 +63,17 @@ void write_instrument(std::string& out, const Algorithm& a) {
 
 }  // namespace
 
-void write_orchestra(std::string& out, int number, VoiceValues values) {
+void write_orchestra_head(std::string& out, int number) {
   const Algorithm& a = algorithm(number);
   write_comment(out, a, number);
   appendf(out, "sr = %d\nksmps = %d\nnchnls = 1\n0dbfs = 1\n\n", kOrchestraSampleRate,
           kOrchestraBlockSize);
   out += kDx7UdoText;
   out += "\n";
-  if (values == VoiceValues::kCurrentVoice) {
-    write_voice_table(out, "giDx7Voice");
-  } else {
-    write_default_voice_table(out, "giDx7Voice");
-  }
+}
+
+void write_orchestra_tail(std::string& out, int number) {
+  const Algorithm& a = algorithm(number);
   appendf(out, "giDx7ScoreEnd = %s  ; s\n", kScoreEnd);
   appendf(out, "giDx7Knee = %s  ; the mix is soft-limited above this\n", kKnee);
   out += "gaDx7Mix init 0  ; the sum of all notes\n\n";
@@ -84,4 +88,14 @@ void write_orchestra(std::string& out, int number, VoiceValues values) {
       "  gaDx7Mix = 0\n"
       "endin\n"
       "alwayson \"Dx7Output\"\n";
+}
+
+void write_orchestra(std::string& out, int number, VoiceValues values) {
+  write_orchestra_head(out, number);
+  if (values == VoiceValues::kCurrentVoice) {
+    write_voice_table(out, kVoiceTableName);
+  } else {
+    write_default_voice_table(out, kVoiceTableName);
+  }
+  write_orchestra_tail(out, number);
 }

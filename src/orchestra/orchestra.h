@@ -16,3 +16,12 @@ enum class VoiceValues { kDefaults, kCurrentVoice };
 // Appends the complete orchestra of algorithm `number` (1..32) to `out`,
 // with LF line ends. Throws std::out_of_range for any other number.
 void write_orchestra(std::string& out, int number, VoiceValues values = VoiceValues::kDefaults);
+
+// The orchestra in three parts: the head, up to the voice table; the voice
+// table, a line "giDx7Voice ftgen ..." (orchestra/voice_table.h, named
+// kVoiceTableName); and the tail, after it. Only the table differs between
+// the voices of one algorithm, so writers of many orchestras can make the
+// head and tail once. Both throw std::out_of_range as write_orchestra does.
+constexpr const char* kVoiceTableName = "giDx7Voice";
+void write_orchestra_head(std::string& out, int number);
+void write_orchestra_tail(std::string& out, int number);

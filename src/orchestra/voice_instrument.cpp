@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "orchestra/append.h"
+#include "score/instrument_fields.h"
 
 namespace {
 
@@ -80,11 +81,11 @@ void write_voice_body(std::string& out, const Algorithm& a, const VoiceSource& s
   check_feedback_path(a);
   const char* voice = source.voice_table.c_str();
   appendf(out,
-          "  inote Dx7Key p4, %s\n"
+          "  inote Dx7Key p%d, %s\n"
           "  krelease release\n"
           "  ksteps, kfrac Dx7Clock\n"
           "  kenvelope Dx7PitchEnvelope %s, krelease, ksteps\n",
-          voice, voice);
+          kPitchField, voice, voice);
   appendf(out, "  klfo, kam Dx7Lfo %s, %s, %s, %s, ksteps\n", source.lfo_speed.c_str(),
           source.lfo_delay.c_str(), source.pitch_depth.c_str(), voice);
   out +=
@@ -95,9 +96,9 @@ void write_voice_body(std::string& out, const Algorithm& a, const VoiceSource& s
     const auto i = static_cast<std::size_t>(op - 1);
     appendf(out,
             "  a%dgain, k%dfreq, i%dtail, i%dphase Dx7Operator %s, %d, %s, giDx7Scaling + %d, "
-            "inote, p5, krelease, kpitch, kam, ksteps, kfrac\n",
+            "inote, p%d, krelease, kpitch, kam, ksteps, kfrac\n",
             op, op, op, op, source.operator_table[i].c_str(), source.operator_base[i], voice,
-            5 * (op - 1));
+            5 * (op - 1), kVelocityField);
   }
   appendf(out, "  ifeedback Dx7Feedback %s\n", source.feedback.c_str());
   write_feedback_path(out, a);
@@ -129,16 +130,17 @@ void write_voice_body(std::string& out, const Algorithm& a, const VoiceSource& s
 }
 
 VoiceSource score_source(const std::string& voice_table) {
+  const auto field = [](int number) { return "p" + std::to_string(number); };
   VoiceSource source;
   for (int op = 1; op <= kOperators; ++op) {
     const auto i = static_cast<std::size_t>(op - 1);
-    source.operator_table[i] = "p" + std::to_string(9 + op);
+    source.operator_table[i] = field(kFirstOperatorField + op - 1);
     source.operator_base[i] = 0;
   }
   source.voice_table = voice_table;
-  source.lfo_delay = "p7";
-  source.pitch_depth = "p8";
-  source.lfo_speed = "p9";
-  source.feedback = "p25";
+  source.lfo_delay = field(kLfoDelayField);
+  source.pitch_depth = field(kPitchDepthField);
+  source.lfo_speed = field(kLfoSpeedField);
+  source.feedback = field(kFeedbackField);
   return source;
 }

@@ -20,13 +20,14 @@ struct VoiceSource {
   std::string feedback;                    // 0..7
 };
 
-// Appends the lines that play the voice for a note of pitch p4
-// (octave.pitch class) and velocity p5 (0..127): they end with the sum of
+// Appends the lines that play the voice for a note of pitch kPitchField
+// (octave.pitch class) and velocity kVelocityField (0..127; both p-fields
+// of score/instrument_fields.h): they end with the sum of
 // the carriers in `acarriers` (in cycles: a full carrier peaks at 2) and
 // how long the release lasts in `irelease` (seconds; -1 when the voice
 // sustains after the key is up).
 void write_voice_body(std::string& out, const Algorithm& a, const VoiceSource& source);
 
-// The test scores' source: operator tables p10..p15, the LFO in p7..p9,
-// feedback in p25, the rest in `voice_table`.
+// The test scores' source: the operator tables, LFO and feedback in the
+// p-fields of score/instrument_fields.h, the rest in `voice_table`.
 VoiceSource score_source(const std::string& voice_table);

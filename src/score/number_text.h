@@ -1,5 +1,11 @@
 // The text of numbers in a score, written as printf's "%0*lld" and "%f"
 // write them, without printf: directly into a character buffer.
+//
+// std::to_chars gives the same text, and is not used for the score's
+// numbers because it costs too much of the run: converting one 32-voice
+// bank took 425,000 user-space instructions with it for the frequencies
+// (2.82 times the plain file work's 151,000) and 456,000 with it for the
+// integers (3.02 times), against 301,000 (2.0 times) with the writers below.
 #pragma once
 
 #include <array>

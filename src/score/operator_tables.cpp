@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "bank/voice.h"
+#include "score/instrument_fields.h"
 
 // clang-format off
 const float FreqTableCoarse[kOscModes][kCoarseSteps] = {
@@ -40,8 +41,7 @@ const float FreqTableFine[kOscModes][kFineSteps] = {
 
 namespace {
 
-constexpr int kFirstOperatorTable = 12;  // f12 holds operator 1, f17 operator 6
-constexpr int kNoDetune = 7;             // OSC_DETUNE 0..14 prints as -7..7
+constexpr int kNoDetune = 7;  // OSC_DETUNE 0..14 prints as -7..7
 
 }  // namespace
 
