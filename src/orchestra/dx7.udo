@@ -16,6 +16,14 @@
 ; and frequencies) move in steps of giDx7Block seconds whatever sr and
 ; ksmps are, as the instrument's do: a voice sounds the same in any piece.
 ;
+; A test score's instrument statement (src/score/instrument_fields.h) gives
+; p4 the pitch (octave.pitch class), p5 the velocity 0..127, p7 the LFO
+; delay, p8 its pitch modulation depth, p9 its speed (0..99 each), p10 to p15
+; the tables of operators 1 to 6 (f12 to f17), p16 to p24 the numbers of its
+; shared tables (f02, 4000, f03, f08, f04, f06, f10, f09, f11; read by no
+; orchestra: these opcodes compute from the instrument's numbers) and p25 the
+; feedback 0..7.
+;
 ; A voice is read from two tables. Its operator tables hold 15 values an
 ; operator, at iopbase.. (the test scores' f12..f17, one an operator):
 ;   0 output level, 1 velocity sensitivity 0..7, 2..5 rates 1..4,
