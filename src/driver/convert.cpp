@@ -27,9 +27,7 @@
 
 namespace {
 
-constexpr unsigned kAlgorithms = 32;
-constexpr unsigned kFeedbackBits =
-    7;  // the amounts 1..7 the orchestras play  // ALGORITHM 0..31; each has an orchestra
+constexpr unsigned kAlgorithms = 32;  // ALGORITHM 0..31; each has an orchestra
 
 // Reads the file and finds what it holds; prints why when it is refused.
 bool load(const char* path, FileScan& scan, bool& close_failed) {
