@@ -38,11 +38,11 @@ Function forward(const char* name) {
 std::string fault_for(const std::string& text) {
   const char* fault = std::getenv("DX7SCO_TEST_FAULT");
   if (fault == nullptr) return "";
-  const std::string spec = fault;
-  const std::size_t colon = spec.find(':');
+  const std::string wanted = fault;
+  const std::size_t colon = wanted.find(':');
   if (colon == std::string::npos) return "";
-  const std::string output = "-o " + spec.substr(colon + 1) + "\r\n";
-  return text.find(output) != std::string::npos ? spec.substr(0, colon) : "";
+  const std::string output = "-o " + wanted.substr(colon + 1) + "\r\n";
+  return text.find(output) != std::string::npos ? wanted.substr(0, colon) : "";
 }
 
 void replace(std::string& text, const std::string& from, const std::string& to) {
