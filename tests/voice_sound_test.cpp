@@ -24,6 +24,15 @@ std::vector<double> cents_above(const std::vector<double>& samples, double rate,
   return cents;
 }
 
+// The pitch of the first cycle of a note that starts at `start` seconds, in
+// cents above `hz`; NaN, which fails any comparison, when no cycle is there.
+double opening_cents(const Sound& sound, double start, double hz) {
+  const std::vector<double> cents =
+      cents_above(excerpt(sound, start, start + 0.05), sound.rate, hz);
+  if (cents.empty()) ADD_FAILURE() << "no cycle at " << start << " s";
+  return cents.empty() ? std::nan("") : cents.front();
+}
+
 double swing(const std::vector<double>& cents) {
   if (cents.empty()) return 0;
   const auto [low, high] = std::minmax_element(cents.begin(), cents.end());
@@ -160,12 +169,9 @@ TEST(WholeVoice, EachParameterChangesTheSoundAsTheInstrumentDoes) {
        },
        {{0, 0.5, kMiddleC, 100}, {1.1, 0.5, kMiddleC, 100}},
        [&](const Sound& s, const Sound&) {
-         const std::vector<double> first = cents_above(excerpt(s, 0, 0.05), s.rate, c);
-         const std::vector<double> second = cents_above(excerpt(s, 1.1, 1.15), s.rate, c);
-         ASSERT_FALSE(first.empty());
-         ASSERT_FALSE(second.empty());
-         EXPECT_GT(first.front(), 400);
-         EXPECT_NEAR(first.front(), second.front(), 20);
+         const double first = opening_cents(s, 0, c);
+         EXPECT_GT(first, 400);
+         EXPECT_NEAR(first, opening_cents(s, 1.1, c), 20);
        }},
       {"no LFO key sync",
        [](voice_fields& v) {
@@ -174,11 +180,7 @@ TEST(WholeVoice, EachParameterChangesTheSoundAsTheInstrumentDoes) {
        },
        {{0, 0.5, kMiddleC, 100}, {1.1, 0.5, kMiddleC, 100}},
        [&](const Sound& s, const Sound&) {
-         const std::vector<double> first = cents_above(excerpt(s, 0, 0.05), s.rate, c);
-         const std::vector<double> second = cents_above(excerpt(s, 1.1, 1.15), s.rate, c);
-         ASSERT_FALSE(first.empty());
-         ASSERT_FALSE(second.empty());
-         EXPECT_GT(std::fabs(first.front() - second.front()), 200);
+         EXPECT_GT(std::fabs(opening_cents(s, 0, c) - opening_cents(s, 1.1, c)), 200);
        }},
       // Amplitude modulation swings the level of an operator that is
       // sensitive to it, by its depth.
