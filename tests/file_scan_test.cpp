@@ -1,6 +1,7 @@
 // Files as collections hold them, through the built converter: each case
 // is checked against converting each of its dumps alone.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <random>
@@ -244,6 +245,8 @@ TEST(FileScan, RefusesWhatItCannotConvertAndLeavesTheFolderAlone) {
       {{"missing.syx"}, {}, "Cannot open file missing.syx\n"},
       // A directory opens but cannot be read.
       {{"."}, {}, "Cannot read file .\n"},
+      // A FIFO that no program writes to is read as empty, without waiting.
+      {{"fifo"}, {}, "File fifo holds no DX7 voice dump\n"},
       // An empty file, and files that open like no dump, of any size up
       // to a bank's: no DX7 dump is in them.
       {{"bank.syx"}, Bytes(0), "File bank.syx holds no DX7 voice dump\n"},
@@ -282,6 +285,9 @@ TEST(FileScan, RefusesWhatItCannotConvertAndLeavesTheFolderAlone) {
   for (const auto& c : cases) {
     TempDir dir;
     if (!c.args.empty() && c.args[0] == "bank.syx") write_file(dir / "bank.syx", c.bank);
+    if (!c.args.empty() && c.args[0] == "fifo") {
+      ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0644), 0);
+    }
     // A score of an earlier run stays as it is, and nothing is added.
     write_file(dir / "patch01ALG01.sco", {'k', 'e', 'e', 'p'});
     const Files before = list_dir(dir.path());

@@ -124,6 +124,37 @@ TEST(Piece, TwoBanksPlayInAPieceWithItsOwnHeader) {
   EXPECT_EQ(read_sound(dir / "piece.wav", 1).samples, r.sound.samples) << "the same on both";
 }
 
+TEST(Piece, EveryBankNameGivesAnOrchestraThatPlays) {
+  const std::string longest(251, 'n');  // with ".syx", as long as a file name may be
+  const struct {
+    std::string bank;  // its file
+    std::string stem;  // its instruments'
+  } cases[] = {
+      // The first length whose lines outgrew a fixed buffer.
+      {"seventeen_letter_.syx", "seventeen_letter_"},
+      {longest + ".syx", longest},
+      {"80s (Bank A) - pads.syx", "b80s__Bank_A____pads"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bank);
+    TempDir dir;
+    write_file(dir / c.bank, sine_bank(3));
+    const RunResult run = run_dx7sco(dir.path(), {"--orc", c.bank});
+    ASSERT_EQ(run.status, 0) << run.output << run.errors;
+    EXPECT_EQ(run.output, "");
+    // Included under a short name: Csound's #include cannot open a file of
+    // a name near the longest.
+    const std::string orchestra = read_file(dir / (c.bank.substr(0, c.bank.size() - 4) + ".orc"));
+    write_text(dir / "included.orc", orchestra);
+    const Render r = render_piece(
+        dir.path(), piece("sr = 48000\nksmps = 64\nnchnls = 1\n0dbfs = 1\n", {"included.orc"}, "",
+                          "i \"" + c.stem + "_01\" 0 0.5 8.09 100\ni \"" + c.stem +
+                              "_32\" 0.75 0.5 8.00 100\nf0 1.5\n"));
+    ASSERT_TRUE(clean(r, "the piece"));
+    expect_notes(r.sound, {{0, 0.5, 440}, {0.75, 1.25, 261.626}});
+  }
+}
+
 // A standard MIDI file of one track, 480 ticks a beat at 120 beats a
 // minute: `notes` as key, start and end in ticks.
 Bytes midi_file(const std::vector<std::array<int, 3>>& notes) {

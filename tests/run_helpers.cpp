@@ -142,7 +142,10 @@ std::map<std::string, std::string> list_dir(const std::string& dir) {
   std::map<std::string, std::string> entries;
   for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
     const std::string name = entry.path().filename().string();
-    entries[name] = entry.is_directory() ? "<dir>" : read_file(entry.path().string());
+    // A FIFO is never opened: a read would wait for a writer.
+    entries[name] = entry.is_directory() ? "<dir>"
+                    : entry.is_fifo()    ? "<fifo>"
+                                         : read_file(entry.path().string());
   }
   return entries;
 }

@@ -60,8 +60,8 @@ std::map<std::string, std::string> scores_of(const std::vector<unsigned char>& b
 void write_file(const std::string& path, const std::vector<unsigned char>& bytes);
 std::string read_file(const std::string& path);
 
-// Every entry of `dir` by name, with the contents of regular files and
-// "<dir>" for directories.
+// Every entry of `dir` by name, with the contents of regular files,
+// "<dir>" for directories and "<fifo>" for FIFOs.
 std::map<std::string, std::string> list_dir(const std::string& dir);
 
 // Every file below `dir`, by its path relative to `dir`, with its contents;

@@ -22,12 +22,16 @@ RunResult run_with_library(const std::string& dir, const std::string& library,
 }
 
 TEST(WavLibrary, WithoutCsoundsLibraryWavFailsAndAllElseWorks) {
+  // The message names the library tried and says why it cannot be used.
   const struct {
     const char* what;
     const char* library;
+    const char* reason;
   } cases[] = {
-      {"no such library", "libdx7sco-no-such-library.so.6"},
-      {"a library without Csound's functions", "libc.so.6"},
+      {"no such library", "libdx7sco-no-such-library.so.6",
+       "cannot open shared object file: No such file or directory"},
+      {"a library without Csound's functions", "libc.so.6", "it has no function csoundInitialize"},
+      {"a file that is no library", "./bank.syx", "invalid ELF header"},
   };
   const auto bank = demo_bank();
   for (const auto& c : cases) {
@@ -36,7 +40,8 @@ TEST(WavLibrary, WithoutCsoundsLibraryWavFailsAndAllElseWorks) {
     write_file(dir / "bank.syx", bank);
     RunResult run = run_with_library(dir.path(), c.library, {"--wav", "-d", "sound", "bank.syx"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.output, "Csound's library libcsound64 is not installed\n");
+    EXPECT_EQ(run.output, std::string("Csound's library ") + c.library +
+                              " cannot be loaded: " + c.reason + "\n");
     EXPECT_EQ(run.errors, "");
     EXPECT_EQ(list_dir(dir.path()).size(), 1u) << "nothing is written, not even the folder";
 

@@ -1,6 +1,7 @@
 #include "driver/bank_file.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,7 +17,10 @@ unsigned char buffer[kMaxFileSize + 1];
 
 BankFile read_bank_file(const char* path) {
   BankFile file = {BankRead::kRead, buffer, 0, false};
-  const int fd = open(path, O_RDONLY | O_CLOEXEC);
+  // Opened without waiting: opening a FIFO waits for a program to write
+  // to it, for ever when none does. A FIFO with no writer reads as empty;
+  // a pipe that has one is waited for until it has more to read.
+  const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     file.result = BankRead::kCannotOpen;
     return file;
@@ -26,6 +30,8 @@ BankFile read_bank_file(const char* path) {
     if (n == 0) break;
     if (n < 0) {
       if (errno == EINTR) continue;
+      pollfd readable = {fd, POLLIN, 0};
+      if (errno == EAGAIN && poll(&readable, 1, -1) >= 0) continue;
       file.result = BankRead::kCannotRead;
       break;
     }

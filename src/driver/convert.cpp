@@ -235,11 +235,6 @@ std::string instrument_name(const std::string& stem, std::size_t number, const F
   return stem + digits;
 }
 
-// The instruments' stem of the bank whose orchestra is `to`.
-std::string instruments_of(const Destination& to) {
-  return instrument_stem(std::string_view(to.orchestra).substr(0, to.orchestra.size() - 4));
-}
-
 // The bank's orchestra, every voice an instrument, written whole or not at all.
 bool write_bank_orchestra(const FileScan& scan, const Destination& to, int folder) {
   const std::string stem = instruments_of(to);
@@ -257,6 +252,12 @@ bool write_bank_orchestra(const FileScan& scan, const Destination& to, int folde
 }
 
 }  // namespace
+
+std::string instruments_of(const Destination& to) {
+  constexpr std::size_t kExtensionSize = 4;  // ".orc"
+  return instrument_stem(
+      std::string_view(to.orchestra).substr(0, to.orchestra.size() - kExtensionSize));
+}
 
 BankStatus convert_bank(const char* path, const Destination& to, const Options& options) {
   FileScan scan{};

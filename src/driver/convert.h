@@ -18,6 +18,10 @@ struct Destination {
   std::string orchestra;  // with --orc, the orchestra's file name: "brass.orc"
 };
 
+// With --orc, the stem of the instruments in the orchestra `to`: "brass"
+// for brass.orc, whose instruments are brass_01 and on.
+std::string instruments_of(const Destination& to);
+
 // Reads the bank at `path`, checks all of it, then writes (or lists) one
 // score per voice into `to`. Messages go to standard output, warnings about
 // the file to standard error.

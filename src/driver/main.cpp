@@ -32,26 +32,52 @@ bool can_name_its_folder(const Options& options, std::size_t bank) {
   return false;
 }
 
-// Refuses, before anything is written, banks that would share a folder,
-// or with --orc an orchestra. Banks whose names cannot give a folder are
-// refused on their own.
-bool outputs_are_distinct(const Options& options) {
-  std::vector<std::pair<std::string, std::size_t>> outputs;
+// Two banks to which a rule gives the same name.
+struct Shared {
+  std::size_t first = 0;   // in the order given
+  std::size_t second = 0;  // after it
+  std::string name;
+};
+
+// The first two banks to which `key` gives the same name, in `shared`;
+// false when no two share one. Banks whose names cannot give a folder are
+// left out: they are refused on their own.
+template <typename Key>
+bool first_shared(const Options& options, Key key, Shared& shared) {
+  std::vector<std::pair<std::string, std::size_t>> names;
   for (std::size_t i = 0; i < options.bank_count; ++i) {
-    if (!names_its_folder(options, i)) continue;
-    const Destination to = destination_of(options, i);
-    std::string output = to.folder;
-    if (options.orc) output += (output.empty() || output.back() == '/' ? "" : "/") + to.orchestra;
-    outputs.emplace_back(output, i);
+    if (names_its_folder(options, i)) names.emplace_back(key(destination_of(options, i)), i);
   }
-  std::sort(outputs.begin(), outputs.end());
-  for (std::size_t i = 1; i < outputs.size(); ++i) {
-    if (outputs[i].first == outputs[i - 1].first) {
-      report_failure("Banks %s and %s would share the %s %s\n",
-                     options.banks[outputs[i - 1].second], options.banks[outputs[i].second],
-                     options.orc ? "orchestra" : "folder", outputs[i].first.c_str());
-      return false;
+  std::sort(names.begin(), names.end());
+  for (std::size_t i = 1; i < names.size(); ++i) {
+    if (names[i].first == names[i - 1].first) {
+      shared = {names[i - 1].second, names[i].second, names[i].first};
+      return true;
     }
+  }
+  return false;
+}
+
+// Refuses, before anything is written, banks that would share a folder,
+// or with --orc an orchestra, or the names of their instruments: a piece
+// that includes two orchestras defining the same instruments plays a mix
+// of both without a word.
+bool outputs_are_distinct(const Options& options) {
+  Shared shared;
+  const auto output = [&options](const Destination& to) {
+    if (!options.orc) return to.folder;
+    return to.folder + (to.folder.empty() || to.folder.back() == '/' ? "" : "/") + to.orchestra;
+  };
+  if (first_shared(options, output, shared)) {
+    report_failure("Banks %s and %s would share the %s %s\n", options.banks[shared.first],
+                   options.banks[shared.second], options.orc ? "orchestra" : "folder",
+                   shared.name.c_str());
+    return false;
+  }
+  if (options.orc && first_shared(options, instruments_of, shared)) {
+    report_failure("Banks %s and %s would share the instruments %s_NN\n",
+                   options.banks[shared.first], options.banks[shared.second], shared.name.c_str());
+    return false;
   }
   return true;
 }
@@ -97,7 +123,8 @@ int main(int argc, char** argv) {
 
   // Rendering needs Csound's library, loaded only now that it is asked for.
   if (options.wav && !options.list && csound_library() == nullptr) {
-    std::printf("Csound's library libcsound64 is not installed\n");
+    const CsoundLibraryFailure failure = csound_library_failure();
+    std::printf("Csound's library %s cannot be loaded: %s\n", failure.library, failure.reason);
     return finish(1);
   }
 

@@ -3,6 +3,6 @@
 
 #include <string>
 
-// Appends text formatted by the printf rules; a line longer than 255
-// characters is a mistake in the caller and throws std::logic_error.
+// Appends text formatted by the printf rules, however long: lines that
+// carry a bank's names grow with them.
 __attribute__((format(printf, 2, 3))) void appendf(std::string& out, const char* format, ...);

@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 
 #include <cstdlib>
+#include <string>
 #include <type_traits>
 
 #include "render/csound_messages.h"
@@ -14,15 +15,32 @@
 
 namespace {
 
-// Looks up `name` in `handle` as a function of the type of `slot`.
+// Why the library could not be used, for csound_library_failure().
+const char* tried = DX7SCO_CSOUND_LIBRARY;
+std::string failure;
+
+// Looks up `name` in `handle` as a function of the type of `slot`; says so
+// when it is missing.
 template <typename Function>
 bool resolve(void* handle, const char* name, Function& slot) {
   void* symbol = dlsym(handle, name);
-  if (symbol == nullptr) return false;
+  if (symbol == nullptr) {
+    failure = std::string("it has no function ") + name;
+    return false;
+  }
   // POSIX guarantees that a function's address survives the trip through
   // void*, which is what dlsym returns.
   slot = reinterpret_cast<Function>(symbol);
   return true;
+}
+
+// What dlerror says of the library `name`, less the name it opens with.
+std::string load_error(const char* name) {
+  const char* said = dlerror();
+  std::string text = said != nullptr ? said : "the system gave no reason";
+  const std::string prefix = std::string(name) + ": ";
+  if (text.compare(0, prefix.size(), prefix) == 0) text.erase(0, prefix.size());
+  return text;
 }
 
 // The types the slots are filled with are those csound.h declares, so that a
@@ -56,9 +74,13 @@ void route_message(CSOUND* csound, int /*attributes*/, const char* format, va_li
 const CsoundLibrary* open_library() {
   const char* name = std::getenv("DX7SCO_CSOUND_LIBRARY");
   if (name == nullptr || *name == '\0') name = DX7SCO_CSOUND_LIBRARY;
+  tried = name;
   // Loaded for the rest of the run: instances live until the last render.
   void* handle = dlopen(name, RTLD_NOW | RTLD_LOCAL);
-  if (handle == nullptr) return nullptr;
+  if (handle == nullptr) {
+    failure = load_error(name);
+    return nullptr;
+  }
   decltype(&csoundInitialize) initialize = nullptr;
   decltype(&csoundSetDefaultMessageCallback) set_default_callback = nullptr;
   CsoundLibrary found{};
@@ -73,7 +95,10 @@ const CsoundLibrary* open_library() {
                         resolve(handle, "csoundPerformKsmps", found.perform_ksmps) &&
                         resolve(handle, "csoundCleanup", found.cleanup);
   // A negative result is a failure; a positive one says it was done before.
-  if (!complete || initialize(CSOUNDINIT_NO_SIGNAL_HANDLER | CSOUNDINIT_NO_ATEXIT) < 0) {
+  const bool initialised =
+      complete && initialize(CSOUNDINIT_NO_SIGNAL_HANDLER | CSOUNDINIT_NO_ATEXIT) >= 0;
+  if (complete && !initialised) failure = "csoundInitialize failed";
+  if (!initialised) {
     (void)dlclose(handle);
     return nullptr;
   }
@@ -84,6 +109,7 @@ const CsoundLibrary* open_library() {
   // them loaded: each render's instance finds them there, and memory a
   // plugin keeps for good stays its own, not a leak of the converter's.
   if (library.create(nullptr) == nullptr) {
+    failure = "it could not create an instance of Csound";
     (void)dlclose(handle);
     return nullptr;
   }
@@ -95,4 +121,8 @@ const CsoundLibrary* open_library() {
 const CsoundLibrary* csound_library() {
   static const CsoundLibrary* const opened = open_library();
   return opened;
+}
+
+CsoundLibraryFailure csound_library_failure() {
+  return {tried, failure.c_str()};
 }

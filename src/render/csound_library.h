@@ -23,5 +23,14 @@ struct CsoundLibrary {
 // converter's own stay in charge. Every instance must be created with a
 // CsoundMessages as its host data: all it says goes there, none of it to
 // the terminal. Returns nullptr when the library cannot be opened or lacks
-// one of the functions.
+// one of the functions; csound_library_failure() then says why.
 const CsoundLibrary* csound_library();
+
+// After csound_library() failed: the library it tried ("libcsound64.so.6.0")
+// and why it could not be used ("cannot open shared object file: No such
+// file or directory", "it has no function csoundCreate").
+struct CsoundLibraryFailure {
+  const char* library;
+  const char* reason;
+};
+CsoundLibraryFailure csound_library_failure();
