@@ -1,8 +1,11 @@
 // The command line, through the built converter: output folders, many
 // banks in one call, the voice list, help, version and usage errors.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -149,6 +152,7 @@ TEST(CommandLine, ABankThatFailsLeavesTheOthersConverted) {
   EXPECT_EQ(run.output,
             "Cannot open file missing.syx\n"
             "Bank banks/short.syx ends before voice 2 is complete\n");
+  EXPECT_EQ(run.errors, "dx7sco: missing.syx: No such file or directory\n");
   Files expected = inside("out/brass/", scores_of(banks.brass));
   const Files strings = inside("out/strings/", scores_of(banks.strings));
   expected.insert(strings.begin(), strings.end());
@@ -220,26 +224,32 @@ TEST(CommandLine, ABankThatFailsTakesAwayTheFoldersMadeForIt) {
     std::vector<std::string> args;
     rlim_t file_size_limit;
     std::string output;
+    std::string errors;  // why, as the system says it
   } cases[] = {
       {"every score over the file-size limit, three folders deep",
        {"-d", "new/a/b", "banks/brass.syx"},
        1000,
-       "Couldn't write new/a/b/" + brass + "\n"},
+       "Couldn't write new/a/b/" + brass + "\n",
+       "dx7sco: new/a/b/" + brass + ": File too large\n"},
       // The first bank's run makes out/ and takes it away again; the second's too.
       {"two banks, both over the limit",
        {"-d", "out", "banks/brass.syx", "banks/strings.SYX"},
        1000,
-       "Couldn't write out/brass/" + brass + "\nCouldn't write out/strings/" + strings + "\n"},
+       "Couldn't write out/brass/" + brass + "\nCouldn't write out/strings/" + strings + "\n",
+       "dx7sco: out/brass/" + brass + ": File too large\ndx7sco: out/strings/" + strings +
+           ": File too large\n"},
       // new/ and new/x/ are made before the last folder turns out impossible.
       {"a folder name too long",
        {"-d", "new/x/" + too_long, "banks/brass.syx"},
        RLIM_INFINITY,
-       "Cannot create folder new/x/" + too_long + "\n"},
+       "Cannot create folder new/x/" + too_long + "\n",
+       "dx7sco: new/x/" + too_long + ": File name too long\n"},
       // banks/ was there before: only what the run made goes.
       {"inside a folder that was there",
        {"-d", "banks/new", "banks/brass.syx"},
        1000,
-       "Couldn't write banks/new/" + brass + "\n"},
+       "Couldn't write banks/new/" + brass + "\n",
+       "dx7sco: banks/new/" + brass + ": File too large\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -247,9 +257,75 @@ TEST(CommandLine, ABankThatFailsTakesAwayTheFoldersMadeForIt) {
     const RunResult run = run_dx7sco(banks.dir.path(), c.args, c.file_size_limit);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.output, c.output);
+    EXPECT_EQ(run.errors, c.errors);
     EXPECT_EQ(banks.written(), Files{});
     EXPECT_EQ(list_dir(banks.dir.path()).size(), 2u) << "banks/ and -odd.syx only";
   }
+}
+
+TEST(CommandLine, EveryFailureSaysWhyOnStandardError) {
+  const std::string brass = "out/" + scores_of(random_bank(11)).begin()->first;  // its voice 1's
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    std::string output;  // the failure, as ever
+    std::string errors;  // and why
+  } cases[] = {
+      {"a bank that is not there",
+       {"missing.syx"},
+       "Cannot open file missing.syx\n",
+       "dx7sco: missing.syx: No such file or directory\n"},
+      // A folder given as the bank is most likely its banks' folder.
+      {"a folder as the bank",
+       {"banks"},
+       "Cannot read file banks\n",
+       "dx7sco: banks: Is a directory; did you mean banks/*.syx?\n"},
+      {"a folder with its slash as the bank",
+       {"banks/"},
+       "Cannot read file banks/\n",
+       "dx7sco: banks/: Is a directory; did you mean banks/*.syx?\n"},
+      {"a file where the folder should be",
+       {"-d", "-odd.syx", "banks/brass.syx"},
+       "Cannot create folder -odd.syx\n",
+       "dx7sco: -odd.syx: Not a directory\n"},
+      {"a file on the folder's path",
+       {"-d", "-odd.syx/new", "banks/brass.syx"},
+       "Cannot create folder -odd.syx/new\n",
+       "dx7sco: -odd.syx/new: Not a directory\n"},
+      // out/ is made before the run, with a folder at the score's name.
+      {"a folder at a score's name",
+       {"-d", "out", "banks/brass.syx"},
+       "Couldn't write " + brass + "\n",
+       "dx7sco: " + brass + ": Is a directory\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Banks banks;
+    ASSERT_EQ(mkdir((banks.dir / "out").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((banks.dir / brass).c_str(), 0755), 0);
+    banks.inputs = list_tree(banks.dir.path());
+    const RunResult run = run_dx7sco(banks.dir.path(), c.args);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.output, c.output);
+    EXPECT_EQ(run.errors, c.errors);
+    EXPECT_EQ(banks.written(), Files{});
+  }
+  // A folder the run may not write into: read-only for the user, or, where
+  // the user may write anywhere (root), on a file system mounted read-only.
+  Banks banks;
+  const std::string ro = banks.dir / "ro";
+  ASSERT_EQ(mkdir(ro.c_str(), 0555), 0);
+  const bool root = geteuid() == 0;
+  if (root && mount("tmpfs", ro.c_str(), "tmpfs", MS_RDONLY, "size=64k") != 0) {
+    GTEST_SKIP() << "cannot mount a read-only tmpfs here: " << std::strerror(errno);
+  }
+  const RunResult run = run_dx7sco(banks.dir.path(), {"-d", "ro", "banks/brass.syx"});
+  if (root) (void)umount(ro.c_str());
+  const std::string score = "ro/" + scores_of(random_bank(11)).begin()->first;
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.output, "Couldn't open " + score + "\n");
+  EXPECT_EQ(run.errors,
+            "dx7sco: " + score + (root ? ": Read-only file system\n" : ": Permission denied\n"));
 }
 
 TEST(CommandLine, SaysWhenAFolderKeepsScoresOfAnotherConversion) {
@@ -371,14 +447,19 @@ TEST(CommandLine, ListsTheVoicesAndWritesNothing) {
   EXPECT_EQ(run.output, odd);
 
   // Several banks: each block opens with its path; a failing bank says so
-  // on standard error, so that the listing stays clean.
+  // on standard error, so that the listing stays clean, and gets no block,
+  // as with ls or head.
   run = run_dx7sco(banks.dir.path(), {"--list", "-d", "out", "banks/odd.syx", "missing.syx",
-                                      "banks/brass.syx", "banks/odd.syx"});
+                                      "banks/brass.syx", "banks", "banks/odd.syx"});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.output, "banks/odd.syx:\n" + odd + "missing.syx:\n" + "banks/brass.syx:\n" +
+  EXPECT_EQ(run.output, "banks/odd.syx:\n" + odd + "banks/brass.syx:\n" +
                             run_dx7sco(banks.dir.path(), {"--list", "banks/brass.syx"}).output +
                             "banks/odd.syx:\n" + odd);
-  EXPECT_EQ(run.errors, "dx7sco: Cannot open file missing.syx\n");
+  EXPECT_EQ(run.errors,
+            "dx7sco: Cannot open file missing.syx\n"
+            "dx7sco: missing.syx: No such file or directory\n"
+            "dx7sco: Cannot read file banks\n"
+            "dx7sco: banks: Is a directory; did you mean banks/*.syx?\n");
   EXPECT_EQ(banks.written(), Files{});
   // With --csd too, and for a bank alone.
   bank_voices past_32 = voices;
@@ -406,6 +487,7 @@ TEST(CommandLine, HelpAndVersionGoToStandardOutput) {
 
 TEST(CommandLine, UsageErrorsSayWhatIsWrongAndWriteNothing) {
   const std::vector<std::string> cases[] = {
+      {},                                         // nothing at all: no bank
       {"--bogus", "banks/brass.syx"},             // an unknown option
       {"-q", "banks/brass.syx"},                  // an unknown short option
       {"banks/brass.syx", "-d"},                  // -d without its folder
@@ -424,7 +506,7 @@ TEST(CommandLine, UsageErrorsSayWhatIsWrongAndWriteNothing) {
       {"--orc", "--wav", "banks/brass.syx"},      // an orchestra or sound, not both
   };
   for (const auto& args : cases) {
-    SCOPED_TRACE(args[0]);
+    SCOPED_TRACE(args.empty() ? "(no argument)" : args[0]);
     Banks banks;
     const RunResult run = run_dx7sco(banks.dir.path(), args);
     EXPECT_EQ(run.status, 2);

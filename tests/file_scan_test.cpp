@@ -239,8 +239,6 @@ TEST(FileScan, RefusesWhatItCannotConvertAndLeavesTheFolderAlone) {
     Bytes bank;  // written as bank.syx when it is the argument
     std::string output;
   } cases[] = {
-      // No argument at all.
-      {{}, {}, "Cannot open file (null)\n"},
       // A path that does not exist.
       {{"missing.syx"}, {}, "Cannot open file missing.syx\n"},
       // A directory opens but cannot be read.

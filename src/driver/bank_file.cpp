@@ -16,13 +16,14 @@ unsigned char buffer[kMaxFileSize + 1];
 }  // namespace
 
 BankFile read_bank_file(const char* path) {
-  BankFile file = {BankRead::kRead, buffer, 0, false};
+  BankFile file = {BankRead::kRead, buffer, 0, false, 0};
   // Opened without waiting: opening a FIFO waits for a program to write
   // to it, for ever when none does. A FIFO with no writer reads as empty;
   // a pipe that has one is waited for until it has more to read.
   const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     file.result = BankRead::kCannotOpen;
+    file.error = errno;
     return file;
   }
   while (file.size < sizeof buffer) {
@@ -33,6 +34,7 @@ BankFile read_bank_file(const char* path) {
       pollfd readable = {fd, POLLIN, 0};
       if (errno == EAGAIN && poll(&readable, 1, -1) >= 0) continue;
       file.result = BankRead::kCannotRead;
+      file.error = errno;
       break;
     }
     file.size += static_cast<std::size_t>(n);

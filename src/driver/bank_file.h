@@ -15,6 +15,7 @@ struct BankFile {
   const unsigned char* bytes;  // valid until the next read_bank_file
   std::size_t size;
   bool close_failed;  // closing the file failed after it was read
+  int error;          // with kCannotOpen and kCannotRead, the errno value of the failure
 };
 
 // Reads the file at `path` to its end into a buffer of the module's own.

@@ -4,9 +4,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -29,6 +31,14 @@ namespace {
 
 constexpr unsigned kAlgorithms = 32;  // ALGORITHM 0..31; each has an orchestra
 
+// A folder given as a bank is most likely the folder of the banks meant:
+// "; did you mean banks/*.syx?".
+std::string did_you_mean(std::string_view path, int error) {
+  if (error != EISDIR) return "";
+  const std::string folder(path);
+  return "; did you mean " + folder + (folder.back() == '/' ? "" : "/") + "*.syx?";
+}
+
 // Reads the file and finds what it holds; prints why when it is refused.
 bool load(const char* path, FileScan& scan, bool& close_failed) {
   const BankFile file = read_bank_file(path);
@@ -38,9 +48,11 @@ bool load(const char* path, FileScan& scan, bool& close_failed) {
       break;
     case BankRead::kCannotOpen:
       report_failure("Cannot open file %s\n", path);
+      report_reason("", path, file.error);
       return false;
     case BankRead::kCannotRead:
       report_failure("Cannot read file %s\n", path);
+      report_reason("", path, file.error, did_you_mean(path, file.error));
       return false;
     case BankRead::kTooLarge:
       report_failure("Bank %s is larger than %zu bytes\n", path, kMaxFileSize);
@@ -136,11 +148,16 @@ bool every_algorithm_has_an_orchestra(const char* path, const FileScan& scan) {
 }
 
 // Opens the destination folder, making it first if it is to be made;
-// AT_FDCWD for the current one, -1 on failure.
-int open_folder(const Destination& to, MadeFolders& made) {
+// AT_FDCWD for the current one, -1 on failure with `error` its errno value.
+int open_folder(const Destination& to, MadeFolders& made, int& error) {
   if (to.folder.empty()) return AT_FDCWD;
-  if (to.create && !made.make(to.folder)) return -1;
-  return open(to.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (to.create && !made.make(to.folder)) {
+    error = errno;
+    return -1;
+  }
+  const int folder = open(to.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  error = errno;
+  return folder;
 }
 
 // True when one of the files the bank at `path` gives would be the bank
@@ -269,6 +286,9 @@ BankStatus convert_bank(const char* path, const Destination& to, const Options& 
     return BankStatus::kFailed;
   }
   if (options.list) {
+    // Among several banks, each listed bank's lines follow its path; a bank
+    // that cannot be listed gets none, as its failure says why.
+    if (options.bank_count > 1) std::printf("%s:\n", path);
     (void)for_each_voice(scan, [&](std::size_t number, const VoiceName& name) {
       char out[kScoreNameSize];
       file_name(out, number, scan, options);
@@ -284,9 +304,11 @@ BankStatus convert_bank(const char* path, const Destination& to, const Options& 
     return close_failed ? BankStatus::kCloseFailed : BankStatus::kConverted;
   }
   MadeFolders made;
-  const int folder = open_folder(to, made);
+  int error = 0;
+  const int folder = open_folder(to, made, error);
   if (folder == -1) {
     report_failure("Cannot create folder %s\n", to.folder.c_str());
+    report_reason("", to.folder, error);
     (void)made.remove();  // prints what it cannot remove
     return BankStatus::kFailed;
   }

@@ -42,7 +42,9 @@ bool MadeFolders::remove() {
       removed = false;
       continue;
     }
+    const int error = errno;
     report_failure("Couldn't remove %s\n", it->c_str());
+    report_reason("", *it, error);
     removed = false;
   }
   made_.clear();

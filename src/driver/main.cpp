@@ -95,10 +95,6 @@ int finish(int status) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    report_failure("Cannot open file %s\n", "(null)");
-    return finish(1);
-  }
   Options options;
   switch (parse_options(argc, argv, options)) {
     case Command::kConvert:
@@ -132,7 +128,6 @@ int main(int argc, char** argv) {
   bool failed = false;
   bool close_failed = false;
   for (std::size_t i = 0; i < options.bank_count; ++i) {
-    if (options.list && options.bank_count > 1) std::printf("%s:\n", options.banks[i]);
     // A listing writes nothing, so any name will do there.
     if (!options.list && !can_name_its_folder(options, i)) {
       failed = true;

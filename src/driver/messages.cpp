@@ -2,6 +2,8 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 namespace {
 
@@ -25,4 +27,13 @@ void report_failure(const char* format, ...) {
     (void)std::vfprintf(stdout, format, values);
   }
   va_end(values);
+}
+
+void report_reason(std::string_view folder, std::string_view name, int error,
+                   std::string_view more) {
+  std::string line = "dx7sco: ";
+  line.append(folder).append(name).append(": ").append(std::strerror(error)).append(more);
+  line += '\n';
+  // What cannot be written to standard error cannot be reported at all.
+  (void)std::fputs(line.c_str(), stderr);
 }

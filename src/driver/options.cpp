@@ -46,6 +46,10 @@ Command parse_options(int argc, char** argv, Options& options) {
   // getopt_long names the program by argv[0] in its messages; every message
   // of the tool begins "dx7sco: ", whatever path it was started by.
   static char program[] = "dx7sco";
+  if (argc < 1) {  // started with no argv[0] at all: no bank either
+    (void)std::fprintf(stderr, "dx7sco: no bank given\n");
+    return Command::kUsageError;
+  }
   argv[0] = program;
   for (int c; (c = getopt_long(argc, argv, "d:hj:t", kLongOptions, nullptr)) != -1;) {
     switch (c) {

@@ -26,7 +26,8 @@ enum class Command {
 };
 
 // Parses `argv` with getopt_long, which prints what is wrong with it on one
-// line. Needs at least one argument; argv[0] becomes "dx7sco".
+// line; argv[0] becomes "dx7sco". No bank at all, even with no argument, is
+// a usage error.
 Command parse_options(int argc, char** argv, Options& options);
 
 void print_usage(std::FILE* to);

@@ -86,7 +86,8 @@ bool write_all(int fd, const char* data, std::size_t size) {
   while (size > 0) {
     const ssize_t n = write(fd, data, size);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;  // 0 would otherwise loop for ever
+    if (n == 0) errno = ENOSPC;  // nothing taken: no room for more, and no loop for ever
+    if (n <= 0) return false;
     data += n;
     size -= static_cast<std::size_t>(n);
   }
@@ -191,8 +192,10 @@ int Replacement::create(const char* score) {
     if (fd < 0 && errno != EEXIST) break;
   }
   if (fd < 0) {
+    const int error = errno;
     arm(slot);
     report_failure("Couldn't open %s%s\n", shown_.c_str(), score);
+    report_reason(shown_, score, error);
     return -1;
   }
   if (fits) {
@@ -209,10 +212,13 @@ bool Replacement::add(const char* score, std::string_view text) {
   const int fd = create(score);
   if (fd < 0) return false;
   const bool written = write_all(fd, text.data(), text.size());
+  int error = errno;
   // A failed close may be the first report of a failed write (NFS, quotas).
   const bool closed = close(fd) == 0;
   if (written && closed) return true;
+  if (written) error = errno;
   report_failure("Couldn't write %s%s\n", shown_.c_str(), score);
+  report_reason(shown_, score, error);
   return false;
 }
 
@@ -220,7 +226,9 @@ const char* Replacement::reserve(const char* score) {
   const int fd = create(score);
   if (fd < 0) return nullptr;
   if (close(fd) == 0) return slots[added_ - 1].temp;
+  const int error = errno;
   report_failure("Couldn't write %s%s\n", shown_.c_str(), score);
+  report_reason(shown_, score, error);
   return nullptr;
 }
 
@@ -271,11 +279,14 @@ bool Replacement::commit() {
   const std::size_t folder = scan_folder();
   if (folder != added_) {
     report_failure("Couldn't write %s%s\n", shown_.c_str(), final_name(folder));
+    report_reason(shown_, final_name(folder), EISDIR);  // what renaming over it would say
     return false;
   }
   for (; renamed_ < added_; ++renamed_) {
     if (renameat(dir_, slots[renamed_].temp, dir_, final_name(renamed_)) != 0) {
+      const int error = errno;
       report_failure("Couldn't write %s%s\n", shown_.c_str(), final_name(renamed_));
+      report_reason(shown_, final_name(renamed_), error);
       return false;
     }
     disarm_before(renamed_ + 1);
@@ -288,7 +299,9 @@ bool Replacement::discard() {
   for (std::size_t slot = renamed_; slot < added_; ++slot) {
     const char* name = slots[slot].temp;
     if (unlinkat(dir_, name, 0) != 0 && errno != ENOENT) {
+      const int error = errno;
       report_failure("Couldn't remove %s%s\n", shown_.c_str(), name);
+      report_reason(shown_, name, error);
       removed = false;
     }
   }
