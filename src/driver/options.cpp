@@ -105,14 +105,16 @@ Command parse_options(int argc, char** argv, Options& options) {
 void print_usage(std::FILE* to) {
   (void)std::fputs(
       "usage: dx7sco [-d DIR] [-t] [--csd | --orc | --wav [-j N] [--float]] [--list]\n"
-      "              BANK...\n"
-      "Converts each voice of each DX7 dump file BANK into a Csound test score.\n"
+      "              [--] BANK...\n"
+      "Converts each voice of each DX7 dump file BANK into a Csound test score,\n"
+      "a complete Csound document or a WAV file, or each bank into an orchestra.\n"
       "  -d, --directory DIR  write into DIR (created if needed) instead of the\n"
       "                       current folder; with several banks, each bank goes\n"
       "                       into a folder of its own inside DIR, named after it\n"
       "  -t, --tree           each bank, even one alone, goes into DIR/ and its\n"
       "                       path as given, without its extension and without\n"
-      "                       . and .. (banks/a/brass.syx: DIR/banks/a/brass/)\n"
+      "                       . and .. (banks/a/brass.syx: DIR/banks/a/brass/;\n"
+      "                       with --orc: DIR/banks/a/brass.orc)\n"
       "      --csd            write complete Csound documents (.csd) instead, each\n"
       "                       rendering its voice to a WAV file of its name\n"
       "      --orc            write one orchestra a bank instead, STEM.orc in DIR,\n"
@@ -121,9 +123,10 @@ void print_usage(std::FILE* to) {
       "                       WAV file (48 kHz, 24-bit), patch01ALG01.wav and on\n"
       "  -j, --jobs N         render N voices at once (default: one per core)\n"
       "      --float          write 32-bit float samples instead of 24-bit\n"
-      "      --list           print each voice's score name, algorithm and name;\n"
-      "                       write nothing\n"
+      "      --list           print each voice's score name, algorithm and name\n"
+      "                       (with --orc, its instrument's name); write nothing\n"
       "  -h, --help           print this help\n"
-      "      --version        print the version\n",
+      "      --version        print the version\n"
+      "  --                   end the options: a BANK after it may begin with -\n",
       to);
 }
