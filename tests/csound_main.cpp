@@ -21,10 +21,19 @@ bool csound_installed() {
   return false;
 }
 
+// True when gtest is asked for the names of the tests, which ctest does
+// when the tests are built, with or without csound.
+bool lists_tests(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "--gtest_list_tests") return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!csound_installed()) {
+  if (!lists_tests(argc, argv) && !csound_installed()) {
     const char* required = std::getenv("DX7SCO_REQUIRE_CSOUND");
     if (required != nullptr && std::string(required) == "1") {
       std::printf("csound is not installed, and DX7SCO_REQUIRE_CSOUND=1 requires it\n");
