@@ -608,38 +608,39 @@ TEST(Orchestras, DamagedVoicesRenderFiniteSamplesBelowFullScale) {
   }
 }
 
-TEST(Orchestras, EveryBankScoreRendersCleanlyBelowFullScale) {
-  // The converter's scores of the demo bank and of a random bank, each
-  // through the orchestra of its algorithm.
-  struct Bank {
-    const char* what;
-    bank_voices voices;
-    bool all_heard;  // every demo voice is designed to be heard
-  };
-  const Bank banks[] = {{"demo", demo_voices(), true}, {"random", random_voices(20261223), false}};
-  std::vector<std::unique_ptr<TempDir>> dirs;
+// The converter's scores of a bank, each through the orchestra of its
+// algorithm, render cleanly below full scale; with `all_heard`, as every
+// voice of the demo bank is designed to be, each is heard too.
+void every_score_renders_cleanly(const char* what, const bank_voices& voices, bool all_heard) {
+  TempDir dir;
+  write_file(dir / "bank.syx", make_dump(voices));
+  const RunResult run = run_dx7sco(dir.path(), {"bank.syx"});
+  ASSERT_EQ(run.status, 0) << run.output;
   std::vector<Job> jobs;
   std::vector<std::string> names;
-  for (const Bank& bank : banks) {
-    dirs.push_back(std::make_unique<TempDir>());
-    write_file(*dirs.back() / "bank.syx", make_dump(bank.voices));
-    const RunResult run = run_dx7sco(dirs.back()->path(), {"bank.syx"});
-    ASSERT_EQ(run.status, 0) << run.output;
-    for (std::size_t v = 0; v < bank.voices.size(); ++v) {
-      const int a = bank.voices[v].global.ALGORITHM + 1;
-      const std::string score = score_file(v + 1, static_cast<unsigned>(a));
-      jobs.push_back({score, a, dirs.back()->path()});
-      names.push_back(std::string(bank.what) + " " + score);
-    }
+  for (std::size_t v = 0; v < voices.size(); ++v) {
+    const int a = voices[v].global.ALGORITHM + 1;
+    const std::string score = score_file(v + 1, static_cast<unsigned>(a));
+    jobs.push_back({score, a, dir.path()});
+    names.push_back(std::string(what) + " " + score);
   }
   const std::vector<Render> renders = render_all(jobs);
   for (std::size_t i = 0; i < renders.size(); ++i) {
     if (!clean(renders[i], names[i])) continue;
     EXPECT_LT(peak(renders[i].sound.samples), 1.0) << names[i];
-    if (banks[i / kVoiceCount].all_heard) {
+    if (all_heard) {
       EXPECT_GT(rms(renders[i].sound.samples), 1e-3) << names[i];
     }
   }
+}
+
+// Each bank a test of its own, so that the two render side by side.
+TEST(Orchestras, EveryDemoBankScoreRendersCleanlyBelowFullScaleAndIsHeard) {
+  every_score_renders_cleanly("demo", demo_voices(), true);
+}
+
+TEST(Orchestras, EveryRandomBankScoreRendersCleanlyBelowFullScale) {
+  every_score_renders_cleanly("random", random_voices(20261223), false);
 }
 
 }  // namespace
