@@ -48,15 +48,34 @@ void CsoundMessages::append(const char* format, std::va_list args) {
   const int length = std::vsnprintf(text, sizeof text, format, copy);
   va_end(copy);
   if (length < 0) return;  // nothing could be formatted, so there is nothing to keep
-  const std::size_t size = std::min(static_cast<std::size_t>(length), sizeof text - 1);
-  for (std::size_t i = 0; i < size; ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c == '\n') {
-      end_line();
-    } else {
-      line_ += std::iscntrl(c) != 0 ? ' ' : static_cast<char>(c);
-    }
+  const std::string_view message(text, std::min(static_cast<std::size_t>(length), sizeof text - 1));
+  // Line breaks before and after the message's text end lines; those
+  // inside it only wrap it ("(disk may be full...\n closing the file ...)"):
+  // the message stays one line, which it ends.
+  const std::size_t first = message.find_first_not_of('\n');
+  if (first == std::string_view::npos) {
+    for (std::size_t i = 0; i < message.size(); ++i) end_line();
+    return;
   }
+  const std::size_t last = message.find_last_not_of('\n');
+  for (std::size_t i = 0; i < first; ++i) end_line();
+  bool wrapped = false;
+  bool after_wrap = false;
+  for (std::size_t i = first; i <= last; ++i) {
+    const auto c = static_cast<unsigned char>(message[i]);
+    const bool blank = c == ' ' || std::iscntrl(c) != 0;
+    if (c == '\n' || (after_wrap && blank)) {
+      // One blank for the wrap and the indent after it.
+      wrapped = true;
+      after_wrap = true;
+      if (!line_.empty() && line_.back() != ' ') line_ += ' ';
+      continue;
+    }
+    after_wrap = false;
+    line_ += blank ? ' ' : static_cast<char>(c);
+  }
+  if (wrapped && last + 1 == message.size()) end_line();
+  for (std::size_t i = last + 1; i < message.size(); ++i) end_line();
 }
 
 void CsoundMessages::finish() {
