@@ -9,9 +9,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "examples/bank_maker.h"
@@ -189,11 +191,22 @@ TEST(Csound, DocumentsRenderTheirTenNotes) {
   TempDir dir;
   write_file(dir / "bank.syx", make_dump(voices));
   ASSERT_EQ(run_dx7sco(dir.path(), {"--csd", "bank.syx"}).status, 0);
-  // Two pairs (the renamed voice), a feedback loop and six carriers.
-  for (const char* document : {"patch05ALG05", "patch12ALG04", "patch32ALG32"}) {
+  // Two pairs (the renamed voice), a feedback loop and six carriers,
+  // rendered side by side.
+  const char* const documents[] = {"patch05ALG05", "patch12ALG04", "patch32ALG32"};
+  std::vector<RunResult> runs(std::size(documents));
+  std::vector<std::thread> renders;
+  for (std::size_t i = 0; i < std::size(documents); ++i) {
+    renders.emplace_back([&, i] {
+      runs[i] = run_program(dir.path(), {"csound", std::string(documents[i]) + ".csd"},
+                            /*with_errors=*/true);
+    });
+  }
+  for (std::thread& render : renders) render.join();
+  for (std::size_t i = 0; i < std::size(documents); ++i) {
+    const char* const document = documents[i];
+    const RunResult& run = runs[i];
     SCOPED_TRACE(document);
-    const RunResult run =
-        run_program(dir.path(), {"csound", std::string(document) + ".csd"}, /*with_errors=*/true);
     ASSERT_EQ(run.status, 0) << run.output;
     const ProbeOutput csound = parse(run.output);
     EXPECT_TRUE(csound.complaints.empty()) << csound.complaints.front();

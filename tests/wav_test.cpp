@@ -16,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <ostream>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -91,54 +92,84 @@ Bytes three_voices() {
   return file;
 }
 
-TEST(Wav, EqualsWhatCsoundRendersFromTheDocuments) {
-  const struct {
-    const char* what;
-    Bytes bank;
-    std::vector<std::string> options;
-    const char* csound_format;
-    int format;
-  } cases[] = {
-      {"the demo bank, 24-bit by default", demo_bank(), {}, "--format=24bit", SF_FORMAT_PCM_24},
-      {"three voices, float, two at once",
-       three_voices(),
-       {"--float", "-j", "2"},
-       "--format=float",
-       SF_FORMAT_FLOAT},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    TempDir dir;
-    write_file(dir / "bank.syx", c.bank);
-    std::vector<std::string> args = c.options;
-    args.insert(args.end(), {"--wav", "-d", "wav", "bank.syx"});
-    const RunResult run = run_dx7sco(dir.path(), args);
-    EXPECT_EQ(run.status, 0) << run.output << run.errors;
-    EXPECT_EQ(run.output, "");
-    EXPECT_EQ(run.errors, "") << "Csound's messages stay off the terminal";
-    ASSERT_EQ(run_dx7sco(dir.path(), {"--csd", "-d", "csd", "bank.syx"}).status, 0);
-    render_documents(dir / "csd", c.csound_format);
+// Voices `first` to `last` (1..32) of the demo bank as single-voice dumps.
+Bytes demo_voices_from(std::size_t first, std::size_t last) {
+  const bank_voices voices = demo_voices();
+  Bytes file;
+  for (std::size_t v = first; v <= last; ++v) {
+    const Bytes voice = make_single_voice_dump(voices[v - 1]);
+    file.insert(file.end(), voice.begin(), voice.end());
+  }
+  return file;
+}
 
-    std::vector<std::string> names;
-    for (const auto& [name, text] : list_dir(dir / "wav")) names.push_back(name);
-    std::vector<std::string> expected;
-    for (const auto& [name, text] : scores_of(c.bank)) {
-      expected.push_back(name.substr(0, name.size() - 3) + "wav");
-    }
-    ASSERT_EQ(names, expected) << "one WAV file per voice and nothing else";
-    for (const std::string& name : names) {
-      SCOPED_TRACE(name);
-      const Wav wav = read_wav(dir / "wav/" + name);
-      EXPECT_EQ(wav.format, SF_FORMAT_WAV | c.format);
-      EXPECT_EQ(wav.rate, 48000);
-      EXPECT_EQ(wav.channels, 1);
-      EXPECT_GE(static_cast<double>(wav.samples.size()), kLeastSeconds * 48000);
-      const Wav from_csound = read_wav(dir / "csd/" + name);
-      EXPECT_EQ(wav.format, from_csound.format);
-      EXPECT_TRUE(wav.samples == from_csound.samples) << "the samples differ";
-    }
+// The rows, each a test of its own so that they render side by side:
+// every demo voice, in two halves, and three random voices as floats.
+const struct EqualsCase {
+  const char* name;  // the test's
+  const char* what;
+  std::size_t first, last;  // demo voices 1..32; none for the three random voices
+  std::vector<std::string> options;
+  const char* csound_format;
+  int format;
+} kEqualsCases[] = {
+    {"DemoVoices1To16", "24-bit by default", 1, 16, {}, "--format=24bit", SF_FORMAT_PCM_24},
+    {"DemoVoices17To32", "24-bit by default", 17, 32, {}, "--format=24bit", SF_FORMAT_PCM_24},
+    {"ThreeVoicesFloatTwoAtOnce",
+     "float, two at once",
+     0,
+     0,
+     {"--float", "-j", "2"},
+     "--format=float",
+     SF_FORMAT_FLOAT},
+};
+
+// A failing row is named by its test's name.
+void PrintTo(const EqualsCase& row, std::ostream* out) {
+  *out << row.name;
+}
+
+class WavEqualsCsound : public ::testing::TestWithParam<EqualsCase> {};
+
+TEST_P(WavEqualsCsound, WhatCsoundRendersFromTheDocuments) {
+  const EqualsCase& c = GetParam();
+  const Bytes bank = c.first == 0 ? three_voices() : demo_voices_from(c.first, c.last);
+  SCOPED_TRACE(c.what);
+  TempDir dir;
+  write_file(dir / "bank.syx", bank);
+  std::vector<std::string> args = c.options;
+  args.insert(args.end(), {"--wav", "-d", "wav", "bank.syx"});
+  const RunResult run = run_dx7sco(dir.path(), args);
+  EXPECT_EQ(run.status, 0) << run.output << run.errors;
+  EXPECT_EQ(run.output, "");
+  EXPECT_EQ(run.errors, "") << "Csound's messages stay off the terminal";
+  ASSERT_EQ(run_dx7sco(dir.path(), {"--csd", "-d", "csd", "bank.syx"}).status, 0);
+  render_documents(dir / "csd", c.csound_format);
+
+  std::vector<std::string> names;
+  for (const auto& [name, text] : list_dir(dir / "wav")) names.push_back(name);
+  std::vector<std::string> expected;
+  for (const auto& [name, text] : scores_of(bank)) {
+    expected.push_back(name.substr(0, name.size() - 3) + "wav");
+  }
+  ASSERT_EQ(names, expected) << "one WAV file per voice and nothing else";
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    const Wav wav = read_wav(dir / "wav/" + name);
+    EXPECT_EQ(wav.format, SF_FORMAT_WAV | c.format);
+    EXPECT_EQ(wav.rate, 48000);
+    EXPECT_EQ(wav.channels, 1);
+    EXPECT_GE(static_cast<double>(wav.samples.size()), kLeastSeconds * 48000);
+    const Wav from_csound = read_wav(dir / "csd/" + name);
+    EXPECT_EQ(wav.format, from_csound.format);
+    EXPECT_TRUE(wav.samples == from_csound.samples) << "the samples differ";
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Wav, WavEqualsCsound, ::testing::ValuesIn(kEqualsCases),
+                         [](const ::testing::TestParamInfo<EqualsCase>& row) {
+                           return std::string(row.param.name);
+                         });
 
 // A folder that holds the demo bank and WAV files of an earlier run.
 struct Folder {
