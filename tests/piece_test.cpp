@@ -3,6 +3,7 @@
 // and from a MIDI file, and a voice sounding in a piece as it does in its
 // own document. Skipped without csound (see csound_main.cpp).
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "band_levels.h"
@@ -229,9 +231,14 @@ TEST(Piece, AVoiceSoundsInAPieceAsInItsOwnDocument) {
       {"sr = 44100\nksmps = 1000\nnchnls = 1\n0dbfs = 1\n"},
       {"sr = 48000\nksmps = 4093\nnchnls = 1\n0dbfs = 1\n"},
   };
-  // Piano, brass, organ, pad, and a wind made of feedback noise.
-  for (const std::size_t voice : {0U, 12U, 18U, 26U, 30U}) {
+  // Piano, brass, organ, pad, and a wind made of feedback noise: each in a
+  // thread and a folder of its own, so that the five render side by side.
+  const std::string orchestra = read_file(dir / "demo.orc");
+  auto sounds_as_in_its_document = [&](std::size_t voice) {
     SCOPED_TRACE(std::string(demo[voice].name, kNameSize));
+    const std::string at = dir / ("voice" + std::to_string(voice + 1));
+    ASSERT_EQ(mkdir(at.c_str(), 0755), 0);
+    write_text(at + "/demo.orc", orchestra);
     const std::vector<Note> note = {{0, 3, 8.00, 100}};
     const std::vector<Render> own = render_all({{document_for(demo[voice], note), 0, ""}});
     ASSERT_TRUE(clean(own[0], "its document"));
@@ -242,13 +249,18 @@ TEST(Piece, AVoiceSoundsInAPieceAsInItsOwnDocument) {
     for (const auto& setting : kSettings) {
       SCOPED_TRACE(setting.header);
       const Render r =
-          render_piece(dir.path(), piece(setting.header, {"demo.orc"}, "",
-                                         "i \"" + std::string(name) + "\" 0 3 8.00 100\nf0 5\n"));
+          render_piece(at, piece(setting.header, {"demo.orc"}, "",
+                                 "i \"" + std::string(name) + "\" 0 3 8.00 100\nf0 5\n"));
       ASSERT_TRUE(clean(r, "the piece"));
       std::vector<float> samples(r.sound.samples.begin(), r.sound.samples.end());
       EXPECT_LT(band_distance(expected, band_levels(samples, r.sound.rate)), 0.5);
     }
+  };
+  std::vector<std::thread> threads;
+  for (const std::size_t voice : {0U, 12U, 18U, 26U, 30U}) {
+    threads.emplace_back(sounds_as_in_its_document, voice);
   }
+  for (std::thread& thread : threads) thread.join();
 }
 
 }  // namespace
