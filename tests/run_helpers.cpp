@@ -19,7 +19,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr unsigned kRunTimeoutSeconds = 60;
+// A run this long has hung: the longest render, a feedback loop in every
+// voice's field at its maximum, takes a few seconds of a core, and a minute
+// on a machine several times oversubscribed.
+constexpr unsigned kRunTimeoutSeconds = 300;
 
 }  // namespace
 

@@ -36,7 +36,7 @@ struct RunResult {
 };
 
 // Runs `argv` (argv[0] a path, or a name looked up in PATH) in `dir`,
-// ending it with SIGALRM (status 142) if it runs for a minute,
+// ending it with SIGALRM (status 142) if it runs for five minutes,
 // collecting its standard output and its error stream, the two merged into
 // `output` with `with_errors`.
 RunResult run_program(const std::string& dir, const std::vector<std::string>& argv,
