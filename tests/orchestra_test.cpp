@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -608,39 +609,57 @@ TEST(Orchestras, DamagedVoicesRenderFiniteSamplesBelowFullScale) {
   }
 }
 
-// The converter's scores of a bank, each through the orchestra of its
-// algorithm, render cleanly below full scale; with `all_heard`, as every
-// voice of the demo bank is designed to be, each is heard too.
-void every_score_renders_cleanly(const char* what, const bank_voices& voices, bool all_heard) {
+// The converter's scores of voices `first` to `last` (1..32) of a bank,
+// each through the orchestra of its algorithm, render cleanly below full
+// scale; with `all_heard`, as every voice of the demo bank is designed to
+// be, each is heard too.
+const struct BankScores {
+  const char* name;  // the test's
+  bool demo;         // the demo bank, or a random one
+  std::size_t first, last;
+} kBankScores[] = {
+    // Each half a test of its own, so that the four render side by side.
+    {"DemoVoices1To16", true, 1, 16},
+    {"DemoVoices17To32", true, 17, 32},
+    {"RandomVoices1To16", false, 1, 16},
+    {"RandomVoices17To32", false, 17, 32},
+};
+
+// A failing row is named by its test's name.
+void PrintTo(const BankScores& row, std::ostream* out) {
+  *out << row.name;
+}
+
+class EveryBankScore : public ::testing::TestWithParam<BankScores> {};
+
+TEST_P(EveryBankScore, RendersCleanlyBelowFullScale) {
+  const BankScores& c = GetParam();
+  const bank_voices voices = c.demo ? demo_voices() : random_voices(20261223);
   TempDir dir;
   write_file(dir / "bank.syx", make_dump(voices));
   const RunResult run = run_dx7sco(dir.path(), {"bank.syx"});
   ASSERT_EQ(run.status, 0) << run.output;
   std::vector<Job> jobs;
   std::vector<std::string> names;
-  for (std::size_t v = 0; v < voices.size(); ++v) {
+  for (std::size_t v = c.first - 1; v < c.last; ++v) {
     const int a = voices[v].global.ALGORITHM + 1;
     const std::string score = score_file(v + 1, static_cast<unsigned>(a));
     jobs.push_back({score, a, dir.path()});
-    names.push_back(std::string(what) + " " + score);
+    names.push_back(score);
   }
   const std::vector<Render> renders = render_all(jobs);
   for (std::size_t i = 0; i < renders.size(); ++i) {
     if (!clean(renders[i], names[i])) continue;
     EXPECT_LT(peak(renders[i].sound.samples), 1.0) << names[i];
-    if (all_heard) {
+    if (c.demo) {  // every demo voice is designed to be heard
       EXPECT_GT(rms(renders[i].sound.samples), 1e-3) << names[i];
     }
   }
 }
 
-// Each bank a test of its own, so that the two render side by side.
-TEST(Orchestras, EveryDemoBankScoreRendersCleanlyBelowFullScaleAndIsHeard) {
-  every_score_renders_cleanly("demo", demo_voices(), true);
-}
-
-TEST(Orchestras, EveryRandomBankScoreRendersCleanlyBelowFullScale) {
-  every_score_renders_cleanly("random", random_voices(20261223), false);
-}
+INSTANTIATE_TEST_SUITE_P(Orchestras, EveryBankScore, ::testing::ValuesIn(kBankScores),
+                         [](const ::testing::TestParamInfo<BankScores>& row) {
+                           return std::string(row.param.name);
+                         });
 
 }  // namespace
