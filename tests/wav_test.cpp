@@ -241,11 +241,11 @@ TEST(Wav, AFullDiskChangesNoWavFile) {
   EXPECT_TRUE(std::regex_search(run.errors, std::regex("^dx7sco: \\.\\./bank\\.syx: voice \\d+: ")))
       << run.errors;
   // Each of Csound's messages on a line of its own, whole: its text on the
-  // full disk holds a line break, and the note after it, which names the
-  // temporary file, says nothing wrong.
+  // full disk holds a line break, and the note after it, of the sound
+  // written so far, says nothing wrong.
   EXPECT_NE(run.errors.find("(disk may be full... closing the file ...)\n"), std::string::npos)
       << run.errors;
-  EXPECT_EQ(run.errors.find(".tmp"), std::string::npos) << run.errors;
+  EXPECT_EQ(run.errors.find("sample blks of"), std::string::npos) << run.errors;
   EXPECT_EQ(folder.contents(small), folder.earlier);
 }
 
