@@ -4,7 +4,10 @@
 // "KIND:NAME", where NAME is the WAV file of the voice's document:
 //   table:NAME    the score defines no table 12, which the instrument reads;
 //   syntax:NAME   the orchestra opens with a line that is not Csound;
-//   vanish:NAME   the folder Csound is told to write into does not exist.
+//   vanish:NAME   the folder Csound is told to write into does not exist;
+//   words:NAME    a message of Csound's ordinary kind (not a complaint)
+//                 names a file whose name holds every word its complaints
+//                 hold: the render must not fail for it.
 #include <dlfcn.h>
 
 #include <cstdarg>
@@ -52,6 +55,18 @@ void replace(std::string& text, const std::string& from, const std::string& to) 
 }
 
 thread_local bool vanish = false;  // the instance on this thread writes nowhere
+thread_local bool words = false;   // its start says the words
+
+using Callback = void (*)(CSOUND_*, int, const char*, va_list_t);
+Callback message_callback = nullptr;  // the converter's, for every instance
+
+// Passes a message to the converter as Csound does: a format and its values.
+void say(CSOUND_* csound, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  if (message_callback != nullptr) message_callback(csound, 0, format, args);
+  va_end(args);
+}
 
 }  // namespace
 
@@ -60,9 +75,9 @@ extern "C" {
 int csoundInitialize(int flags) {
   return forward<int (*)(int)>("csoundInitialize")(flags);
 }
-void csoundSetDefaultMessageCallback(void (*callback)(CSOUND_*, int, const char*, va_list_t)) {
-  forward<void (*)(void (*)(CSOUND_*, int, const char*, va_list_t))>(
-      "csoundSetDefaultMessageCallback")(callback);
+void csoundSetDefaultMessageCallback(Callback callback) {
+  message_callback = callback;
+  forward<void (*)(Callback)>("csoundSetDefaultMessageCallback")(callback);
 }
 CSOUND_* csoundCreate(void* host_data) {
   return forward<CSOUND_* (*)(void*)>("csoundCreate")(host_data);
@@ -86,12 +101,16 @@ int csoundCompileCsdText(CSOUND_* csound, const char* document) {
   std::string text = document;
   const std::string fault = fault_for(text);
   vanish = fault == "vanish";
+  words = fault == "words";
   if (fault == "table") replace(text, "\r\nf12 ", "\r\nf212 ");
   if (fault == "syntax") replace(text, "<CsInstruments>\r\n", "<CsInstruments>\r\nnot csound\r\n");
   return forward<int (*)(CSOUND_*, const char*)>("csoundCompileCsdText")(csound, text.c_str());
 }
 int csoundStart(CSOUND_* csound) {
-  return forward<int (*)(CSOUND_*)>("csoundStart")(csound);
+  const int started = forward<int (*)(CSOUND_*)>("csoundStart")(csound);
+  if (words)
+    say(csound, "writing to %s\n", "Full Error, Warning: cannot, failed, deleted, illegal");
+  return started;
 }
 int csoundPerformKsmps(CSOUND_* csound) {
   return forward<int (*)(CSOUND_*)>("csoundPerformKsmps")(csound);

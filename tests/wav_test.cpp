@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -170,6 +171,55 @@ INSTANTIATE_TEST_SUITE_P(Wav, WavEqualsCsound, ::testing::ValuesIn(kEqualsCases)
                          [](const ::testing::TestParamInfo<EqualsCase>& row) {
                            return std::string(row.param.name);
                          });
+
+TEST(Wav, GoesIntoTheFolderItIsToldWhateverItsNameAndTheEnvironment) {
+  const std::vector<std::string> none;
+  const struct {
+    const char* what;
+    std::vector<std::string> environment;
+    std::string folder;  // -d, or "" for none
+  } cases[] = {
+      // Csound puts an output named without a folder into $SFDIR.
+      {"SFDIR set", {"SFDIR=elsewhere"}, ""},
+      {"SFDIR set and a folder given", {"SFDIR=elsewhere"}, "out"},
+      // Csound reads a backslash as a folder's slash, a name that starts
+      // with "dac" as a sound card and one that starts with "|" as a command.
+      {"a backslash", none, "a\\b"},
+      {"a sound card's name", none, "dac:"},
+      {"a command's name", none, "|x"},
+      // A message that names the file holds the folder's words: none
+      // makes a render fail.
+      {"the words of complaints", none, "full error warning cannot failed deleted illegal"},
+      {"the words in a message of Csound's ordinary kind",
+       {"DX7SCO_CSOUND_LIBRARY=" CSOUND_FAULT_LIBRARY, "DX7SCO_TEST_FAULT=words:patch02ALG01.wav"},
+       ""},
+  };
+  const Bytes bank = three_voices();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    write_file(dir / "bank.syx", bank);
+    ASSERT_EQ(mkdir((dir / "elsewhere").c_str(), 0755), 0);
+    std::vector<std::string> argv = {"env"};
+    argv.insert(argv.end(), c.environment.begin(), c.environment.end());
+    argv.insert(argv.end(), {DX7SCO_BINARY, "--wav"});
+    if (!c.folder.empty()) argv.insert(argv.end(), {"-d", c.folder});
+    argv.emplace_back("bank.syx");
+    const RunResult run = run_program(dir.path(), argv);
+    EXPECT_EQ(run.status, 0) << run.output << run.errors;
+    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(run.errors, "") << "no sound card was opened, no command run";
+    std::vector<std::string> written;
+    for (const auto& [name, text] : list_tree(dir.path())) written.push_back(name);
+    std::vector<std::string> expected = {"bank.syx", "elsewhere"};
+    const std::string in = c.folder.empty() ? "" : c.folder + "/";
+    for (const auto& [name, text] : scores_of(bank)) {
+      expected.push_back(in + name.substr(0, name.size() - 3) + "wav");
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(written, expected) << "the WAV files where -d says, and nothing elsewhere";
+  }
+}
 
 // A folder that holds the demo bank and WAV files of an earlier run.
 struct Folder {

@@ -235,7 +235,8 @@ bool write_scores(const char* path, const FileScan& scan, const Destination& to,
     std::copy(std::begin(wav), std::end(wav), std::begin(voice.name));
     return true;
   });
-  if (written && options.wav) written = render_wavs(path, wavs, replacement, prefix, options);
+  if (written && options.wav)
+    written = render_wavs(path, wavs, replacement, folder, prefix, options);
   if (written && replacement.commit()) {
     warn_of_leftovers(to, replacement.leftovers(), options);
     return true;

@@ -1,11 +1,15 @@
 #include "driver/wav_files.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
+#include <string>
 #include <utility>
 
+#include "driver/messages.h"
 #include "driver/options.h"
 #include "driver/replacement.h"
 #include "render/csound_library.h"
@@ -33,21 +37,48 @@ void report(const char* path, const WavVoice& voice, const Render& render) {
   }
 }
 
+// The folder as Csound is to name it, "/proc/self/fd/N/", where N is a
+// descriptor of `folder` kept open in `kept` (-1 when it is `folder`
+// itself); empty, and said, when /proc cannot give it.
+std::string folder_by_descriptor(int folder, const std::string& shown, int& kept) {
+  kept = -1;
+  int fd = folder;
+  if (fd == AT_FDCWD) fd = kept = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  struct stat by_fd = {};
+  struct stat by_proc = {};
+  const std::string named = "/proc/self/fd/" + std::to_string(fd) + "/";
+  if (fd >= 0 && fstat(fd, &by_fd) == 0 && stat(named.c_str(), &by_proc) == 0 &&
+      by_fd.st_dev == by_proc.st_dev && by_fd.st_ino == by_proc.st_ino) {
+    return named;
+  }
+  report_failure("Cannot render into %s without /proc\n", shown.empty() ? "." : shown.c_str());
+  if (kept >= 0) (void)close(kept);  // only read: nothing is lost
+  kept = -1;
+  return "";
+}
+
 }  // namespace
 
 bool render_wavs(const char* path, std::vector<WavVoice>& voices, Replacement& replacement,
-                 const std::string& shown, const Options& options) {
+                 int folder, const std::string& shown, const Options& options) {
+  int kept = -1;
+  const std::string named = folder_by_descriptor(folder, shown, kept);
+  if (named.empty()) return false;
   std::vector<RenderJob> jobs(voices.size());
   for (std::size_t i = 0; i < voices.size(); ++i) {
     const char* temp = replacement.reserve(voices[i].name);
-    if (temp == nullptr) return false;
+    if (temp == nullptr) {
+      if (kept >= 0) (void)close(kept);
+      return false;
+    }
     jobs[i].document = std::move(voices[i].document);
-    jobs[i].output = shown + temp;
+    jobs[i].output = named + temp;
     jobs[i].cost = voices[i].cost;
   }
   const unsigned threads = options.jobs != 0 ? options.jobs : available_cores();
   const SampleFormat format = options.float_samples ? SampleFormat::kFloat32 : SampleFormat::kPcm24;
   const int signal_number = render_all(*csound_library(), jobs, threads, format);
+  if (kept >= 0) (void)close(kept);  // only read: nothing is lost
   if (signal_number != 0) {
     (void)replacement.discard();  // reports what it cannot remove
     (void)std::fflush(stdout);    // ending anyway: a lost message cannot be reported

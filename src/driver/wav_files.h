@@ -20,11 +20,15 @@ struct WavVoice {
 };
 
 // Renders `voices` of the bank `path` into temporary files of
-// `replacement`, whose messages name files with `shown` before them. On
+// `replacement`, in `folder` (AT_FDCWD or an open folder), whose messages
+// name files with `shown` before them. Csound is given each file by the
+// folder's descriptor, /proc/self/fd/N/NAME, never by the folder's name:
+// it reads its own meaning into names (a backslash, "dac:", a leading "|",
+// a name without a folder put into $SFDIR). On
 // failure prints what Csound said on standard error, "dx7sco: BANK: voice
 // N: ..." a line, and "Couldn't write NAME" on standard output, and returns
 // false; the caller discards the replacement. A signal while rendering
 // stops every render, removes the temporary files and ends the run by that
 // signal. Csound's library must be loaded (csound_library).
 bool render_wavs(const char* path, std::vector<WavVoice>& voices, Replacement& replacement,
-                 const std::string& shown, const Options& options);
+                 int folder, const std::string& shown, const Options& options);

@@ -4,17 +4,21 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <string_view>
 #include <utility>
 
 namespace {
 
-// Words that Csound's complaints hold, in lower case. Its messages carry no
-// reliable mark of their kind, so the text decides: "error" and "warning"
-// name most; a table's bad GEN number is "illegal", a note that cannot play
-// is "deleted", a document that does not parse has "failed", an output
-// file that cannot be opened "cannot", a write to a full disk "full".
+// Words that Csound's complaints hold, in lower case: "error" and
+// "warning" name most; a table's bad GEN number is "illegal", a note that
+// cannot play is "deleted", a document that does not parse has "failed", an
+// output file that cannot be opened "cannot", a write to a full disk
+// "full". Its messages carry no reliable mark of their kind (much of what
+// it says in passing is marked as an error), but their formats do: the
+// words are looked for in a format's own text, never in the names and
+// numbers that it carries into the message (a file's name may hold any).
 constexpr std::string_view kComplaintWords[] = {"error",  "warning", "illegal", "deleted",
                                                 "failed", "cannot",  "full"};
 
@@ -28,15 +32,45 @@ bool contains_word(const std::string& line, std::string_view word) {
   return lower.find(word) != std::string::npos;
 }
 
+bool has_complaint_word(const std::string& text) {
+  return std::any_of(std::begin(kComplaintWords), std::end(kComplaintWords),
+                     [&text](std::string_view word) { return contains_word(text, word); });
+}
+
+// The text of `format` without its conversions ("sfinit: cannot open %s"
+// gives "sfinit: cannot open "), "%%" as "%".
+std::string own_text(const char* format) {
+  std::string text;
+  for (const char* c = format; *c != '\0'; ++c) {
+    if (*c != '%') {
+      text += *c;
+      continue;
+    }
+    if (c[1] == '%') {
+      text += *++c;
+      continue;
+    }
+    // Flags, width, precision and length, then the conversion's letter.
+    while (c[1] != '\0' && std::strchr("-+ #0123456789.*hlLqjzt", c[1]) != nullptr) ++c;
+    if (c[1] != '\0') ++c;
+  }
+  return text;
+}
+
+bool has_letters(const std::string& text) {
+  return std::any_of(text.begin(), text.end(),
+                     [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; });
+}
+
 // "N errors in performance" with N > 0 complains; with N = 0 it does not.
-bool is_complaint(const std::string& line) {
+// Any other line complains when a part of it was judged to.
+bool is_complaint(const std::string& line, bool judged) {
   const std::size_t count_at = line.find(kErrorCount);
   if (count_at != std::string::npos) {
     const std::size_t digits = line.find_first_not_of(" \t");
     return std::strtoul(line.c_str() + digits, nullptr, 10) != 0;
   }
-  return std::any_of(std::begin(kComplaintWords), std::end(kComplaintWords),
-                     [&line](std::string_view word) { return contains_word(line, word); });
+  return judged;
 }
 
 }  // namespace
@@ -59,6 +93,12 @@ void CsoundMessages::append(const char* format, std::va_list args) {
   }
   const std::size_t last = message.find_last_not_of('\n');
   for (std::size_t i = 0; i < first; ++i) end_line();
+  // The words judged: the format's own; or, for a format that is nothing
+  // but conversions ("%s": a message Csound put together before), the
+  // message's.
+  std::string judged = own_text(format);
+  if (!has_letters(judged)) judged = message;
+  line_complains_ = line_complains_ || has_complaint_word(judged);
   bool wrapped = false;
   bool after_wrap = false;
   for (std::size_t i = first; i <= last; ++i) {
@@ -93,11 +133,13 @@ void CsoundMessages::complain(std::string line) {
 void CsoundMessages::end_line() {
   std::string line = std::move(line_);
   line_.clear();
+  const bool judged = line_complains_;
+  line_complains_ = false;
   const std::size_t last = line.find_last_not_of(' ');
   if (last == std::string::npos) return;  // blank lines say nothing
   line.erase(last + 1);
   // Csound says where an error is on indented lines after it.
   const bool where = continues_complaint_ && line[0] == ' ';
-  continues_complaint_ = where || is_complaint(line);
+  continues_complaint_ = where || is_complaint(line, judged);
   if (continues_complaint_) complain(std::move(line));
 }

@@ -16,8 +16,9 @@ class CsoundMessages {
   // Ends the text, so that a last line without its line feed counts too.
   void finish();
 
-  // Lines that report an error or a warning (or count errors), each with
-  // the indented lines Csound adds to say where; at most kMaxComplaints,
+  // Lines that report an error or a warning (or count errors), by the
+  // words of Csound's own formats, not those of the names and numbers
+  // they carry; each with the indented lines Csound adds to say where; at most kMaxComplaints,
   // the rest only counted. Control characters are blanks here.
   [[nodiscard]] const std::vector<std::string>& complaints() const { return complaints_; }
   [[nodiscard]] std::size_t complaints_left_out() const { return left_out_; }
@@ -32,6 +33,7 @@ class CsoundMessages {
   void end_line();
 
   std::string line_;                  // the line being gathered
+  bool line_complains_ = false;       // a part of it was judged a complaint
   bool continues_complaint_ = false;  // the last line ended was part of a complaint
   std::vector<std::string> complaints_;
   std::size_t left_out_ = 0;
