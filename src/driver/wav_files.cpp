@@ -46,7 +46,7 @@ std::string folder_by_descriptor(int folder, const std::string& shown, int& kept
   if (fd == AT_FDCWD) fd = kept = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   struct stat by_fd = {};
   struct stat by_proc = {};
-  const std::string named = "/proc/self/fd/" + std::to_string(fd) + "/";
+  std::string named = "/proc/self/fd/" + std::to_string(fd) + "/";
   if (fd >= 0 && fstat(fd, &by_fd) == 0 && stat(named.c_str(), &by_proc) == 0 &&
       by_fd.st_dev == by_proc.st_dev && by_fd.st_ino == by_proc.st_ino) {
     return named;
