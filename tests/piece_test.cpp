@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -234,13 +235,19 @@ TEST(Piece, AVoiceSoundsInAPieceAsInItsOwnDocument) {
   // Piano, brass, organ, pad, and a wind made of feedback noise: each in a
   // thread and a folder of its own, so that the five render side by side.
   const std::string orchestra = read_file(dir / "demo.orc");
+  // Written before the threads start: a document is written from the
+  // converter's current voice, which each would set.
+  constexpr std::size_t kVoices[] = {0U, 12U, 18U, 26U, 30U};
+  std::map<std::size_t, std::string> documents;
+  for (const std::size_t voice : kVoices) {
+    documents[voice] = document_for(demo[voice], {{0, 3, 8.00, 100}});
+  }
   auto sounds_as_in_its_document = [&](std::size_t voice) {
     SCOPED_TRACE(std::string(demo[voice].name, kNameSize));
     const std::string at = dir / ("voice" + std::to_string(voice + 1));
     ASSERT_EQ(mkdir(at.c_str(), 0755), 0);
     write_text(at + "/demo.orc", orchestra);
-    const std::vector<Note> note = {{0, 3, 8.00, 100}};
-    const std::vector<Render> own = render_all({{document_for(demo[voice], note), 0, ""}});
+    const std::vector<Render> own = render_all({{documents.at(voice), 0, ""}});
     ASSERT_TRUE(clean(own[0], "its document"));
     const std::vector<float> own_samples(own[0].sound.samples.begin(), own[0].sound.samples.end());
     const std::vector<double> expected = band_levels(own_samples, own[0].sound.rate);
@@ -257,9 +264,7 @@ TEST(Piece, AVoiceSoundsInAPieceAsInItsOwnDocument) {
     }
   };
   std::vector<std::thread> threads;
-  for (const std::size_t voice : {0U, 12U, 18U, 26U, 30U}) {
-    threads.emplace_back(sounds_as_in_its_document, voice);
-  }
+  for (const std::size_t voice : kVoices) threads.emplace_back(sounds_as_in_its_document, voice);
   for (std::thread& thread : threads) thread.join();
 }
 

@@ -83,7 +83,7 @@ void write_bank_voice(std::string& out, const std::string& instrument, const cha
   source.lfo_speed = value(kLfoDelayAt + 2);
   source.feedback = value(kLfoDelayAt + 3);
   appendf(out, "instr %s\n", instrument.c_str());
-  out += "  setksmps giDx7ControlKsmps  ; the same at any ksmps of the piece\n";
+  out += "  iksmps Dx7ControlKsmps  ; the same at any ksmps of the piece\n  setksmps iksmps\n";
   out += "  midinoteonpch p4, p5  ; a note from MIDI: its key and velocity\n";
   write_voice_body(out, a, source);
   out +=

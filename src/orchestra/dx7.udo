@@ -41,7 +41,8 @@
 ;
 ;   #include "dx7.udo"
 ;   instr 1
-;     setksmps giDx7ControlKsmps             ; the same at any ksmps
+;     iksmps Dx7ControlKsmps                  ; the same at any ksmps
+;     setksmps iksmps
 ;     inote Dx7Key p4, giVoice               ; the key, transposed
 ;     krelease release
 ;     ksteps, kfrac Dx7Clock                  ; the controls' steps
@@ -586,16 +587,19 @@ endop
 
 ; The key of a note, as a MIDI number, from its pitch ipch (octave.pitch
 ; class, 8.00 middle C) and the voice's transpose.
-; The control period, in samples, an instrument of a piece runs at: the
+; The control period, in samples, for an instrument's setksmps: the
 ; longest that divides the piece's ksmps and lasts no longer than a step of
 ; the controls. In a longer one the controls would move several steps at
 ; once, and a voice would sound otherwise at a large ksmps.
-giDx7ControlKsmps = max(1, min(ksmps, int(giDx7Block * sr * (1 + 1e-9))))
-Dx7ControlKsmpsTry:
-if ksmps % giDx7ControlKsmps == 0 igoto Dx7ControlKsmpsFound
-giDx7ControlKsmps -= 1
-igoto Dx7ControlKsmpsTry
-Dx7ControlKsmpsFound:
+opcode Dx7ControlKsmps, i, 0
+  ilocal = max(1, min(ksmps, int(giDx7Block * sr * (1 + 1e-9))))
+try:                     ; at init only
+  if ksmps % ilocal == 0 igoto found
+  ilocal -= 1
+  igoto try
+found:
+  xout ilocal
+endop
 
 opcode Dx7Key, i, ii
   ipch, ivoice xin
