@@ -107,7 +107,8 @@ bool strace_installed() {
 
 // Runs the converter in the folder under strace with `filters` (trace and
 // inject expressions), its own output kept apart from strace's.
-RunResult run_traced(const Folder& folder, const std::vector<std::string>& filters) {
+RunResult run_traced(const Folder& folder, const std::vector<std::string>& filters,
+                     const std::vector<std::string>& args = {"bank.syx"}) {
   std::vector<std::string> argv = {
       "strace", "-f", "-qq", "-o", "/dev/null", "-E", without_leak_checks()};
   for (const std::string& filter : filters) {
@@ -115,7 +116,7 @@ RunResult run_traced(const Folder& folder, const std::vector<std::string>& filte
     argv.push_back(filter);
   }
   argv.push_back(DX7SCO_BINARY);
-  argv.push_back("bank.syx");
+  argv.insert(argv.end(), args.begin(), args.end());
   return run_program(folder.dir.path(), argv);
 }
 
@@ -147,16 +148,19 @@ int close_call_of_score(int score) {
 }
 
 // Sends `signal_number` to the converter running in `dir`, found by its
-// working folder, once its first temporary file is there: it is then
-// writing the scores, however long it took to start on a busy machine.
-// Gives up after kSignalWaitSeconds.
-std::thread signal_while_writing(const std::string& dir, int signal_number) {
-  return std::thread([dir, signal_number] {
+// working folder, once its first temporary file is in `dir`/`inside`: it
+// is then writing the scores, however long it took to start on a busy
+// machine. Gives up after kSignalWaitSeconds.
+std::thread signal_while_writing(const std::string& dir, int signal_number,
+                                 const std::string& inside = "") {
+  return std::thread([dir, signal_number, inside] {
     constexpr int kSignalWaitSeconds = 60;
     const auto give_up =
         std::chrono::steady_clock::now() + std::chrono::seconds(kSignalWaitSeconds);
     const auto writing = [&] {
-      for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+      std::error_code missing;  // until the run has made it
+      for (const auto& entry : std::filesystem::directory_iterator(
+               inside.empty() ? dir : dir + "/" + inside, missing)) {
         if (is_temp_file(entry.path().filename().string())) return true;
       }
       return false;
@@ -184,11 +188,15 @@ RunResult plain_run(Folder& f) {
   return run_dx7sco(f.dir.path(), {"bank.syx"});
 }
 
-// A run slowed down to 50 ms a write, sent `signal_number` while it writes.
-std::function<RunResult(Folder&)> signalled(int signal_number) {
-  return [signal_number](Folder& f) {
-    std::thread sender = signal_while_writing(f.dir.path(), signal_number);
-    RunResult run = run_traced(f, {"trace=write", "inject=write:delay_enter=50000"});
+// A run slowed down to 50 ms a write, sent `signal_number` while it writes;
+// with `into`, into that folder, which it makes.
+std::function<RunResult(Folder&)> signalled(int signal_number, const std::string& into = "") {
+  return [signal_number, into](Folder& f) {
+    std::thread sender = signal_while_writing(f.dir.path(), signal_number, into);
+    const std::vector<std::string> args = into.empty()
+                                              ? std::vector<std::string>{"bank.syx"}
+                                              : std::vector<std::string>{"-d", into, "bank.syx"};
+    RunResult run = run_traced(f, {"trace=write", "inject=write:delay_enter=50000"}, args);
     sender.join();
     return run;
   };
@@ -253,6 +261,11 @@ const std::vector<SafetyCase>& safety_cases() {
        "", After::kUnchanged},
       {"SIGHUP while the scores are written", true, [](Folder&) {}, signalled(SIGHUP), 128 + SIGHUP,
        "", After::kUnchanged},
+      {"SIGQUIT while the scores are written", true, [](Folder&) {}, signalled(SIGQUIT),
+       128 + SIGQUIT, "", After::kUnchanged},
+      // The folders the run made go too: fresh/ is not left behind.
+      {"SIGINT while the scores are written into fresh/a/b", true, [](Folder&) {},
+       signalled(SIGINT, "fresh/a/b"), 128 + SIGINT, "", After::kUnchanged},
       {"closing score 10 fails", true, [](Folder&) {},
        [](Folder& f) {
          const std::string when = std::to_string(close_call_of_score(10));

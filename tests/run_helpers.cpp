@@ -24,6 +24,13 @@ namespace {
 // on a machine several times oversubscribed.
 constexpr unsigned kRunTimeoutSeconds = 300;
 
+// A run ended by SIGQUIT (or a crash) leaves no core file in the folder
+// that the test then looks at.
+void no_core_files() {
+  const rlimit none{0, 0};
+  (void)setrlimit(RLIMIT_CORE, &none);  // lowering a limit cannot fail
+}
+
 }  // namespace
 
 TempDir::TempDir() {
@@ -62,6 +69,7 @@ RunResult run_program(const std::string& dir, const std::vector<std::string>& ar
     if (chdir(dir.c_str()) != 0) _exit(126);
     // A program that hangs is ended by SIGALRM, which survives the exec.
     alarm(kRunTimeoutSeconds);
+    no_core_files();
     if (file_size_limit != RLIM_INFINITY) {
       const rlimit limit{file_size_limit, file_size_limit};
       if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
@@ -97,6 +105,7 @@ pid_t start_dx7sco(const std::string& dir, std::initializer_list<const char*> ar
   const pid_t pid = fork();
   if (pid == 0) {
     if (chdir(dir.c_str()) != 0) _exit(126);
+    no_core_files();
     execv(argv[0], argv.data());
     _exit(127);
   }

@@ -312,21 +312,27 @@ std::uintmax_t largest_temp_file(const std::string& dir) {
 
 TEST(Wav, ASignalWhileRenderingStopsItAndChangesNoWavFile) {
   constexpr std::uintmax_t kWellUnderWay = 64 << 10;  // bytes of sound in a temporary file
-  for (const int signal_number : {SIGINT, SIGTERM}) {
-    SCOPED_TRACE(strsignal(signal_number));
+  const struct {
+    int signal_number;
+    bool fresh;  // into fresh/a/b, which the run makes: it takes the three away again
+  } cases[] = {{SIGINT, false}, {SIGTERM, false}, {SIGQUIT, false}, {SIGINT, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(strsignal(c.signal_number)) + (c.fresh ? ", into fresh/a/b" : ""));
     Folder folder;
-    const pid_t pid = start_dx7sco(folder.dir.path(), {"--wav", "bank.syx"});
+    const std::string& dir = folder.dir.path();
+    const pid_t pid = c.fresh ? start_dx7sco(dir, {"--wav", "-d", "fresh/a/b", "bank.syx"})
+                              : start_dx7sco(dir, {"--wav", "bank.syx"});
     ASSERT_GT(pid, 0);
     // Signalled once Csound is writing sound, or when the run has ended.
     int status = 0;
-    while (largest_temp_file(folder.dir.path()) < kWellUnderWay &&
+    while (largest_temp_file(c.fresh ? dir + "/fresh/a/b" : dir) < kWellUnderWay &&
            waitpid(pid, &status, WNOHANG) == 0) {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    kill(pid, signal_number);
+    kill(pid, c.signal_number);
     status = wait_for(pid);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << status;
-    EXPECT_EQ(folder.contents(folder.dir.path()), folder.earlier);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal_number) << status;
+    EXPECT_EQ(folder.contents(dir), folder.earlier);
   }
 }
 

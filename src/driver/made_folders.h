@@ -6,8 +6,20 @@
 #include <string>
 #include <vector>
 
+// Removes the empty folders that the MadeFolders under way made, the
+// innermost first; for a signal handler, so only async-signal-safe calls.
+void remove_made_folders_on_signal();
+
+// One at a time: the handler reads the names from storage of the module's
+// own.
 class MadeFolders {
  public:
+  MadeFolders() = default;
+  // Leaves the folders, but no longer for a signal to remove.
+  ~MadeFolders();
+  MadeFolders(const MadeFolders&) = delete;
+  MadeFolders& operator=(const MadeFolders&) = delete;
+
   // Makes `folder` and any missing parents, as mkdir -p does, and keeps the
   // names of those it made. False when one cannot be made.
   bool make(const std::string& folder);

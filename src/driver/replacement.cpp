@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "bank/sysex.h"
+#include "driver/made_folders.h"
 #include "driver/messages.h"
 #include "score/score.h"
 
@@ -62,13 +63,14 @@ volatile std::sig_atomic_t armed_folder = AT_FDCWD;
 volatile std::sig_atomic_t first_armed = 0;
 volatile std::sig_atomic_t armed_count = 0;
 
-constexpr int kRemovingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int kRemovingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
-// Only async-signal-safe calls: unlinkat, signal, raise.
+// Only async-signal-safe calls: unlinkat, rmdir, signal, raise.
 extern "C" void remove_and_end(int signal_number) {
   for (std::sig_atomic_t i = first_armed; i < armed_count; ++i) {
     (void)unlinkat(armed_folder, slots[i].temp, 0);  // nothing can be reported from here
   }
+  remove_made_folders_on_signal();  // empty now
   (void)std::signal(signal_number, SIG_DFL);
   // Blocked while this handler runs; delivered, and fatal, when it returns.
   (void)std::raise(signal_number);

@@ -11,8 +11,9 @@
 
 // Ignores SIGPIPE and SIGXFSZ, so that a closed pipe or a file-size limit
 // shows as a failed write and the status stays the tool's own. SIGINT,
-// SIGTERM and SIGHUP remove the temporary files of the replacement under
-// way and then end the process by the same signal.
+// SIGTERM, SIGHUP and SIGQUIT remove the temporary files of the
+// replacement under way and the folders made for it, then end the process
+// by the same signal.
 void install_signal_handlers();
 
 // One replacement at a time: the names live in storage of the module's own,

@@ -19,9 +19,10 @@ namespace {
 
 constexpr int kSignalledStatus = 128;  // what a shell shows for a signal, less its number
 
-// Ends the run by `signal_number` as an unhandled signal would.
+// Ends the run by `signal_number` as an unhandled signal would, through
+// the converter's handler (install_signal_handlers), which removes the
+// folders made for the bank, now empty.
 [[noreturn]] void end_by(int signal_number) {
-  (void)std::signal(signal_number, SIG_DFL);
   (void)std::raise(signal_number);  // not blocked here: fatal before raise returns
   // Should it not be, the run still ends with the status a shell would show.
   _exit(kSignalledStatus + signal_number);

@@ -20,7 +20,7 @@
 namespace {
 
 // The signals that end a run, as the converter's own handlers know them.
-constexpr int kStoppingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int kStoppingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 // What the workers share: the jobs, the next one to take, whether to stop,
 // and an eventfd that counts the renders that ended; and the signalfd that
