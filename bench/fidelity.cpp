@@ -17,8 +17,6 @@
 //   rendering), KEEP=DIR (keep the renderings there), STRICT=1 (status 3
 //   when a path misses its targets: median at most 1 dB, 90th percentile at
 //   most 3 dB).
-#include <sndfile.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,7 +25,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <mutex>
 #include <sstream>
 #include <stdexcept>
@@ -36,14 +33,13 @@
 #include <vector>
 
 #include "band_levels.h"
+#include "bench_files.h"
 
 namespace {
 
 constexpr int kRate = 48000;               // samples per second
 constexpr double kHeld = 3;                // seconds the key is down
 constexpr double kTotal = 5;               // seconds of sound
-constexpr std::size_t kBankSize = 4096;    // 32 packed voices
-constexpr std::size_t kBankHeader = 6;     // F0 43 0n 09 20 00
 constexpr std::size_t kVoiceSize = 128;    // a packed voice
 constexpr std::size_t kOperatorSize = 17;  // a packed operator, operator 6 first
 constexpr int kVoices = 32;
@@ -62,62 +58,6 @@ constexpr std::size_t kLfoBits = 116;      // sync bit 0, wave bits 1..3, PMS bi
 constexpr std::size_t kTranspose = 117;    // 0..48, 24 = C3
 
 using Samples = std::vector<float>;
-
-std::string read_text(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + path);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void write_text(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-  if (!out.flush()) throw std::runtime_error("cannot write " + path);
-}
-
-// Runs a shell command; throws when it fails.
-void run(const std::string& command) {
-  const int status = std::system(command.c_str());
-  if (status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    throw std::runtime_error("failed: " + command);
-  }
-}
-
-std::string quoted(const std::string& s) {
-  return "'" + s + "'";
-}
-
-// The first channel of a sound file, cut or padded with silence to 5 s.
-Samples read_samples(const std::string& path) {
-  Samples out(static_cast<std::size_t>(kTotal * kRate), 0.0F);
-  if (path.size() > 4 && path.substr(path.size() - 4) == ".f32") {
-    std::ifstream in(path, std::ios::binary);
-    in.read(reinterpret_cast<char*>(out.data()),
-            static_cast<std::streamsize>(out.size() * sizeof(float)));
-    return out;
-  }
-  SF_INFO info{};
-  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-  if (file == nullptr) throw std::runtime_error("cannot read " + path);
-  std::vector<float> frame(static_cast<std::size_t>(info.channels));
-  for (float& sample : out) {
-    if (sf_readf_float(file, frame.data(), 1) != 1) break;
-    sample = frame[0];
-  }
-  sf_close(file);
-  return out;
-}
-
-// The 4096 packed voices of a bank file, with or without its dump frame.
-std::string packed_voices(const std::string& file) {
-  if (file.size() == kBankSize) return file;
-  if (file.size() >= kBankHeader + kBankSize && static_cast<unsigned char>(file[0]) == 0xF0) {
-    return file.substr(kBankHeader, kBankSize);
-  }
-  throw std::runtime_error("not a 32-voice bank");
-}
 
 // The bank with every voice reduced to what a score carries: the others take
 // the values an orchestra assumes for them.
@@ -216,8 +156,8 @@ void measure(Task& task, const std::string& build, const std::string& reference,
     run("cd " + quoted(work) + " && csound -d -W -f -o " + quoted(ours) + " " + quoted(orc) +
         " voice.sco >csound.log 2>&1");
   }
-  task.result = band_distance(band_levels(read_samples(ours), kRate),
-                              band_levels(read_samples(theirs), kRate));
+  task.result = band_distance(band_levels(read_samples(ours, kTotal, kRate), kRate),
+                              band_levels(read_samples(theirs, kTotal, kRate), kRate));
   if (const char* keep = std::getenv("KEEP")) {
     char name[128];
     std::snprintf(name, sizeof name, "/%s-%s-%d-%d", stem.c_str(), task.whole ? "csd" : "sco",
@@ -225,15 +165,6 @@ void measure(Task& task, const std::string& build, const std::string& reference,
     run("cp " + quoted(ours) + " " + quoted(keep + std::string(name) + "-ours.wav") + " && cp " +
         quoted(theirs) + " " + quoted(keep + std::string(name) + "-reference.f32"));
   }
-}
-
-double percentile(std::vector<double> values, double p) {
-  if (values.empty()) return 0;
-  std::sort(values.begin(), values.end());
-  const double at = p * double(values.size() - 1);
-  const auto below = static_cast<std::size_t>(std::floor(at));
-  const std::size_t above = std::min(values.size() - 1, below + 1);
-  return values[below] + (at - double(below)) * (values[above] - values[below]);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "driver/options.h"
 #include "driver/own_output.h"
 #include "driver/replacement.h"
+#include "driver/song.h"
 #include "driver/wav_files.h"
 #include "orchestra/algorithms.h"
 #include "orchestra/bank_orchestra.h"
@@ -29,7 +30,8 @@
 
 namespace {
 
-constexpr unsigned kAlgorithms = 32;  // ALGORITHM 0..31; each has an orchestra
+constexpr unsigned kAlgorithms = 32;   // ALGORITHM 0..31; each has an orchestra
+constexpr std::size_t kPrograms = 32;  // MIDI programs 0..31 pick a bank's voices
 
 // A folder given as a bank is most likely the folder of the banks meant:
 // "; did you mean banks/*.syx?".
@@ -253,16 +255,42 @@ std::string instrument_name(const std::string& stem, std::size_t number, const F
   return stem + digits;
 }
 
-// The bank's orchestra, every voice an instrument, written whole or not at all.
-bool write_bank_orchestra(const FileScan& scan, const Destination& to, int folder) {
+// The text of the bank's orchestra, every voice an instrument, whose names
+// go into `instruments`.
+std::string bank_orchestra_text(const FileScan& scan, const Destination& to,
+                                std::vector<std::string>& instruments) {
   const std::string stem = instruments_of(to);
   std::string text;
   (void)for_each_voice(scan, [&](std::size_t number, const VoiceName& name) {
     const std::string instrument = instrument_name(stem, number, scan);
     if (number == 0) write_bank_orchestra_head(text, stem, instrument);
-    write_bank_voice(text, instrument, name);
+    // A bank's voices beyond 32 (a file of many dumps) take no program.
+    const int program = number < kPrograms ? static_cast<int>(number) + 1 : 0;
+    write_bank_voice(text, instrument, name, program);
+    instruments.push_back(instrument);
     return true;
   });
+  return text;
+}
+
+// The MIDI file of --midi played by the bank, rendered whole or not at all.
+bool write_song(const FileScan& scan, const Destination& to, int folder, const Options& options) {
+  std::vector<std::string> instruments;
+  const std::string text = bank_orchestra_text(scan, to, instruments);
+  const std::string shown = to.folder.empty() ? "" : to.folder + "/";
+  Replacement replacement(folder, shown);
+  if (render_song(options.midi, text, instruments, replacement, shown, options) &&
+      replacement.commit()) {
+    return true;
+  }
+  (void)replacement.discard();  // reports what it cannot remove
+  return false;
+}
+
+// The bank's orchestra, every voice an instrument, written whole or not at all.
+bool write_bank_orchestra(const FileScan& scan, const Destination& to, int folder) {
+  std::vector<std::string> instruments;
+  const std::string text = bank_orchestra_text(scan, to, instruments);
   Replacement replacement(folder, to.folder.empty() ? "" : to.folder + "/");
   if (replacement.add(to.orchestra.c_str(), text) && replacement.commit()) return true;
   (void)replacement.discard();  // reports what it cannot remove
@@ -282,7 +310,7 @@ BankStatus convert_bank(const char* path, const Destination& to, const Options& 
   bool close_failed = false;
   if (!load(path, scan, close_failed)) return BankStatus::kFailed;
   warn(path, scan);
-  if ((options.csd || options.orc || options.wav) &&
+  if ((options.csd || options.orc || options.wav || options.midi != nullptr) &&
       !every_algorithm_has_an_orchestra(path, scan)) {
     return BankStatus::kFailed;
   }
@@ -313,9 +341,11 @@ BankStatus convert_bank(const char* path, const Destination& to, const Options& 
     (void)made.remove();  // prints what it cannot remove
     return BankStatus::kFailed;
   }
-  const bool written = !replaces_itself(path, scan, to, folder, options) &&
-                       (options.orc ? write_bank_orchestra(scan, to, folder)
-                                    : write_scores(path, scan, to, folder, options));
+  const bool written = options.midi != nullptr
+                           ? write_song(scan, to, folder, options)
+                           : !replaces_itself(path, scan, to, folder, options) &&
+                                 (options.orc ? write_bank_orchestra(scan, to, folder)
+                                              : write_scores(path, scan, to, folder, options));
   if (folder != AT_FDCWD) (void)close(folder);  // only read: nothing is lost
   if (!written) {
     (void)made.remove();  // the folders it made are empty again

@@ -16,6 +16,7 @@
 #include "driver/messages.h"
 #include "driver/options.h"
 #include "driver/replacement.h"
+#include "driver/song.h"
 #include "render/csound_library.h"
 
 #ifndef DX7SCO_VERSION
@@ -117,8 +118,11 @@ int main(int argc, char** argv) {
     return finish(1);
   }
 
+  // A MIDI file that cannot be played is refused before anything is written.
+  if (options.midi != nullptr && !song_can_play(options.midi)) return finish(1);
+
   // Rendering needs Csound's library, loaded only now that it is asked for.
-  if (options.wav && !options.list && csound_library() == nullptr) {
+  if ((options.wav || options.midi != nullptr) && !options.list && csound_library() == nullptr) {
     const CsoundLibraryFailure failure = csound_library_failure();
     std::printf("Csound's library %s cannot be loaded: %s\n", failure.library, failure.reason);
     return finish(1);

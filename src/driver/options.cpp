@@ -7,7 +7,7 @@
 
 namespace {
 
-enum LongOnly { kCsd = 256, kOrc, kWav, kFloat, kList, kVersion };
+enum LongOnly { kCsd = 256, kOrc, kWav, kFloat, kList, kVersion, kMidi };
 
 // More renders at once than this would only crowd the machine.
 constexpr unsigned long kMaxJobs = 1024;
@@ -32,6 +32,7 @@ constexpr option kLongOptions[] = {
     {"csd", no_argument, nullptr, kCsd},             // documents, not scores
     {"orc", no_argument, nullptr, kOrc},             // a bank's orchestra, not scores
     {"wav", no_argument, nullptr, kWav},             // rendered sound, not scores
+    {"midi", required_argument, nullptr, kMidi},     // a MIDI file rendered through the bank
     {"jobs", required_argument, nullptr, 'j'},       // the same as -j
     {"float", no_argument, nullptr, kFloat},         // float samples in the WAV files
     {"list", no_argument, nullptr, kList},           // print, write nothing
@@ -68,6 +69,9 @@ Command parse_options(int argc, char** argv, Options& options) {
       case kWav:
         options.wav = true;
         break;
+      case kMidi:
+        options.midi = optarg;
+        break;
       case 'j':
         if (!parse_jobs(optarg, options.jobs)) return Command::kUsageError;
         break;
@@ -89,14 +93,28 @@ Command parse_options(int argc, char** argv, Options& options) {
     (void)std::fprintf(stderr, "dx7sco: --csd, --orc and --wav exclude each other\n");
     return Command::kUsageError;
   }
-  if (!options.wav && (options.jobs != 0 || options.float_samples)) {
-    (void)std::fprintf(stderr, "dx7sco: -j and --float go with --wav\n");
+  const bool midi = options.midi != nullptr;
+  if (midi && (options.csd || options.orc || options.wav || options.list || options.tree ||
+               options.jobs != 0)) {
+    (void)std::fprintf(stderr, "dx7sco: --midi goes with -d and --float only\n");
+    return Command::kUsageError;
+  }
+  if (!options.wav && options.jobs != 0) {
+    (void)std::fprintf(stderr, "dx7sco: -j goes with --wav\n");
+    return Command::kUsageError;
+  }
+  if (!options.wav && !midi && options.float_samples) {
+    (void)std::fprintf(stderr, "dx7sco: --float goes with --wav or --midi\n");
     return Command::kUsageError;
   }
   options.banks = argv + optind;
   options.bank_count = static_cast<std::size_t>(argc - optind);
   if (options.bank_count == 0) {
     (void)std::fprintf(stderr, "dx7sco: no bank given\n");
+    return Command::kUsageError;
+  }
+  if (midi && options.bank_count > 1) {
+    (void)std::fprintf(stderr, "dx7sco: --midi plays one bank\n");
     return Command::kUsageError;
   }
   return Command::kConvert;
@@ -106,8 +124,10 @@ void print_usage(std::FILE* to) {
   (void)std::fputs(
       "usage: dx7sco [-d DIR] [-t] [--csd | --orc | --wav [-j N] [--float]] [--list]\n"
       "              [--] BANK...\n"
+      "       dx7sco --midi SONG.mid [-d DIR] [--float] [--] BANK\n"
       "Converts each voice of each DX7 dump file BANK into a Csound test score,\n"
-      "a complete Csound document or a WAV file, or each bank into an orchestra.\n"
+      "a complete Csound document or a WAV file, or each bank into an orchestra,\n"
+      "or plays a MIDI file with a bank's voices.\n"
       "  -d, --directory DIR  write into DIR (created if needed) instead of the\n"
       "                       current folder; with several banks, each bank goes\n"
       "                       into a folder of its own inside DIR, named after it\n"
@@ -122,6 +142,9 @@ void print_usage(std::FILE* to) {
       "      --wav            render each voice through Csound's library into a\n"
       "                       WAV file (48 kHz, 24-bit), patch01ALG01.wav and on\n"
       "  -j, --jobs N         render N voices at once (default: one per core)\n"
+      "      --midi SONG.mid  render the MIDI file through the bank's voices into\n"
+      "                       SONG.wav (48 kHz, 24-bit): every channel plays voice\n"
+      "                       1 until a program change (0..31) picks another\n"
       "      --float          write 32-bit float samples instead of 24-bit\n"
       "      --list           print each voice's score name, algorithm and name\n"
       "                       (with --orc, its instrument's name); write nothing\n"

@@ -14,6 +14,7 @@ struct Options {
   unsigned jobs = 0;                // -j N: voices rendered at once; 0 for one per core
   bool float_samples = false;       // --float: 32-bit float WAV files, not 24-bit PCM
   bool list = false;                // --list: print the voices, write nothing
+  const char* midi = nullptr;       // --midi SONG.mid: render it through the bank
   char** banks = nullptr;           // in the order given
   std::size_t bank_count = 0;
 };

@@ -22,4 +22,7 @@ void write_bank_orchestra_head(std::string& out, const std::string& stem, const 
 // Appends the instrument `instrument` ("STEM_NN") for the voice being
 // converted (`operators`, `global`), named `name` in its comment. Throws
 // std::out_of_range when the voice's algorithm is past 32.
-void write_bank_voice(std::string& out, const std::string& instrument, const char* name);
+// `program` (1..32, as pgmassign counts MIDI programs; 0 for none) is the
+// program change that picks the voice.
+void write_bank_voice(std::string& out, const std::string& instrument, const char* name,
+                      int program);

@@ -280,13 +280,15 @@ endop
 ; the key inote (MIDI, transposed), ivelocity 0..127, krelease 1 once the
 ; key is up, kpitch the pitch envelope and LFO (octaves, for ratio-mode
 ; operators), kam the LFO's amplitude modulation 0..1, and the clock's
-; ksteps and kfrac (Dx7Clock). Returns the
+; ksteps and kfrac (Dx7Clock), and kall a pitch offset for every operator,
+; fixed ones too (octaves: the pitch bend). Returns the
 ; operator's peak output (cycles), its frequency (Hz) and, at init, how
 ; long its release takes to fall silent (s; -1 when it never does) and the phase its sine starts from (cycles): 0 with the
 ; voice's oscillator key sync, otherwise where a sine that never stopped
 ; would be.
-opcode Dx7Operator, akii, iiiiiikkkkk
-  iop, iopbase, ivoice, iscalebase, inote, ivelocity, krelease, kpitch, kam, ksteps, kfrac xin
+opcode Dx7Operator, akii, iiiiiikkkkkO
+  iop, iopbase, ivoice, iscalebase, inote, ivelocity, krelease, kpitch, kam, ksteps, kfrac, \
+      kall xin
   isync Dx7Value ivoice, giDx7OscSync, 0, 1
   iol Dx7Value iop, iopbase + giDx7OutputLevel, 0, 99
   ikvs Dx7Value iop, iopbase + giDx7VelocitySens, 0, 7
@@ -349,7 +351,7 @@ opcode Dx7Operator, akii, iiiiiikkkkk
     kfreq = ifreq * 2 ^ kpitch
   else
     ifreq = ifactor * cent(max(0, idetune) * 0.9625)
-    kfreq = ifreq
+    kfreq = ifreq * 2 ^ kall
   endif
   itime times
   iphase = isync == 1 ? 0 : frac(ifreq * itime)
@@ -514,9 +516,13 @@ endop
 ; The LFO of a voice: speed, delay and pitch modulation depth (0..99), the
 ; rest from voice table ivoice, ksteps steps of giDx7Block. Returns the
 ; pitch offset in octaves (before each operator's mode) and the amplitude
-; modulation 0..1.
-opcode Dx7Lfo, kk, iiiik
-  ispeed, idelay, ipmd, ivoice, ksteps xin
+; modulation 0..1. The controllers add kpitch2 and kamp2, depths 0..125
+; that no delay holds back (the larger of theirs and the voice's own
+; counts), and kfloor, the least amplitude modulation 0..1 (EG bias).
+; istart is when the LFO started (s, from the performance's start; -1:
+; with the note), for the LFO an instrument's notes share.
+opcode Dx7Lfo, kk, iiiikOOOj
+  ispeed, idelay, ipmd, ivoice, ksteps, kpitch2, kamp2, kfloor, istart xin
   iamd Dx7Value ivoice, giDx7AmpModDepth, 0, 99
   iwave Dx7Value ivoice, giDx7LfoWave, 0, 5
   isync Dx7Value ivoice, giDx7LfoSync, 0, 1
@@ -535,12 +541,14 @@ opcode Dx7Lfo, kk, iiiik
     isilent = 85.25 / ic1
     ifade = 85.25 / ic2
   endif
-  ipitchdepth = int(165 * limit(int(ipmd), 0, 99) / 64) * table(ipms, giDx7PitchSens) / 2 ^ 15
+  ipitchsens = table(ipms, giDx7PitchSens)
+  ipitchdepth = int(165 * limit(int(ipmd), 0, 99) / 64) * ipitchsens / 2 ^ 15
   iampdepth = int(165 * iamd / 64) / 256
   itime times
-  kphase init isync == 1 ? 0.5 : frac(ifreq * itime)
+  istart = istart < 0 ? itime : min(istart, itime)
+  kphase init isync == 1 ? frac(0.5 + ifreq * (itime - istart)) : frac(ifreq * itime)
   krandom init 0         ; the sample-and-hold value, 0..255
-  kelapsed init 0
+  kelapsed init itime - istart
   kn = 0
   while kn < ksteps do
     kphase += ifreq * giDx7Block
@@ -565,7 +573,9 @@ opcode Dx7Lfo, kk, iiiik
     kwave = (((krandom + 128) % 256) + 1) / 256
   endif
   kdepth = (kelapsed <= isilent ? 0 : (ifade == 0 ? 1 : min(1, (kelapsed - isilent) / ifade)))
-  xout ipitchdepth * kdepth * (kwave - 0.5), min(0.996, iampdepth * kdepth * (1 - kwave))
+  kpitchdepth = max(ipitchdepth * kdepth, kpitch2 * ipitchsens / 2 ^ 14)
+  kam = max(min(0.996, iampdepth * kdepth * (1 - kwave)), kamp2 * (1 - kwave) / 2 ^ 7, kfloor)
+  xout kpitchdepth * (kwave - 0.5), kam
 endop
 
 ; The controls' clock: how many steps of giDx7Block begin in this control
@@ -605,6 +615,298 @@ opcode Dx7Key, i, ii
   ipch, ivoice xin
   itranspose Dx7Value ivoice, giDx7Transpose, 0, 48
   xout limit(12 * (int(ipch) - 3) + round(frac(ipch) * 100) + itranspose - 24, 0, 127)
+endop
+
+; Playing from MIDI. A note that MIDI starts follows its channel's pitch
+; bend and controllers as the function settings below assign them; an
+; instrument sounds at most giDx7Notes of them at once, shares one LFO
+; among them and, in mono mode, sounds one note that follows the highest
+; key held. Notes from a score play as they are written.
+
+; The function settings of the instrument (not part of a voice), for a
+; piece to set after its #include; instrument Dx7Functions limits them to
+; their ranges when the performance starts.
+giDx7BendRange init 2       ; pitch bend up and down, semitones 0..12
+giDx7BendStep init 0        ; 0..12 semitones a step of the bend (0: continuous)
+giDx7Mono init 0            ; 1: one note at a time, legato
+giDx7PortaTime init 0       ; portamento time 0..127 (0: off), as CC 5 sets it
+giDx7Glissando init 0       ; 1: the portamento moves in semitones
+giDx7WheelRange init 99     ; each controller's range 0..99, and what it is
+giDx7WheelAssign init 1     ; assigned to: 1 pitch + 2 amplitude + 4 EG bias
+giDx7FootRange init 99
+giDx7FootAssign init 0
+giDx7BreathRange init 99
+giDx7BreathAssign init 0
+giDx7PressureRange init 99
+giDx7PressureAssign init 0
+
+giDx7Notes = 16             ; notes an instrument sounds at once
+giDx7Forever = 3600         ; s: how long a note in mono mode may last after its
+                            ; key is up (it falls silent long before)
+giDx7Instruments = 512      ; instrument numbers with a playing state of their own
+; An instrument's playing state: when its LFO started (s), the last key
+; played (0..127, plus 1; 0 none), the notes begun, the note sounding in
+; mono mode (its place, plus 1; 0 none), then giDx7Notes notes of
+; giDx7NoteSize values.
+giDx7LfoStartAt = 0
+giDx7LastKeyAt = 1
+giDx7BegunAt = 2
+giDx7SoundingAt = 3
+giDx7NotesAt = 4
+; A note's values: which note it is (1, 2, ... in the order they began;
+; 0 none), its key, 1 once its key is up, the control period it last
+; sounded in.
+giDx7IdAt = 0
+giDx7KeyAt = 1
+giDx7UpAt = 2
+giDx7RanAt = 3
+giDx7NoteSize = 4
+giDx7StateSize = giDx7NotesAt + giDx7Notes * giDx7NoteSize
+giDx7Playing ftgen 0, 0, -giDx7Instruments * giDx7StateSize, -2, 0
+
+; What a note does (Dx7Claim): holds its key for the note sounding (mono),
+; sounds among others, sounds as a score note, or is the note sounding in
+; mono mode.
+giDx7Holds = 0
+giDx7Poly = 1
+giDx7Score = 2
+giDx7MonoSounding = 3
+
+; One function setting, limited to ilo..ihi (a whole number); a value out
+; of range, or not a number, gives one warning.
+opcode Dx7Setting, i, iiiiS
+  ivalue, idefault, ilo, ihi, Sname xin
+  ilimited = ivalue == ivalue ? limit(int(ivalue), ilo, ihi) : idefault
+  if ilimited != ivalue then
+    printf_i "WARNING: %s = %g is out of its range %d..%d: %d is used\n", 1, Sname, ivalue, \
+        ilo, ihi, ilimited
+  endif
+  xout ilimited
+endop
+
+; Limits the function settings once, when the performance starts, and sets
+; every channel's portamento time (CC 5) and switch (CC 65) from
+; giDx7PortaTime, which a MIDI file's controllers then change.
+instr Dx7Functions
+  giDx7BendRange Dx7Setting giDx7BendRange, 2, 0, 12, "giDx7BendRange"
+  giDx7BendStep Dx7Setting giDx7BendStep, 0, 0, 12, "giDx7BendStep"
+  giDx7Mono Dx7Setting giDx7Mono, 0, 0, 1, "giDx7Mono"
+  giDx7PortaTime Dx7Setting giDx7PortaTime, 0, 0, 127, "giDx7PortaTime"
+  giDx7Glissando Dx7Setting giDx7Glissando, 0, 0, 1, "giDx7Glissando"
+  giDx7WheelRange Dx7Setting giDx7WheelRange, 99, 0, 99, "giDx7WheelRange"
+  giDx7WheelAssign Dx7Setting giDx7WheelAssign, 1, 0, 7, "giDx7WheelAssign"
+  giDx7FootRange Dx7Setting giDx7FootRange, 99, 0, 99, "giDx7FootRange"
+  giDx7FootAssign Dx7Setting giDx7FootAssign, 0, 0, 7, "giDx7FootAssign"
+  giDx7BreathRange Dx7Setting giDx7BreathRange, 99, 0, 99, "giDx7BreathRange"
+  giDx7BreathAssign Dx7Setting giDx7BreathAssign, 0, 0, 7, "giDx7BreathAssign"
+  giDx7PressureRange Dx7Setting giDx7PressureRange, 99, 0, 99, "giDx7PressureRange"
+  giDx7PressureAssign Dx7Setting giDx7PressureAssign, 0, 0, 7, "giDx7PressureAssign"
+  if giDx7PortaTime > 0 then
+    ichannel = 1
+    while ichannel <= 16 do
+      initc7 ichannel, 5, giDx7PortaTime / 127
+      initc7 ichannel, 65, 1
+      ichannel += 1
+    od
+  endif
+  turnoff
+endin
+alwayson "Dx7Functions"
+
+; What one controller (0..127) adds to each of its assigns: pitch and
+; amplitude modulation depth (0..125; the larger of two counts) and the EG
+; bias (0..125, the larger counts; -1 while none is assigned).
+opcode Dx7Assigned, kkk, kiikkk
+  kvalue, irange, iassign, kpitch, kamp, kbias xin
+  kdepth = int(kvalue * irange / 100)
+  kpitch = (iassign & 1) == 0 ? kpitch : max(kpitch, kdepth)
+  kamp = (iassign & 2) == 0 ? kamp : max(kamp, kdepth)
+  kbias = (iassign & 4) == 0 ? kbias : max(kbias, kdepth)
+  xout kpitch, kamp, kbias
+endop
+
+; The controls of a note's MIDI channel: the pitch bend (octaves, for every
+; operator), the pitch and amplitude modulation depths the controllers add
+; (0..125) and the least amplitude modulation the EG bias leaves (0..1).
+; Notes from a score (no channel) get none.
+opcode Dx7Controls, kkkk, 0
+  ichannel midichn
+  irange = limit(int(giDx7BendRange), 0, 12)
+  istep = limit(int(giDx7BendStep), 0, 12)
+  isteps = istep == 0 ? 0 : int(12 / istep)  ; steps across the bend's throw
+  kbend pchbend 0, 1     ; -1..8191/8192
+  if isteps == 0 then
+    koctaves = kbend * irange / 12
+  else
+    koctaves = int(kbend * 8192 * isteps / 8191) / isteps
+  endif
+  kwheel midictrl 1
+  kfoot midictrl 4
+  kbreath midictrl 2
+  kpressure aftouch 0, 127
+  kpitch, kamp, kbias Dx7Assigned kwheel, limit(int(giDx7WheelRange), 0, 99), \
+      limit(int(giDx7WheelAssign), 0, 7), 0, 0, -1
+  kpitch, kamp, kbias Dx7Assigned kfoot, limit(int(giDx7FootRange), 0, 99), \
+      limit(int(giDx7FootAssign), 0, 7), kpitch, kamp, kbias
+  kpitch, kamp, kbias Dx7Assigned kbreath, limit(int(giDx7BreathRange), 0, 99), \
+      limit(int(giDx7BreathAssign), 0, 7), kpitch, kamp, kbias
+  kpitch, kamp, kbias Dx7Assigned kpressure, limit(int(giDx7PressureRange), 0, 99), \
+      limit(int(giDx7PressureAssign), 0, 7), kpitch, kamp, kbias
+  kfloor = kbias < 0 ? 0 : 1 - (kbias + 1) / 128
+  if ichannel == 0 then
+    koctaves = 0
+    kpitch = 0
+    kamp = 0
+    kfloor = 0
+  endif
+  xout koctaves, kpitch, kamp, kfloor
+endop
+
+; A note of instrument iinst begins on key ikey (MIDI). From MIDI, it takes
+; one of the instrument's notes: the first that has ended, else one whose
+; key is up (on the same key first), else one held (the same key first),
+; the oldest of equals; the instrument's LFO restarts when no other key is
+; held. In mono mode a key played while others are held only holds its key
+; for the note sounding, which follows the highest key held; one played
+; with none held begins the note anew, and every other note of the
+; instrument ends. Returns the note's place in giDx7Playing, which note it
+; is there, when the instrument's LFO started (s; -1: with the note), the
+; key it glides from (the last one played) and what it does (giDx7Holds ..
+; giDx7MonoSounding).
+opcode Dx7Claim, iiiii, ii
+  iinst, ikey xin
+  ichosen = 0            ; what a score note returns
+  ibegun = 0
+  ilfo = -1
+  ifrom = ikey
+  irole = giDx7Score
+  if midichn() == 0 igoto done
+  ibase = (int(iinst) % giDx7Instruments) * giDx7StateSize
+  inow timek
+  iheld = 0
+  ichosen = ibase + giDx7NotesAt
+  irank = 5
+  iorder = 0
+  inote = 0
+  while inote < giDx7Notes do
+    iat = ibase + giDx7NotesAt + inote * giDx7NoteSize
+    iid = table(iat + giDx7IdAt, giDx7Playing)
+    ilive = iid > 0 && table(iat + giDx7RanAt, giDx7Playing) >= inow - 1 ? 1 : 0
+    iup = table(iat + giDx7UpAt, giDx7Playing)
+    iother = table(iat + giDx7KeyAt, giDx7Playing) == ikey ? 0 : 1
+    iheld += ilive == 1 && iup == 0 ? 1 : 0
+    ir = ilive == 0 ? 0 : (iup == 1 ? 1 + iother : 3 + iother)
+    if ir < irank || (ir == irank && iid < iorder) then
+      irank = ir
+      ichosen = iat
+      iorder = iid
+    endif
+    inote += 1
+  od
+  if iheld == 0 then
+    tabw_i times:i(), ibase + giDx7LfoStartAt, giDx7Playing
+  endif
+  ilfo = table(ibase + giDx7LfoStartAt, giDx7Playing)
+  ilast = table(ibase + giDx7LastKeyAt, giDx7Playing) - 1
+  ifrom = ilast < 0 ? ikey : ilast
+  tabw_i ikey + 1, ibase + giDx7LastKeyAt, giDx7Playing
+  ibegun = table(ibase + giDx7BegunAt, giDx7Playing) + 1
+  tabw_i ibegun, ibase + giDx7BegunAt, giDx7Playing
+  tabw_i ibegun, ichosen + giDx7IdAt, giDx7Playing
+  tabw_i ikey, ichosen + giDx7KeyAt, giDx7Playing
+  tabw_i 0, ichosen + giDx7UpAt, giDx7Playing
+  tabw_i inow, ichosen + giDx7RanAt, giDx7Playing
+  irole = giDx7Poly
+  if limit(int(giDx7Mono), 0, 1) == 1 then
+    isounding = table(ibase + giDx7SoundingAt, giDx7Playing) - 1
+    if iheld > 0 && isounding >= 0 then
+      irole = giDx7Holds
+    else
+      irole = giDx7MonoSounding
+      tabw_i ichosen + 1, ibase + giDx7SoundingAt, giDx7Playing
+      ; no key is held: the instrument's other notes have fallen silent or
+      ; give way to this one (Csound counts this one too, the newest)
+      iothers = active:i(int(iinst)) - 1
+      while iothers > 0 do
+        turnoff2_i int(iinst), 1, 0
+        iothers -= 1
+      od
+    endif
+  endif
+done:
+  xout ichosen, ibegun, ilfo, ifrom, irole
+endop
+
+; Each control period of a note of instrument iinst that Dx7Claim began
+; (at iat, note iid, on key ikey, gliding from ifrom, doing irole), with
+; krelease 1 once its key is up (Csound's release, which the sustain pedal
+; holds back), ksteps steps of the controls' clock and kdone 1 once it has
+; fallen silent for good. Returns the key it sounds (MIDI; between keys
+; while the portamento glides), 1 once its envelopes release, and 1 from
+; when it is silent for good: another note took it over, it has died
+; away, or it held its key for another until the key went up.
+opcode Dx7Playing, kkk, iiiiiikkk
+  iinst, iat, iid, ikey, ifrom, irole, krelease, ksteps, kdone xin
+  ibase = (int(iinst) % giDx7Instruments) * giDx7StateSize
+  igliss = limit(int(giDx7Glissando), 0, 1)
+  kkey init ifrom
+  ktarget init ikey
+  kover init 0
+  kup = krelease
+  if irole == giDx7Score || kover == 1 kgoto played
+  if table(iat + giDx7IdAt, giDx7Playing) != iid || kdone == 1 || \
+      (irole == giDx7MonoSounding && table(ibase + giDx7SoundingAt, giDx7Playing) != iat + 1) || \
+      (irole == giDx7Holds && krelease == 1) then
+    kover = 1
+    kgoto played
+  endif
+  know = timek:k()
+  tablew know, iat + giDx7RanAt, giDx7Playing
+  tablew krelease, iat + giDx7UpAt, giDx7Playing
+  if irole == giDx7MonoSounding then
+    ; the note follows the highest key held
+    khigh = -1
+    kn = 0
+    while kn < giDx7Notes do
+      kat = ibase + giDx7NotesAt + kn * giDx7NoteSize
+      if table(kat + giDx7IdAt, giDx7Playing) > 0 && \
+          table(kat + giDx7RanAt, giDx7Playing) >= know - 1 && \
+          table(kat + giDx7UpAt, giDx7Playing) == 0 then
+        khigh = max(khigh, table(kat + giDx7KeyAt, giDx7Playing))
+      endif
+      kn += 1
+    od
+    kup = khigh < 0 ? 1 : 0
+    ktarget = khigh < 0 ? ktarget : khigh
+  endif
+  ; portamento: from the last key played towards this note's own, at the
+  ; rate its time sets (semitones a second)
+  ktime midictrl 5
+  kswitch midictrl 65
+  if kswitch >= 64 && ktime > 0 then
+    kspeed = (igliss == 1 ? 1300 : 2100) * 2 ^ (-0.062 * ktime) * giDx7Block * ksteps
+    kkey = ktarget > kkey ? min(ktarget, kkey + kspeed) : max(ktarget, kkey - kspeed)
+  else
+    kkey = ktarget
+  endif
+played:
+  xout igliss == 1 ? round(kkey) : kkey, kup, kover
+endop
+
+; How many notes from MIDI instrument iinst sounds now.
+opcode Dx7Sounding, k, i
+  iinst xin
+  ibase = (int(iinst) % giDx7Instruments) * giDx7StateSize
+  know = timek:k()
+  kcount = 0
+  kn = 0
+  while kn < giDx7Notes do
+    kat = ibase + giDx7NotesAt + kn * giDx7NoteSize
+    kcount += table(kat + giDx7IdAt, giDx7Playing) > 0 && \
+        table(kat + giDx7RanAt, giDx7Playing) >= know - 1 ? 1 : 0
+    kn += 1
+  od
+  xout kcount
 endop
 
 #end

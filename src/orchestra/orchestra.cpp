@@ -52,13 +52,11 @@ void write_instrument(std::string& out, const Algorithm& a) {
           "instr 1\n",
           kLfoSpeedField, kFirstOperatorField, kFirstOperatorField + kOperators - 1,
           kFeedbackField);
-  write_voice_body(out, a, score_source(kVoiceTableName));
   // No release is drawn out past the end of the score.
-  out +=
-      "  ileft = max(0, giDx7ScoreEnd - p2 - p3)\n"
-      "  xtratim irelease < 0 ? ileft : min(ileft, irelease)\n"
-      "  gaDx7Mix += acarriers * giDx7Gain\n"
-      "endin\n";
+  out += "  ileft = max(0, giDx7ScoreEnd - p2 - p3)\n";
+  write_voice_body(out, a, score_source(kVoiceTableName), "  gaDx7Mix += acarriers * giDx7Gain\n",
+                   "(irelease < 0 ? ileft : min(ileft, irelease))");
+  out += "endin\n";
 }
 
 }  // namespace

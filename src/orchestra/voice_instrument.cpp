@@ -77,26 +77,36 @@ void write_feedback_path(std::string& out, const Algorithm& a) {
 
 }  // namespace
 
-void write_voice_body(std::string& out, const Algorithm& a, const VoiceSource& source) {
+void write_voice_body(std::string& out, const Algorithm& a, const VoiceSource& source,
+                      const std::string& output, const std::string& score_release) {
   check_feedback_path(a);
   const char* voice = source.voice_table.c_str();
   appendf(out,
           "  inote Dx7Key p%d, %s\n"
           "  krelease release\n"
-          "  ksteps, kfrac Dx7Clock\n"
-          "  kenvelope Dx7PitchEnvelope %s, krelease, ksteps\n",
-          kPitchField, voice, voice);
-  appendf(out, "  klfo, kam Dx7Lfo %s, %s, %s, %s, ksteps\n", source.lfo_speed.c_str(),
-          source.lfo_delay.c_str(), source.pitch_depth.c_str(), voice);
+          "  ksteps, kfrac Dx7Clock\n",
+          kPitchField, voice);
+  // A note from MIDI plays with the instrument's other notes: it may hold
+  // its key for another (mono) or be taken over; kup is when its envelopes
+  // release, kkey the key it sounds.
   out +=
-      "  kpitch = kenvelope + klfo\n"
+      "  kdone init 0\n"
+      "  iat, iid, ilfostart, ifrom, irole Dx7Claim p1, inote\n"
+      "  kkey, kup, kover Dx7Playing p1, iat, iid, inote, ifrom, irole, krelease, ksteps, kdone\n"
+      "  if irole == giDx7Holds || kover == 1 kgoto quiet\n"
+      "  kbend, kpitch2, kamp2, kfloor Dx7Controls\n";
+  appendf(out, "  kenvelope Dx7PitchEnvelope %s, kup, ksteps\n", voice);
+  appendf(out, "  klfo, kam Dx7Lfo %s, %s, %s, %s, ksteps, kpitch2, kamp2, kfloor, ilfostart\n",
+          source.lfo_speed.c_str(), source.lfo_delay.c_str(), source.pitch_depth.c_str(), voice);
+  out +=
+      "  kpitch = kenvelope + klfo + kbend + (kkey - inote) / 12\n"
       "  anone = 0\n"
       "  ; each operator's output, frequency, release and start\n";
   for (int op = 1; op <= kOperators; ++op) {
     const auto i = static_cast<std::size_t>(op - 1);
     appendf(out,
             "  a%dgain, k%dfreq, i%dtail, i%dphase Dx7Operator %s, %d, %s, giDx7Scaling + %d, "
-            "inote, p%d, krelease, kpitch, kam, ksteps, kfrac\n",
+            "inote, p%d, kup, kpitch, kam, ksteps, kfrac, kbend\n",
             op, op, op, op, source.operator_table[i].c_str(), source.operator_base[i], voice,
             5 * (op - 1), kVelocityField);
   }
@@ -127,6 +137,19 @@ void write_voice_body(std::string& out, const Algorithm& a, const VoiceSource& s
           "  irelease = ishortest < 0 ? -1 : ilongest\n"
           "  acarriers = %s\n",
           tails.c_str(), sum.c_str());
+  out += output;
+  // A note lasts its duration (or its key) and `score_release`; one that
+  // sounds in mono mode may outlast its key while others are held: it goes
+  // quiet once its release has died away.
+  out +=
+      "quiet:\n"
+      "  if irole == giDx7MonoSounding then\n"
+      "    kfading init 0  ; s since the envelopes released\n"
+      "    kfading += kup * ksmps / sr\n"
+      "    kdone = kfading > (irelease < 0 ? giDx7HeldRelease : irelease) ? 1 : 0\n"
+      "  endif\n";
+  out += "  xtratim irole == giDx7Holds || irole == giDx7MonoSounding ? giDx7Forever : " +
+         score_release + "\n";
 }
 
 VoiceSource score_source(const std::string& voice_table) {

@@ -25,8 +25,11 @@ struct VoiceSource {
 // of score/instrument_fields.h): they end with the sum of
 // the carriers in `acarriers` (in cycles: a full carrier peaks at 2) and
 // how long the release lasts in `irelease` (seconds; -1 when the voice
-// sustains after the key is up).
-void write_voice_body(std::string& out, const Algorithm& a, const VoiceSource& source);
+// sustains after the key is up), then `output` (lines that send
+// `acarriers` out) and the note's end: a score note's release lasts
+// `score_release` (a Csound expression, s), a MIDI note's until it dies away.
+void write_voice_body(std::string& out, const Algorithm& a, const VoiceSource& source,
+                      const std::string& output, const std::string& score_release);
 
 // The test scores' source: the operator tables, LFO and feedback in the
 // p-fields of score/instrument_fields.h, the rest in `voice_table`.

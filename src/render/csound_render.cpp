@@ -18,7 +18,11 @@ std::mutex preparing;
 // is compiled, which reads them, and before the performance starts, which
 // opens the file.
 bool set_output(const CsoundLibrary& csound, CSOUND_* instance, const std::string& output,
-                SampleFormat format) {
+                SampleFormat format, const std::string& midi_file) {
+  if (!midi_file.empty()) {
+    const std::string midi = "--midifile=" + midi_file;
+    if (csound.set_option(instance, midi.c_str()) != 0) return false;
+  }
   const std::string file = "--output=" + output;  // one argument: blanks are part of the name
   const char* samples = format == SampleFormat::kFloat32 ? "--format=float" : "--format=24bit";
   // A buffer of one control period (at most ksmps 64 in our documents)
@@ -35,7 +39,7 @@ bool set_output(const CsoundLibrary& csound, CSOUND_* instance, const std::strin
 
 Render render_document(const CsoundLibrary& csound, const std::string& document,
                        const std::string& output, SampleFormat format,
-                       const std::atomic<bool>& stop) {
+                       const std::atomic<bool>& stop, const std::string& midi_file) {
   Render render;
   CsoundMessages& messages = render.messages;
   std::unique_lock<std::mutex> ready(preparing);
@@ -47,7 +51,7 @@ Render render_document(const CsoundLibrary& csound, const std::string& document,
   }
   bool stopped = false;
   bool ok = csound.compile_csd_text(instance, document.c_str()) == 0 &&
-            set_output(csound, instance, output, format);
+            set_output(csound, instance, output, format, midi_file);
   // A document that failed to compile is never started: Csound would then
   // perform an empty score for ever.
   if (ok) {

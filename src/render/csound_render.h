@@ -25,11 +25,12 @@ struct Render {
 };
 
 // Compiles `document`, the text of a .csd, and performs its score into the
-// WAV file `output` in `format`, whatever the document's own options name.
+// WAV file `output` in `format`, whatever the document's own options name,
+// playing the MIDI file `midi_file` too unless it is empty.
 // Checks `stop` between control periods and ends the performance early
 // once it is set. A render fails when any call fails, when Csound complains
 // (an error, a warning, a note it cannot play) or when the file it leaves
 // is not a whole WAV file; what it wrote stays for the caller to remove.
 Render render_document(const CsoundLibrary& csound, const std::string& document,
                        const std::string& output, SampleFormat format,
-                       const std::atomic<bool>& stop);
+                       const std::atomic<bool>& stop, const std::string& midi_file = "");

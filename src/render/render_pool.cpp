@@ -41,7 +41,8 @@ void take_jobs(Work& work) {
     // A job taken after the stop keeps its outcome, kStopped.
     if (!work.stop.load()) {
       RenderJob& job = work.jobs[work.order[i]];
-      job.render = render_document(work.csound, job.document, job.output, work.format, work.stop);
+      job.render = render_document(work.csound, job.document, job.output, work.format, work.stop,
+                                   job.midi_file);
       if (job.render.outcome == RenderOutcome::kFailed) work.stop.store(true);
     }
     // Adding 1 to an eventfd fails only when its count would pass 2^64 - 2.

@@ -11,10 +11,11 @@
 #include "render/csound_render.h"
 
 struct RenderJob {
-  std::string document;  // the text of a .csd
-  std::string output;    // the file to render it into
-  unsigned cost = 1;     // how long it takes against the others, roughly
-  Render render;         // how it went, once render_all returns
+  std::string document;   // the text of a .csd
+  std::string output;     // the file to render it into
+  std::string midi_file;  // a MIDI file it plays, or ""
+  unsigned cost = 1;      // how long it takes against the others, roughly
+  Render render;          // how it went, once render_all returns
 };
 
 // The threads a run uses unless told otherwise: the cores it may run on.

@@ -1,0 +1,17 @@
+// The document that plays a MIDI file through a bank's orchestra: every
+// channel on the bank's first voice until a program change picks another,
+// ending once the last note's release has died away.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Appends the document: `orchestra`, the text of the bank's orchestra,
+// whose voice instruments are `instruments` (voice 1 first), and a score
+// that waits for the MIDI file's last event at `end` s, then releases
+// every note still sounding and ends when none is left, at the latest
+// kSongTail s later.
+void write_song_document(std::string& out, const std::string& orchestra,
+                         const std::vector<std::string>& instruments, double end);
+
+constexpr double kSongTail = 120;  // s: the longest the last notes may ring

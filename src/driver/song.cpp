@@ -1,0 +1,117 @@
+#include "driver/song.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "csd/song_document.h"
+#include "driver/options.h"
+#include "driver/replacement.h"
+#include "midi/midi_file.h"
+#include "render/csound_library.h"
+#include "render/render_pool.h"
+
+namespace {
+
+constexpr long long kMaxMidiSize = 64LL << 20;  // bytes: far more than any song
+constexpr int kSignalledStatus = 128;           // what a shell shows for a signal, less its number
+
+// The file's bytes, or a reason on standard error and false.
+bool read_song(const char* path, std::string& bytes) {
+  struct stat info {};
+  if (stat(path, &info) != 0) {
+    (void)std::fprintf(stderr, "dx7sco: %s: %s\n", path, std::strerror(errno));
+    return false;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    (void)std::fprintf(stderr, "dx7sco: %s: not a standard MIDI file: not a regular file\n", path);
+    return false;
+  }
+  if (info.st_size > kMaxMidiSize) {
+    (void)std::fprintf(stderr, "dx7sco: %s: not a standard MIDI file: larger than %lld bytes\n",
+                       path, kMaxMidiSize);
+    return false;
+  }
+  std::ifstream in(path, std::ios::binary);
+  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (!in && !in.eof()) {
+    (void)std::fprintf(stderr, "dx7sco: %s: cannot be read\n", path);
+    return false;
+  }
+  return true;
+}
+
+MidiSummary summary_of(const std::string& bytes) {
+  return summarize_midi(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+}
+
+}  // namespace
+
+bool song_can_play(const char* path) {
+  std::string bytes;
+  if (!read_song(path, bytes)) return false;
+  const MidiSummary summary = summary_of(bytes);
+  if (!summary.valid) {
+    (void)std::fprintf(stderr, "dx7sco: %s: not a standard MIDI file: %s\n", path,
+                       summary.problem.c_str());
+    return false;
+  }
+  if (summary.notes == 0) {
+    (void)std::fprintf(stderr, "dx7sco: %s: plays no notes; nothing written\n", path);
+    return false;
+  }
+  return true;
+}
+
+std::string song_wav_name(const char* path) {
+  std::string name = path;
+  if (const std::size_t slash = name.rfind('/'); slash != std::string::npos) {
+    name.erase(0, slash + 1);
+  }
+  if (const std::size_t dot = name.rfind('.'); dot != std::string::npos && dot > 0) {
+    name.erase(dot);
+  }
+  return name + ".wav";
+}
+
+bool render_song(const char* path, const std::string& orchestra,
+                 const std::vector<std::string>& instruments, Replacement& replacement,
+                 const std::string& shown, const Options& options) {
+  std::string bytes;
+  if (!read_song(path, bytes)) return false;
+  const MidiSummary summary = summary_of(bytes);
+  const std::string name = song_wav_name(path);
+  const char* temp = replacement.reserve(name.c_str());
+  if (temp == nullptr) return false;
+  std::vector<RenderJob> jobs(1);
+  write_song_document(jobs[0].document, orchestra, instruments, summary.end);
+  jobs[0].output = shown + temp;
+  // Csound looks for a relative name in its own folders too: it gets the
+  // file's whole path.
+  char* whole = realpath(path, nullptr);
+  jobs[0].midi_file = whole != nullptr ? whole : path;
+  std::free(whole);
+  const SampleFormat format = options.float_samples ? SampleFormat::kFloat32 : SampleFormat::kPcm24;
+  const int signal_number = render_all(*csound_library(), jobs, 1, format);
+  if (signal_number != 0) {
+    (void)replacement.discard();  // reports what it cannot remove
+    (void)std::fflush(stdout);
+    (void)std::signal(signal_number, SIG_DFL);
+    (void)std::raise(signal_number);
+    _exit(kSignalledStatus + signal_number);
+  }
+  const Render& render = jobs[0].render;
+  if (render.outcome == RenderOutcome::kRendered) return true;
+  for (const std::string& line : render.messages.complaints()) {
+    (void)std::fprintf(stderr, "dx7sco: %s: %s\n", path, line.c_str());
+  }
+  std::printf("Couldn't write %s%s\n", shown.c_str(), name.c_str());
+  return false;
+}

@@ -1,0 +1,28 @@
+// dx7sco --midi SONG.mid BANK: a MIDI file played by a bank's voices,
+// rendered through Csound's library into SONG.wav in the output folder.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class Replacement;
+struct Options;
+
+// Reads the MIDI file `path` and refuses it, with one line on standard
+// error, when it is not a standard MIDI file or plays no notes. Returns
+// true when it can be rendered.
+bool song_can_play(const char* path);
+
+// "SONG.wav" for the MIDI file "dir/SONG.mid".
+std::string song_wav_name(const char* path);
+
+// Renders the MIDI file `path` through the bank orchestra `orchestra`
+// (its voice instruments `instruments`, voice 1 first) into a temporary
+// file of `replacement` for song_wav_name(path), whose messages name files
+// with `shown` before them. On failure prints what Csound said on standard
+// error, a line each, and "Couldn't write NAME" on standard output, and
+// returns false; the caller discards the replacement. A signal stops the
+// render, removes the temporary file and ends the run by that signal.
+bool render_song(const char* path, const std::string& orchestra,
+                 const std::vector<std::string>& instruments, Replacement& replacement,
+                 const std::string& shown, const Options& options);
