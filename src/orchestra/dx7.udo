@@ -476,9 +476,10 @@ endop
 ; The pitch envelope from voice table ivoice, in octaves: from level 4 to
 ; level 1, 2 and 3 at rates 1, 2 and 3, holding level 3 while the key is
 ; down, then to level 4 at rate 4 once krelease is 1; ksteps steps of
-; giDx7Block.
-opcode Dx7PitchEnvelope, k, ikk
-  ivoice, krelease, ksteps xin
+; giDx7Block. It starts again from level 4 when krestart is 1 (a legato
+; note moving to another key).
+opcode Dx7PitchEnvelope, k, ikkO
+  ivoice, krelease, ksteps, krestart xin
   iLevel[] init 4
   iSpeed[] init 4        ; octaves a step
   iseg = 0
@@ -491,6 +492,10 @@ opcode Dx7PitchEnvelope, k, ikk
   od
   klevel init iLevel[3]
   kseg init 0
+  if krestart == 1 then
+    klevel = iLevel[3]
+    kseg = 0
+  endif
   kn = 0
   while kn < ksteps do
     if krelease == 1 && kseg < 3 then
@@ -713,6 +718,8 @@ instr Dx7Functions
 endin
 alwayson "Dx7Functions"
 
+giDx7PressureHeard ftgen 0, 0, -16, -2, 0  ; a channel each: 1 once it sent aftertouch
+
 ; What one controller (0..127) adds to each of its assigns: pitch and
 ; amplitude modulation depth (0..125; the larger of two counts) and the EG
 ; bias (0..125, the larger counts; -1 while none is assigned).
@@ -744,6 +751,16 @@ opcode Dx7Controls, kkkk, 0
   kfoot midictrl 4
   kbreath midictrl 2
   kpressure aftouch 0, 127
+  ; Csound starts every channel's aftertouch at 127, a DX7 at 0: 127 counts
+  ; once the channel has sent another value
+  if ichannel > 0 then
+    kheard = table:k(ichannel - 1, giDx7PressureHeard)
+    if kheard == 0 && kpressure != 127 then
+      kheard = 1
+      tablew 1, ichannel - 1, giDx7PressureHeard
+    endif
+    kpressure = kheard == 1 ? kpressure : 0
+  endif
   kpitch, kamp, kbias Dx7Assigned kwheel, limit(int(giDx7WheelRange), 0, 99), \
       limit(int(giDx7WheelAssign), 0, 7), 0, 0, -1
   kpitch, kamp, kbias Dx7Assigned kfoot, limit(int(giDx7FootRange), 0, 99), \
@@ -842,20 +859,23 @@ endop
 ; krelease 1 once its key is up (Csound's release, which the sustain pedal
 ; holds back), ksteps steps of the controls' clock and kdone 1 once it has
 ; fallen silent for good. Returns the key it sounds (MIDI; between keys
-; while the portamento glides), 1 once its envelopes release, and 1 from
-; when it is silent for good: another note took it over, it has died
-; away, or it held its key for another until the key went up.
-opcode Dx7Playing, kkk, iiiiiikkk
+; while the portamento glides), 1 once its envelopes release, 1 from
+; when it is silent for good (another note took it over, it has died
+; away, or it held its key for another until the key went up), and 1 when
+; it moves to another key in mono mode, legato.
+opcode Dx7Playing, kkkk, iiiiiikkk
   iinst, iat, iid, ikey, ifrom, irole, krelease, ksteps, kdone xin
   ibase = (int(iinst) % giDx7Instruments) * giDx7StateSize
   igliss = limit(int(giDx7Glissando), 0, 1)
-  kkey init ifrom
+  kkey init ifrom         ; where the portamento has got to
   ktarget init ikey
   kover init 0
   kup = krelease
+  kmoved = 0
   if irole == giDx7Score || kover == 1 kgoto played
-  if table(iat + giDx7IdAt, giDx7Playing) != iid || kdone == 1 || \
-      (irole == giDx7MonoSounding && table(ibase + giDx7SoundingAt, giDx7Playing) != iat + 1) || \
+  ; (table:k, for table would read an i-time index only once)
+  if table:k(iat + giDx7IdAt, giDx7Playing) != iid || kdone == 1 || \
+      (irole == giDx7MonoSounding && table:k(ibase + giDx7SoundingAt, giDx7Playing) != iat + 1) || \
       (irole == giDx7Holds && krelease == 1) then
     kover = 1
     kgoto played
@@ -877,6 +897,7 @@ opcode Dx7Playing, kkk, iiiiiikkk
       kn += 1
     od
     kup = khigh < 0 ? 1 : 0
+    kmoved = khigh >= 0 && khigh != ktarget ? 1 : 0
     ktarget = khigh < 0 ? ktarget : khigh
   endif
   ; portamento: from the last key played towards this note's own, at the
@@ -890,7 +911,8 @@ opcode Dx7Playing, kkk, iiiiiikkk
     kkey = ktarget
   endif
 played:
-  xout igliss == 1 ? round(kkey) : kkey, kup, kover
+  ; glissando: the semitone the glide has reached
+  xout igliss == 0 ? kkey : (kkey > ktarget ? ceil(kkey) : floor(kkey)), kup, kover, kmoved
 endop
 
 ; How many notes from MIDI instrument iinst sounds now.

@@ -92,10 +92,11 @@ void write_voice_body(std::string& out, const Algorithm& a, const VoiceSource& s
   out +=
       "  kdone init 0\n"
       "  iat, iid, ilfostart, ifrom, irole Dx7Claim p1, inote\n"
-      "  kkey, kup, kover Dx7Playing p1, iat, iid, inote, ifrom, irole, krelease, ksteps, kdone\n"
+      "  kkey, kup, kover, kmoved Dx7Playing p1, iat, iid, inote, ifrom, irole, krelease, ksteps, "
+      "kdone\n"
       "  if irole == giDx7Holds || kover == 1 kgoto quiet\n"
       "  kbend, kpitch2, kamp2, kfloor Dx7Controls\n";
-  appendf(out, "  kenvelope Dx7PitchEnvelope %s, kup, ksteps\n", voice);
+  appendf(out, "  kenvelope Dx7PitchEnvelope %s, kup, ksteps, kmoved\n", voice);
   appendf(out, "  klfo, kam Dx7Lfo %s, %s, %s, %s, ksteps, kpitch2, kamp2, kfloor, ilfostart\n",
           source.lfo_speed.c_str(), source.lfo_delay.c_str(), source.pitch_depth.c_str(), voice);
   out +=
