@@ -660,12 +660,14 @@ giDx7SoundingAt = 3
 giDx7NotesAt = 4
 ; A note's values: which note it is (1, 2, ... in the order they began;
 ; 0 none), its key, 1 once its key is up, the control period it last
-; sounded in.
+; sounded in, and the phases of its six oscillators then (cycles), where
+; the next note it makes way for starts them unless the voice syncs them.
 giDx7IdAt = 0
 giDx7KeyAt = 1
 giDx7UpAt = 2
 giDx7RanAt = 3
-giDx7NoteSize = 4
+giDx7PhaseAt = 4
+giDx7NoteSize = 10
 giDx7StateSize = giDx7NotesAt + giDx7Notes * giDx7NoteSize
 giDx7Playing ftgen 0, 0, -giDx7Instruments * giDx7StateSize, -2, 0
 
@@ -786,12 +788,15 @@ endop
 ; held. In mono mode a key played while others are held only holds its key
 ; for the note sounding, which follows the highest key held; one played
 ; with none held begins the note anew, and every other note of the
-; instrument ends. Returns the note's place in giDx7Playing, which note it
+; instrument ends. Its oscillators start where those of the note it
+; takes the place of stopped, or of a note still sounding on its key, or
+; at 0 when the voice syncs them (and no sounding note is taken over);
+; Dx7Phases keeps them. Returns the note's place in giDx7Playing, which note it
 ; is there, when the instrument's LFO started (s; -1: with the note), the
 ; key it glides from (the last one played) and what it does (giDx7Holds ..
 ; giDx7MonoSounding).
-opcode Dx7Claim, iiiii, ii
-  iinst, ikey xin
+opcode Dx7Claim, iiiii, iii
+  iinst, ikey, ivoice xin
   ichosen = 0            ; what a score note returns
   ibegun = 0
   ilfo = -1
@@ -820,6 +825,29 @@ opcode Dx7Claim, iiiii, ii
     endif
     inote += 1
   od
+  ; the phases the note starts from, into its place
+  isync Dx7Value ivoice, giDx7OscSync, 0, 1
+  isame = -1             ; a note sounding on the same key
+  if irank == 0 then
+    inote = 0
+    while inote < giDx7Notes do
+      iat = ibase + giDx7NotesAt + inote * giDx7NoteSize
+      if iat != ichosen && table(iat + giDx7IdAt, giDx7Playing) > 0 && \
+          table(iat + giDx7RanAt, giDx7Playing) >= inow - 1 && \
+          table(iat + giDx7KeyAt, giDx7Playing) == ikey then
+        isame = iat
+      endif
+      inote += 1
+    od
+  endif
+  iop = 0
+  while iop < 6 do
+    iphase = table(ichosen + giDx7PhaseAt + iop, giDx7Playing)  ; where it stopped
+    iphase = isame >= 0 && isync == 0 ? table(isame + giDx7PhaseAt + iop, giDx7Playing) : iphase
+    iphase = isync == 1 && irank == 0 ? 0 : iphase
+    tabw_i iphase, ichosen + giDx7PhaseAt + iop, giDx7Playing
+    iop += 1
+  od
   if iheld == 0 then
     tabw_i times:i(), ibase + giDx7LfoStartAt, giDx7Playing
   endif
@@ -841,6 +869,15 @@ opcode Dx7Claim, iiiii, ii
     else
       irole = giDx7MonoSounding
       tabw_i ichosen + 1, ibase + giDx7SoundingAt, giDx7Playing
+      ; it takes over the sounding note's oscillators
+      if isounding >= 0 && isounding != ichosen then
+        iop = 0
+        while iop < 6 do
+          tabw_i table(isounding + giDx7PhaseAt + iop, giDx7Playing), \
+              ichosen + giDx7PhaseAt + iop, giDx7Playing
+          iop += 1
+        od
+      endif
       ; no key is held: the instrument's other notes have fallen silent or
       ; give way to this one (Csound counts this one too, the newest)
       iothers = active:i(int(iinst)) - 1
@@ -913,6 +950,41 @@ opcode Dx7Playing, kkkk, iiiiiikkk
 played:
   ; glissando: the semitone the glide has reached
   xout igliss == 0 ? kkey : (kkey > ktarget ? ceil(kkey) : floor(kkey)), kup, kover, kmoved
+endop
+
+; The phase (cycles) that oscillator iop (1..6) of a note from Dx7Claim
+; starts from: its place's, or for a note from a score iscore.
+opcode Dx7StartPhase, i, iiii
+  iat, irole, iop, iscore xin
+  xout irole == giDx7Score ? iscore : table(iat + giDx7PhaseAt + iop - 1, giDx7Playing)
+endop
+
+; Keeps the phases of a note's six oscillators (at kf1..kf6 Hz, from
+; ip1..ip6 cycles) in its place, for the note that comes after it there.
+opcode Dx7Phases, 0, iikkkkkkiiiiii
+  iat, irole, kf1, kf2, kf3, kf4, kf5, kf6, ip1, ip2, ip3, ip4, ip5, ip6 xin
+  if irole == giDx7Score goto done
+  kp1 init ip1
+  kp2 init ip2
+  kp3 init ip3
+  kp4 init ip4
+  kp5 init ip5
+  kp6 init ip6
+  iturn = ksmps / sr     ; s a control period
+  kp1 = frac(kp1 + kf1 * iturn)
+  kp2 = frac(kp2 + kf2 * iturn)
+  kp3 = frac(kp3 + kf3 * iturn)
+  kp4 = frac(kp4 + kf4 * iturn)
+  kp5 = frac(kp5 + kf5 * iturn)
+  kp6 = frac(kp6 + kf6 * iturn)
+  iphases = iat + giDx7PhaseAt
+  tablew kp1, iphases, giDx7Playing
+  tablew kp2, iphases + 1, giDx7Playing
+  tablew kp3, iphases + 2, giDx7Playing
+  tablew kp4, iphases + 3, giDx7Playing
+  tablew kp5, iphases + 4, giDx7Playing
+  tablew kp6, iphases + 5, giDx7Playing
+done:
 endop
 
 ; How many notes from MIDI instrument iinst sounds now.

@@ -91,7 +91,7 @@ void write_voice_body(std::string& out, const Algorithm& a, const VoiceSource& s
   // release, kkey the key it sounds.
   out +=
       "  kdone init 0\n"
-      "  iat, iid, ilfostart, ifrom, irole Dx7Claim p1, inote\n"
+      "  iat, iid, ilfostart, ifrom, irole Dx7Claim p1, inote, " + source.voice_table + "\n"
       "  kkey, kup, kover, kmoved Dx7Playing p1, iat, iid, inote, ifrom, irole, krelease, ksteps, "
       "kdone\n"
       "  if irole == giDx7Holds || kover == 1 kgoto quiet\n"
@@ -110,6 +110,10 @@ void write_voice_body(std::string& out, const Algorithm& a, const VoiceSource& s
             "inote, p%d, kup, kpitch, kam, ksteps, kfrac, kbend\n",
             op, op, op, op, source.operator_table[i].c_str(), source.operator_base[i], voice,
             5 * (op - 1), kVelocityField);
+  }
+  // From MIDI, the oscillators start where the note's place says.
+  for (int op = 1; op <= kOperators; ++op) {
+    appendf(out, "  i%dphase Dx7StartPhase iat, irole, %d, i%dphase\n", op, op, op);
   }
   appendf(out, "  ifeedback Dx7Feedback %s\n", source.feedback.c_str());
   write_feedback_path(out, a);
@@ -138,6 +142,9 @@ void write_voice_body(std::string& out, const Algorithm& a, const VoiceSource& s
           "  irelease = ishortest < 0 ? -1 : ilongest\n"
           "  acarriers = %s\n",
           tails.c_str(), sum.c_str());
+  out +=
+      "  Dx7Phases iat, irole, k1freq, k2freq, k3freq, k4freq, k5freq, k6freq, i1phase, i2phase, "
+      "i3phase, i4phase, i5phase, i6phase\n";
   out += output;
   // A note lasts its duration (or its key) and `score_release`; one that
   // sounds in mono mode may outlast its key while others are held: it goes
