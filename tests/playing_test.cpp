@@ -1,0 +1,328 @@
+// Voices played from MIDI files: a bank's orchestra (dx7sco --orc) in a
+// piece of the test's own, played with csound -F, and dx7sco --midi. Each
+// controller and function setting by its effect, the 16 notes, mono and
+// portamento, program changes, and --midi's end and refusals. Skipped
+// without csound (see csound_main.cpp).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "midi_writer.h"
+#include "render_helpers.h"
+#include "run_helpers.h"
+#include "wav_measure.h"
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+constexpr double kA4 = 440;  // Hz, MIDI key 69
+
+double key_hz(double key) {
+  return kA4 * std::pow(2.0, (key - 69) / 12);
+}
+
+double cents(double hz, double reference) {
+  return 1200 * std::log2(hz / reference);
+}
+
+// A lone sine at the key's pitch, full output, that sounds at once and
+// stops at once when released.
+voice_fields sine_voice() {
+  voice_fields v = quiet_voice(32);
+  op(v, 1).OUTPUT_LEV = 99;
+  return v;
+}
+
+Bytes bank_of(const voice_fields& first, const voice_fields& second = sine_voice()) {
+  bank_voices voices{};
+  for (voice_fields& v : voices) v = sine_voice();
+  voices[0] = first;
+  voices[1] = second;
+  return make_dump(voices);
+}
+
+void write_text(const std::string& path, const std::string& text) {
+  write_file(path, Bytes(text.begin(), text.end()));
+}
+
+// `events` played for `seconds` by the first voice of `bank`'s orchestra,
+// in a piece at 48 kHz whose orchestra section sets `settings` after the
+// #include.
+Render perform(const Bytes& bank, const std::string& settings, const std::vector<MidiEvent>& events,
+               double seconds) {
+  TempDir dir;
+  write_file(dir / "bank.syx", bank);
+  const RunResult converted = run_dx7sco(dir.path(), {"--orc", "bank.syx"});
+  if (converted.status != 0) ADD_FAILURE() << converted.output << converted.errors;
+  write_text(dir / "song.mid", midi_file(events));
+  write_text(dir / "piece.csd",
+             "<CsoundSynthesizer>\n<CsInstruments>\nsr = 48000\nksmps = 64\nnchnls = 1\n"
+             "0dbfs = 1\n#include \"bank.orc\"\n" +
+                 settings + "\nmassign 0, \"bank_01\"\n</CsInstruments>\n<CsScore>\nf0 " +
+                 std::to_string(seconds) + "\n</CsScore>\n</CsoundSynthesizer>\n");
+  const RunResult run = run_program(
+      dir.path(),
+      {"csound", "-d", "-m0", "-f", "-W", "-o", "piece.wav", "-F", "song.mid", "piece.csd"}, true);
+  Render r;
+  r.status = run.status;
+  r.log = run.output;
+  r.complaints = complaints_in(run.output);
+  if (r.status == 0) r.sound = read_sound(dir / "piece.wav");
+  return r;
+}
+
+// The tone's frequency from `from` to `to` s, and its level.
+double frequency(const Sound& s, double from, double to) {
+  return zero_crossing_frequency(excerpt(s, from, to), s.rate);
+}
+double frequency(const Render& r, double from, double to) {
+  return frequency(r.sound, from, to);
+}
+double level(const Sound& s, double from, double to) {
+  return rms(excerpt(s, from, to));
+}
+double level(const Render& r, double from, double to) {
+  return level(r.sound, from, to);
+}
+// The amplitude of key `key`'s frequency from `from` to `to` s.
+double key_amplitude(const Render& r, double key, double from, double to) {
+  return tone_amplitude(excerpt(r.sound, from, to), r.sound.rate, key_hz(key));
+}
+
+TEST(Playing, ThePitchBendMovesEveryNoteByItsRangeAndStep) {
+  const struct {
+    std::string settings;
+    int bend;  // 0..16383, 8192 the centre
+    double semitones;
+    bool warns;
+  } cases[] = {
+      {"", 16383, 2 * 8191.0 / 8192, false},           // the default range, 2
+      {"giDx7BendRange = 12", 0, -12, false},          // all the way down
+      {"giDx7BendRange = 12", 8192 + 4096, 6, false},  // half way up
+      {"giDx7BendRange = 20", 8192 + 4096, 6, true},   // limited to 12, with a warning
+      {"giDx7BendRange = 12\ngiDx7BendStep = 1", 8192 + 2148, 3, false},  // 3.15 in semitones
+      {"giDx7BendStep = 3", 8192 + 4796, 6, false},  // steps of 3 whatever the range
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.settings + " bend " + std::to_string(c.bend));
+    const Render r =
+        perform(bank_of(sine_voice()), c.settings,
+                {pitch_bend(0, c.bend), note_on(0.05, 69, 100), note_off(0.5, 69)}, 0.6);
+    ASSERT_EQ(r.status, 0) << r.log;
+    EXPECT_EQ(r.complaints.size(), c.warns ? 1U : 0U) << r.log;
+    EXPECT_NEAR(cents(frequency(r, 0.1, 0.45), kA4), 100 * c.semitones, 1);
+  }
+}
+
+TEST(Playing, TheWheelAddsVibratoAsDeepAsThePitchSensitivitySays) {
+  for (const int sensitivity : {0, 3}) {
+    SCOPED_TRACE("PMS " + std::to_string(sensitivity));
+    voice_fields v = sine_voice();
+    v.global.LFO_SPEED = 35;  // about 5 Hz
+    v.global.LF_PT_MOD_SNS = static_cast<std::uint8_t>(sensitivity);
+    const Render r = perform(bank_of(v), "",
+                             {control(0, 1, 127), note_on(0.05, 69, 100), note_off(1.4, 69)}, 1.5);
+    ASSERT_TRUE(clean(r, "the wheel"));
+    double low = 1e9;
+    double high = 0;
+    for (const double hz : cycle_frequencies(excerpt(r.sound, 0.3, 1.3), r.sound.rate)) {
+      low = std::min(low, hz);
+      high = std::max(high, hz);
+    }
+    // Wheel 127 at range 99 gives a depth of 125: 125 * 33 / 2^15 octaves
+    // either way with PMS 3, none with PMS 0.
+    const double expected = sensitivity == 0 ? 0 : 1200 * 125.0 * 33 / 32768;
+    EXPECT_NEAR(cents(high, kA4), expected, 6 + expected * 0.05);
+    EXPECT_NEAR(-cents(low, kA4), expected, 6 + expected * 0.05);
+  }
+}
+
+TEST(Playing, AnEgBiasControllerSilencesAnAmplitudeSensitiveOperatorUntilItMoves) {
+  voice_fields v = sine_voice();
+  op(v, 1).AMP_MOD_SENS = 3;
+  const std::string breath_bias = "giDx7BreathAssign = 4";
+  const Render closed =
+      perform(bank_of(v), breath_bias, {note_on(0.05, 69, 100), note_off(0.5, 69)}, 0.6);
+  const Render open = perform(bank_of(v), breath_bias,
+                              {control(0, 2, 127), note_on(0.05, 69, 100), note_off(0.5, 69)}, 0.6);
+  const Render unassigned =
+      perform(bank_of(v), "", {note_on(0.05, 69, 100), note_off(0.5, 69)}, 0.6);
+  ASSERT_TRUE(clean(closed, "breath 0") && clean(open, "breath 127") && clean(unassigned, "none"));
+  const double free = level(unassigned, 0.1, 0.45);
+  EXPECT_LT(decibels(level(closed, 0.1, 0.45), free), -60);
+  EXPECT_NEAR(decibels(level(open, 0.1, 0.45), free), 0, 0.5);
+}
+
+TEST(Playing, TheSustainPedalHoldsReleasedNotesUntilItGoesUp) {
+  const std::vector<MidiEvent> pedalled = {control(0, 64, 127), note_on(0.05, 69, 100),
+                                           note_off(0.2, 69), control(0.6, 64, 0)};
+  const Render held = perform(bank_of(sine_voice()), "", pedalled, 0.8);
+  const Render free =
+      perform(bank_of(sine_voice()), "", {note_on(0.05, 69, 100), note_off(0.2, 69)}, 0.8);
+  ASSERT_TRUE(clean(held, "pedal") && clean(free, "no pedal"));
+  EXPECT_NEAR(decibels(level(held, 0.3, 0.55), level(held, 0.1, 0.18)), 0, 0.5);
+  EXPECT_LT(level(held, 0.65, 0.8), 1e-4) << "released with the pedal";
+  EXPECT_LT(level(free, 0.3, 0.55), 1e-4);
+}
+
+// A sine that takes half a second to rise: a note that starts anew is
+// quiet at first, one that goes on is not.
+voice_fields slow_sine() {
+  voice_fields v = sine_voice();
+  op(v, 1).OP_EG_R1 = 40;
+  return v;
+}
+
+TEST(Playing, MonoModeGoesOnLegatoAtTheHighestKeyHeld) {
+  const std::vector<MidiEvent> legato = {note_on(0.05, 60, 100), note_on(0.5, 67, 100),
+                                         note_on(0.9, 55, 100),  note_off(1.2, 67),
+                                         note_off(1.5, 55),      note_off(1.5, 60)};
+  const Render mono = perform(bank_of(slow_sine()), "giDx7Mono = 1", legato, 1.7);
+  const Render poly = perform(bank_of(slow_sine()), "", legato, 1.7);
+  ASSERT_TRUE(clean(mono, "mono") && clean(poly, "poly"));
+  // One note: the highest key held, the lower key played at 0.9 s only once
+  // 67 is up, and then the higher of the two left.
+  EXPECT_NEAR(frequency(mono, 0.6, 0.88), key_hz(67), 0.5);
+  EXPECT_NEAR(frequency(mono, 0.95, 1.18), key_hz(67), 0.5);
+  EXPECT_NEAR(frequency(mono, 1.25, 1.45), key_hz(60), 0.5);
+  // Its envelope goes on rising: 67 sounds at once at least as loud as 60 did.
+  const double before = key_amplitude(mono, 60, 0.45, 0.5);
+  const double after = decibels(key_amplitude(mono, 67, 0.5, 0.55), before);
+  EXPECT_GT(after, -0.5);
+  EXPECT_LT(after, 3);
+  const double restarted = key_amplitude(poly, 67, 0.5, 0.55);
+  EXPECT_LT(decibels(restarted, before), -10) << "poly: 67 starts anew";
+}
+
+TEST(Playing, PortamentoGlidesFromTheLastKeyAtTheRateItsTimeSets) {
+  const struct {
+    std::string settings;
+    std::vector<MidiEvent> controls;
+    double semitones_a_second;  // 0: no glide
+  } cases[] = {
+      {"", {}, 0},
+      {"giDx7PortaTime = 60", {}, 2100 * std::pow(2, -0.062 * 60)},
+      {"", {control(0, 5, 60), control(0, 65, 127)}, 2100 * std::pow(2, -0.062 * 60)},
+      {"giDx7PortaTime = 60", {control(0, 65, 0)}, 0},  // switched off
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.settings + " with " + std::to_string(c.controls.size()) + " controls");
+    std::vector<MidiEvent> events = c.controls;
+    for (const MidiEvent& e :
+         {note_on(0.05, 60, 100), note_off(0.3, 60), note_on(0.4, 72, 100), note_off(0.9, 72)}) {
+      events.push_back(e);
+    }
+    const Render r = perform(bank_of(sine_voice()), c.settings, events, 1);
+    ASSERT_TRUE(clean(r, "portamento"));
+    // 30 ms into the second note.
+    const double at = c.semitones_a_second == 0 ? 12 : std::min(12.0, 0.03 * c.semitones_a_second);
+    EXPECT_NEAR(cents(frequency(r, 0.425, 0.435), key_hz(60)), 100 * at, 60);
+    EXPECT_NEAR(frequency(r, 0.6, 0.85), key_hz(72), 0.5);
+  }
+}
+
+TEST(Playing, ASeventeenthNoteTakesOverTheOldest) {
+  std::vector<MidiEvent> events;
+  for (int i = 0; i < 17; ++i) {
+    events.push_back(note_on(0.05 + 0.02 * i, 40 + 3 * i, 100));
+    events.push_back(note_off(1.0, 40 + 3 * i));
+  }
+  const Render r = perform(bank_of(sine_voice()), "", events, 1.1);
+  ASSERT_TRUE(clean(r, "17 notes"));
+  const double second = key_amplitude(r, 43, 0.6, 0.9);
+  EXPECT_GT(second, 0.05) << "the second note sounds on";
+  EXPECT_LT(key_amplitude(r, 40, 0.6, 0.9), second / 100) << "the first has gone";
+}
+
+// dx7sco --midi SONG.mid BANK in a folder of its own.
+struct Song {
+  RunResult run;
+  std::map<std::string, std::string> written;  // the output folder's files
+  Sound sound;                                 // song.wav, when written
+};
+
+Song render_song(const Bytes& bank, const std::string& midi) {
+  TempDir dir;
+  write_file(dir / "bank.syx", bank);
+  write_text(dir / "song.mid", midi);
+  Song song;
+  song.run = run_dx7sco(dir.path(), {"--midi", "song.mid", "-d", "out", "bank.syx"});
+  if (std::filesystem::exists(dir / "out")) song.written = list_dir(dir / "out");
+  if (song.written.count("song.wav") != 0) song.sound = read_sound(dir / "out/song.wav");
+  return song;
+}
+
+TEST(Playing, ProgramChangesPickTheBanksVoicesOnEveryChannel) {
+  voice_fields octave = sine_voice();
+  op(octave, 1).FREQ_COARSE = 2;  // twice the key's frequency
+  const Song song =
+      render_song(bank_of(sine_voice(), octave),
+                  midi_file({note_on(0.05, 69, 100, 4), note_off(0.3, 69, 4), program(0.35, 1, 4),
+                             note_on(0.4, 69, 100, 4), note_off(0.7, 69, 4)}));
+  ASSERT_EQ(song.run.status, 0) << song.run.output << song.run.errors;
+  EXPECT_NEAR(frequency(song.sound, 0.1, 0.28), kA4, 0.5);
+  EXPECT_NEAR(frequency(song.sound, 0.45, 0.68), 2 * kA4, 0.5);
+}
+
+TEST(Playing, MidiRendersTheSongUntilItsLastReleaseHasDiedAway) {
+  voice_fields ringing = sine_voice();
+  op(ringing, 1).OP_EG_R4 = 50;  // a release of about a second
+  // 60 beats a minute from the first beat, on a type-1 file's first track:
+  // the note on the second track lasts from beat 1 to beat 2, 1 s to 2 s.
+  Bytes midi = {'M', 'T',  'h',  'd',  0,    0,   0,   6,   0,    1,    0,    2,  0x01, 0xE0,  //
+                'M', 'T',  'r',  'k',  0,    0,   0,   11,  0,    0xFF, 0x51, 3,  0x0F, 0x42, 0x40,
+                0,   0xFF, 0x2F, 0,    'M',  'T', 'r', 'k', 0,    0,    0,    14, 0x83, 0x60, 0x90,
+                69,  100,  0x83, 0x60, 0x80, 69,  0,   0,   0xFF, 0x2F, 0};
+  midi.push_back(0);  // padding past the last chunk is ignored
+  const Song song = render_song(bank_of(ringing), std::string(midi.begin(), midi.end()));
+  ASSERT_EQ(song.run.status, 0) << song.run.output << song.run.errors;
+  EXPECT_EQ(song.written.size(), 1U);
+  const double length = static_cast<double>(song.sound.samples.size()) / song.sound.rate;
+  EXPECT_LT(level(song.sound, 0.5, 0.95), 1e-4) << "silent before beat 1";
+  EXPECT_GT(level(song.sound, 2.1, 2.2), 0.01) << "ringing after the key";
+  EXPECT_GT(length, 2.5);
+  EXPECT_LT(length, 6);
+  EXPECT_LT(peak(excerpt(song.sound, length - 0.05, length)), 1e-3) << "died away at the end";
+}
+
+TEST(Playing, MidiRefusesFilesItCannotPlayAndWritesNothing) {
+  const Bytes header = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xE0};
+  const auto with = [&header](const Bytes& track) {
+    Bytes file = header;
+    file.insert(file.end(), track.begin(), track.end());
+    return std::string(file.begin(), file.end());
+  };
+  const struct {
+    std::string midi;
+    std::string says;
+  } cases[] = {
+      // Not a MIDI file at all.
+      {"[voices]\nname=brass\n", "not a standard MIDI file"},
+      // A header cut short.
+      {"MThd\0\0\0\6\0", "not a standard MIDI file"},
+      // A track longer than the file.
+      {with({'M', 'T', 'r', 'k', 0, 0, 1, 0, 0, 0x90, 60, 100}), "not a standard MIDI file"},
+      // An event cut in the middle.
+      {with({'M', 'T', 'r', 'k', 0, 0, 0, 3, 0, 0x90, 60}), "not a standard MIDI file"},
+      // Data bytes before any status.
+      {with({'M', 'T', 'r', 'k', 0, 0, 0, 4, 0, 60, 100, 0}), "not a standard MIDI file"},
+      // A valid file without a note: a controller and the track's end.
+      {with({'M', 'T', 'r', 'k', 0, 0, 0, 8, 0, 0xB0, 1, 64, 0, 0xFF, 0x2F, 0}), "plays no notes"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.says);
+    const Song song = render_song(bank_of(sine_voice()), c.midi);
+    EXPECT_EQ(song.run.status, 1);
+    EXPECT_EQ(song.run.errors.rfind("dx7sco: song.mid: " + c.says, 0), 0U) << song.run.errors;
+    EXPECT_EQ(std::count(song.run.errors.begin(), song.run.errors.end(), '\n'), 1);
+    EXPECT_TRUE(song.written.empty());
+  }
+}
+
+}  // namespace
