@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks that the folders of src/ include each other only downwards, so
 # that no include runs back up and no two folders need each other:
-#   floor 1  bank
+#   floor 1  bank, midi (the MIDI files it reads)
 #   floor 2  score, then orchestra (which reads the scores' contract and
 #            frequency tables), then csd (a document around an orchestra);
 #            render, which needs none of them
@@ -11,9 +11,9 @@
 # Usage: include_floors.sh SOURCE_DIR
 set -euo pipefail
 src=$1/src
-declare -A rank=([bank]=1 [score]=2 [orchestra]=3 [csd]=4 [render]=2 [driver]=5)
+declare -A rank=([bank]=1 [midi]=1 [score]=2 [orchestra]=3 [csd]=4 [render]=2 [driver]=5)
 # Folders of one floor that must not include each other.
-declare -A floor=([bank]=1 [score]=2 [orchestra]=2 [csd]=2 [render]=2 [driver]=3)
+declare -A floor=([bank]=1 [midi]=1 [score]=2 [orchestra]=2 [csd]=2 [render]=2 [driver]=3)
 broken=0
 for dir in "$src"/*/; do
   from=$(basename "$dir")

@@ -9,9 +9,11 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "examples/demo_voices.h"
 #include "midi_writer.h"
 #include "render_helpers.h"
 #include "run_helpers.h"
@@ -323,6 +325,42 @@ TEST(Playing, MidiRefusesFilesItCannotPlayAndWritesNothing) {
     EXPECT_EQ(std::count(song.run.errors.begin(), song.run.errors.end(), '\n'), 1);
     EXPECT_TRUE(song.written.empty());
   }
+}
+
+// The README's piece for a MIDI file, as printed there but for the song's
+// length: it ends with the song, once the last release has died away.
+TEST(Playing, TheReadmesMidiPieceEndsOnceTheSongHasDiedAway) {
+  const std::string readme = read_file(README_FILE);
+  const std::size_t open = readme.find("<!-- midi-piece -->\n");
+  const std::size_t close = readme.find("<!-- /midi-piece -->");
+  ASSERT_NE(open, std::string::npos);
+  ASSERT_NE(close, std::string::npos);
+  std::string piece;
+  std::istringstream lines(readme.substr(open, close - open));
+  std::getline(lines, piece);  // the marker
+  piece.clear();
+  for (std::string line; std::getline(lines, line);) piece += line.substr(4) + "\n";
+  const std::string end = "i \"Dx7EndOfSong\" 60 ";
+  const std::size_t at = piece.find(end);
+  ASSERT_NE(at, std::string::npos) << piece;
+  piece.replace(at, end.size(), "i \"Dx7EndOfSong\" 1 ");  // a song of 1 s
+  TempDir dir;
+  write_file(dir / "demo.syx", make_dump(demo_voices()));
+  ASSERT_EQ(run_dx7sco(dir.path(), {"--orc", "demo.syx"}).status, 0);
+  write_text(dir / "song.mid",
+             midi_file({note_on(0, 60, 100), note_off(0.5, 60), note_on(0.6, 64, 100)}));
+  write_text(dir / "song.csd", piece);
+  const RunResult run = run_program(
+      dir.path(),
+      {"csound", "-d", "-m0", "-f", "-W", "-F", "song.mid", "-o", "song.wav", "song.csd"}, true);
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_TRUE(complaints_in(run.output).empty()) << run.output;
+  const Sound sound = read_sound(dir / "song.wav");
+  const double length = static_cast<double>(sound.samples.size()) / sound.rate;
+  EXPECT_GT(level(sound, 1.0, 1.05), 1e-3) << "the held note is released at the song's end";
+  EXPECT_GT(length, 1.1);
+  EXPECT_LT(length, 12);
+  EXPECT_LT(peak(excerpt(sound, length - 0.05, length)), 1e-3) << "it ends once silent";
 }
 
 }  // namespace

@@ -4,14 +4,12 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 // Appends the document: `orchestra`, the text of the bank's orchestra,
-// whose voice instruments are `instruments` (voice 1 first), and a score
-// that waits for the MIDI file's last event at `end` s, then releases
-// every note still sounding and ends when none is left, at the latest
-// kSongTail s later.
-void write_song_document(std::string& out, const std::string& orchestra,
-                         const std::vector<std::string>& instruments, double end);
+// whose first voice is the instrument `first`, and a score that waits for
+// the MIDI file's last event at `end` s, then releases every note still
+// held and ends when none sounds, at the latest kSongTail s later.
+void write_song_document(std::string& out, const std::string& orchestra, const std::string& first,
+                         double end);
 
 constexpr double kSongTail = 120;  // s: the longest the last notes may ring

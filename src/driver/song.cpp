@@ -81,9 +81,8 @@ std::string song_wav_name(const char* path) {
   return name + ".wav";
 }
 
-bool render_song(const char* path, const std::string& orchestra,
-                 const std::vector<std::string>& instruments, Replacement& replacement,
-                 const std::string& shown, const Options& options) {
+bool render_song(const char* path, const std::string& orchestra, const std::string& first,
+                 Replacement& replacement, const std::string& shown, const Options& options) {
   std::string bytes;
   if (!read_song(path, bytes)) return false;
   const MidiSummary summary = summary_of(bytes);
@@ -91,7 +90,7 @@ bool render_song(const char* path, const std::string& orchestra,
   const char* temp = replacement.reserve(name.c_str());
   if (temp == nullptr) return false;
   std::vector<RenderJob> jobs(1);
-  write_song_document(jobs[0].document, orchestra, instruments, summary.end);
+  write_song_document(jobs[0].document, orchestra, first, summary.end);
   jobs[0].output = shown + temp;
   // Csound looks for a relative name in its own folders too: it gets the
   // file's whole path.

@@ -670,6 +670,7 @@ giDx7PhaseAt = 4
 giDx7NoteSize = 10
 giDx7StateSize = giDx7NotesAt + giDx7Notes * giDx7NoteSize
 giDx7Playing ftgen 0, 0, -giDx7Instruments * giDx7StateSize, -2, 0
+gkDx7Sounding init 0        ; notes from MIDI that sounded in the last period
 
 ; What a note does (Dx7Claim): holds its key for the note sounding (mono),
 ; sounds among others, sounds as a score note, or is the note sounding in
@@ -802,7 +803,7 @@ opcode Dx7Claim, iiiii, iii
   ilfo = -1
   ifrom = ikey
   irole = giDx7Score
-  if midichn() == 0 igoto done
+  if midichn() == 0 goto done
   ibase = (int(iinst) % giDx7Instruments) * giDx7StateSize
   inow timek
   iheld = 0
@@ -920,6 +921,7 @@ opcode Dx7Playing, kkkk, iiiiiikkk
   know = timek:k()
   tablew know, iat + giDx7RanAt, giDx7Playing
   tablew krelease, iat + giDx7UpAt, giDx7Playing
+  gkDx7Sounding += 1
   if irole == giDx7MonoSounding then
     ; the note follows the highest key held
     khigh = -1
@@ -987,20 +989,32 @@ opcode Dx7Phases, 0, iikkkkkkiiiiii
 done:
 endop
 
-; How many notes from MIDI instrument iinst sounds now.
-opcode Dx7Sounding, k, i
-  iinst xin
-  ibase = (int(iinst) % giDx7Instruments) * giDx7StateSize
-  know = timek:k()
-  kcount = 0
-  kn = 0
-  while kn < giDx7Notes do
-    kat = ibase + giDx7NotesAt + kn * giDx7NoteSize
-    kcount += table(kat + giDx7IdAt, giDx7Playing) > 0 && \
-        table(kat + giDx7RanAt, giDx7Playing) >= know - 1 ? 1 : 0
-    kn += 1
-  od
-  xout kcount
-endop
+; Ends the performance once every note from MIDI has died away: a score
+; starts it where a MIDI file ends (i "Dx7EndOfSong" LENGTH 600). It
+; releases the notes still held, then waits for the last release.
+instr Dx7EndOfSong
+  kfirst init 1
+  if kfirst == 1 then
+    kfirst = 0
+    kinst = 1
+    while kinst < giDx7Instruments do
+      kheld = 0
+      kn = 0
+      while kn < giDx7Notes do
+        kat = kinst * giDx7StateSize + giDx7NotesAt + kn * giDx7NoteSize
+        kheld += table(kat + giDx7IdAt, giDx7Playing) > 0 && \
+            table(kat + giDx7RanAt, giDx7Playing) >= timek:k() - 1 ? 1 : 0
+        kn += 1
+      od
+      if kheld > 0 then
+        turnoff2 kinst, 0, 1
+      endif
+      kinst += 1
+    od
+  elseif gkDx7Sounding == 0 then
+    event "e", 0, 0
+  endif
+  gkDx7Sounding = 0
+endin
 
 #end

@@ -91,7 +91,9 @@ void write_voice_body(std::string& out, const Algorithm& a, const VoiceSource& s
   // release, kkey the key it sounds.
   out +=
       "  kdone init 0\n"
-      "  iat, iid, ilfostart, ifrom, irole Dx7Claim p1, inote, " + source.voice_table + "\n"
+      "  iat, iid, ilfostart, ifrom, irole Dx7Claim p1, inote, " +
+      source.voice_table +
+      "\n"
       "  kkey, kup, kover, kmoved Dx7Playing p1, iat, iid, inote, ifrom, irole, krelease, ksteps, "
       "kdone\n"
       "  if irole == giDx7Holds || kover == 1 kgoto quiet\n"
