@@ -86,8 +86,9 @@ void write_bank_voice(std::string& out, const std::string& instrument, const cha
   appendf(out, "instr %s\n", instrument.c_str());
   out += "  iksmps Dx7ControlKsmps  ; the same at any ksmps of the piece\n  setksmps iksmps\n";
   out += "  midinoteonpch p4, p5  ; a note from MIDI: its key and velocity\n";
-  write_voice_body(out, a, source, "  outall acarriers * giDx7Gain * 0dbfs\n",
-                   "(irelease < 0 ? giDx7HeldRelease : irelease)");
+  write_voice_body(
+      out, a, source,
+      {"  outall acarriers * giDx7Gain * 0dbfs\n", "(irelease < 0 ? giDx7HeldRelease : irelease)"});
   out += "endin\n";
   // MIDI program n - 1 (1..32 here, as pgmassign counts) plays voice n.
   if (program > 0) appendf(out, "pgmassign %d, nstrnum(\"%s\")\n", program, instrument.c_str());

@@ -54,8 +54,9 @@ void write_instrument(std::string& out, const Algorithm& a) {
           kFeedbackField);
   // No release is drawn out past the end of the score.
   out += "  ileft = max(0, giDx7ScoreEnd - p2 - p3)\n";
-  write_voice_body(out, a, score_source(kVoiceTableName), "  gaDx7Mix += acarriers * giDx7Gain\n",
-                   "(irelease < 0 ? ileft : min(ileft, irelease))");
+  write_voice_body(
+      out, a, score_source(kVoiceTableName),
+      {"  gaDx7Mix += acarriers * giDx7Gain\n", "(irelease < 0 ? ileft : min(ileft, irelease))"});
   out += "endin\n";
 }
 

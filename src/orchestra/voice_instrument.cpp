@@ -78,7 +78,7 @@ void write_feedback_path(std::string& out, const Algorithm& a) {
 }  // namespace
 
 void write_voice_body(std::string& out, const Algorithm& a, const VoiceSource& source,
-                      const std::string& output, const std::string& score_release) {
+                      const VoiceOutput& output) {
   check_feedback_path(a);
   const char* voice = source.voice_table.c_str();
   appendf(out,
@@ -147,7 +147,7 @@ void write_voice_body(std::string& out, const Algorithm& a, const VoiceSource& s
   out +=
       "  Dx7Phases iat, irole, k1freq, k2freq, k3freq, k4freq, k5freq, k6freq, i1phase, i2phase, "
       "i3phase, i4phase, i5phase, i6phase\n";
-  out += output;
+  out += output.send;
   // A note lasts its duration (or its key) and `score_release`; one that
   // sounds in mono mode may outlast its key while others are held: it goes
   // quiet once its release has died away.
@@ -159,7 +159,7 @@ void write_voice_body(std::string& out, const Algorithm& a, const VoiceSource& s
       "    kdone = kfading > (irelease < 0 ? giDx7HeldRelease : irelease) ? 1 : 0\n"
       "  endif\n";
   out += "  xtratim irole == giDx7Holds || irole == giDx7MonoSounding ? giDx7Forever : " +
-         score_release + "\n";
+         output.score_release + "\n";
 }
 
 VoiceSource score_source(const std::string& voice_table) {

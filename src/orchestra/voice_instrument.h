@@ -20,16 +20,22 @@ struct VoiceSource {
   std::string feedback;                    // 0..7
 };
 
+// Where a note's sound goes, and how long a note from a score rings.
+struct VoiceOutput {
+  std::string send;           // lines that send `acarriers` out
+  std::string score_release;  // a Csound expression, s
+};
+
 // Appends the lines that play the voice for a note of pitch kPitchField
 // (octave.pitch class) and velocity kVelocityField (0..127; both p-fields
 // of score/instrument_fields.h): they end with the sum of
 // the carriers in `acarriers` (in cycles: a full carrier peaks at 2) and
 // how long the release lasts in `irelease` (seconds; -1 when the voice
-// sustains after the key is up), then `output` (lines that send
-// `acarriers` out) and the note's end: a score note's release lasts
-// `score_release` (a Csound expression, s), a MIDI note's until it dies away.
+// sustains after the key is up), then `output.send` and the note's end: a
+// score note's release lasts `output.score_release`, a MIDI note's until it
+// dies away.
 void write_voice_body(std::string& out, const Algorithm& a, const VoiceSource& source,
-                      const std::string& output, const std::string& score_release);
+                      const VoiceOutput& output);
 
 // The test scores' source: the operator tables, LFO and feedback in the
 // p-fields of score/instrument_fields.h, the rest in `voice_table`.
