@@ -1,5 +1,6 @@
 #include "csd/document.h"
 
+#include <mutex>
 #include <string>
 
 #include "orchestra/algorithms.h"
@@ -25,11 +26,13 @@ struct OrchestraFrame {
 };
 
 // The frame of algorithm `number` (1..32), made the first time a document of it is
-// written and then reused for the rest of the run. Documents are written
-// by one thread.
+// written and then reused for the rest of the run; threads that write
+// documents at once make each frame once.
 const OrchestraFrame& frame_of(int number) {
   static OrchestraFrame frames[kAlgorithmCount];
+  static std::mutex making;
   (void)algorithm(number);  // throws std::out_of_range for any other number
+  const std::lock_guard<std::mutex> lock(making);
   OrchestraFrame& frame = frames[number - 1];
   if (frame.head.empty()) {
     std::string lf;
