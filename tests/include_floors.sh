@@ -5,15 +5,16 @@
 #   floor 2  score, then orchestra (which reads the scores' contract and
 #            frequency tables), then csd (a document around an orchestra);
 #            render, which needs none of them
-#   floor 3  driver
+#   floor 3  html (pages of the voices: their algorithms, envelopes, sound)
+#   floor 4  driver
 # A folder may include its own headers and those of the folders ranked
 # below it. Prints every include that breaks the order.
 # Usage: include_floors.sh SOURCE_DIR
 set -euo pipefail
 src=$1/src
-declare -A rank=([bank]=1 [midi]=1 [score]=2 [orchestra]=3 [csd]=4 [render]=2 [driver]=5)
+declare -A rank=([bank]=1 [midi]=1 [score]=2 [orchestra]=3 [csd]=4 [render]=2 [html]=5 [driver]=6)
 # Folders of one floor that must not include each other.
-declare -A floor=([bank]=1 [midi]=1 [score]=2 [orchestra]=2 [csd]=2 [render]=2 [driver]=3)
+declare -A floor=([bank]=1 [midi]=1 [score]=2 [orchestra]=2 [csd]=2 [render]=2 [html]=3 [driver]=4)
 broken=0
 for dir in "$src"/*/; do
   from=$(basename "$dir")

@@ -45,7 +45,7 @@ std::string join(const char* folder, const std::string& name) {
 }  // namespace
 
 bool folder_per_bank(const Options& options) {
-  return options.tree || (options.bank_count > 1 && !options.orc);
+  return options.tree || options.html || (options.bank_count > 1 && !options.orc);
 }
 
 bool names_its_folder(const Options& options, std::size_t bank) {

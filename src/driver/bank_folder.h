@@ -9,8 +9,8 @@
 
 struct Options;
 
-// True when each bank goes into a folder of its own: with --tree, or with
-// several banks and no --orc.
+// True when each bank goes into a folder of its own: with --tree or --html,
+// or with several banks and no --orc.
 bool folder_per_bank(const Options& options);
 
 // False when bank `bank` would go into a folder of its own that its name

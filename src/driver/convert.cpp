@@ -16,6 +16,7 @@
 #include "bank/sysex.h"
 #include "csd/document.h"
 #include "driver/bank_file.h"
+#include "driver/html_pages.h"
 #include "driver/made_folders.h"
 #include "driver/messages.h"
 #include "driver/options.h"
@@ -198,15 +199,6 @@ void warn_of_leftovers(const Destination& to, const Replacement::Leftovers& left
                      leftovers.first.c_str());
 }
 
-// How long the current voice takes to render against a voice without
-// feedback, which its operators compute all at once: a feedback path runs a
-// sample at a time, at about three times the cost (bench/orchestra_speed.sh),
-// a loop of several operators at about four.
-unsigned render_cost() {
-  if (global.FEEDBACK == 0) return 1;  // the orchestras keep any other to 1..7
-  return feedback_path_length(algorithm(global.ALGORITHM + 1)) > 1 ? 4 : 3;
-}
-
 bool write_scores(const char* path, const FileScan& scan, const Destination& to, int folder,
                   const Options& options) {
   const std::string prefix = to.folder.empty() ? "" : to.folder + "/";
@@ -305,12 +297,13 @@ std::string instruments_of(const Destination& to) {
       std::string_view(to.orchestra).substr(0, to.orchestra.size() - kExtensionSize));
 }
 
-BankStatus convert_bank(const char* path, const Destination& to, const Options& options) {
+BankStatus convert_bank(const char* path, const Destination& to, const Options& options,
+                        PageCollection* pages) {
   FileScan scan{};
   bool close_failed = false;
   if (!load(path, scan, close_failed)) return BankStatus::kFailed;
   warn(path, scan);
-  if ((options.csd || options.orc || options.wav || options.midi != nullptr) &&
+  if ((options.csd || options.orc || options.wav || options.html || options.midi != nullptr) &&
       !every_algorithm_has_an_orchestra(path, scan)) {
     return BankStatus::kFailed;
   }
@@ -341,8 +334,9 @@ BankStatus convert_bank(const char* path, const Destination& to, const Options& 
     (void)made.remove();  // prints what it cannot remove
     return BankStatus::kFailed;
   }
-  const bool written = options.midi != nullptr
-                           ? write_song(scan, to, folder, options)
+  const bool written = options.midi != nullptr ? write_song(scan, to, folder, options)
+                       : options.html
+                           ? write_bank_pages(path, scan, to, folder, options, *pages)
                            : !replaces_itself(path, scan, to, folder, options) &&
                                  (options.orc ? write_bank_orchestra(scan, to, folder)
                                               : write_scores(path, scan, to, folder, options));

@@ -4,6 +4,7 @@
 #include <string>
 
 struct Options;
+struct PageCollection;
 
 enum class BankStatus {
   kConverted,    // every score is written (or, with --list, printed)
@@ -24,5 +25,7 @@ std::string instruments_of(const Destination& to);
 
 // Reads the bank at `path`, checks all of it, then writes (or lists) one
 // score per voice into `to`. Messages go to standard output, warnings about
-// the file to standard error.
-BankStatus convert_bank(const char* path, const Destination& to, const Options& options);
+// the file to standard error. With --html the bank's pages are written,
+// and the bank is added to `pages`.
+BankStatus convert_bank(const char* path, const Destination& to, const Options& options,
+                        PageCollection* pages = nullptr);

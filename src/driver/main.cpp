@@ -13,6 +13,7 @@
 
 #include "driver/bank_folder.h"
 #include "driver/convert.h"
+#include "driver/html_pages.h"
 #include "driver/messages.h"
 #include "driver/options.h"
 #include "driver/replacement.h"
@@ -122,22 +123,31 @@ int main(int argc, char** argv) {
   if (options.midi != nullptr && !song_can_play(options.midi)) return finish(1);
 
   // Rendering needs Csound's library, loaded only now that it is asked for.
-  if ((options.wav || options.midi != nullptr) && !options.list && csound_library() == nullptr) {
+  if ((options.wav || options.html || options.midi != nullptr) && !options.list &&
+      csound_library() == nullptr) {
     const CsoundLibraryFailure failure = csound_library_failure();
     std::printf("Csound's library %s cannot be loaded: %s\n", failure.library, failure.reason);
     return finish(1);
+  }
+  // Pages need two more, loaded as well only now.
+  if (options.html) {
+    if (const char* missing = missing_page_library()) {
+      std::printf("The library %s, which --html needs, is not installed\n", missing);
+      return finish(1);
+    }
   }
 
   install_signal_handlers();
   bool failed = false;
   bool close_failed = false;
+  PageCollection pages;
   for (std::size_t i = 0; i < options.bank_count; ++i) {
     // A listing writes nothing, so any name will do there.
     if (!options.list && !can_name_its_folder(options, i)) {
       failed = true;
       continue;
     }
-    switch (convert_bank(options.banks[i], destination_of(options, i), options)) {
+    switch (convert_bank(options.banks[i], destination_of(options, i), options, &pages)) {
       case BankStatus::kConverted:
         break;
       case BankStatus::kFailed:
@@ -148,6 +158,8 @@ int main(int argc, char** argv) {
         break;
     }
   }
+  // The index and the manifest list the banks whose pages were written.
+  if (options.html && !pages.banks.empty() && !write_collection(options, pages)) failed = true;
   // As ever, a bank that cannot be closed after a full run gives 255, the
   // system's value for a failed close; any other failure gives 1.
   constexpr int kCloseFailedStatus = 255;

@@ -7,7 +7,7 @@
 
 namespace {
 
-enum LongOnly { kCsd = 256, kOrc, kWav, kFloat, kList, kVersion, kMidi };
+enum LongOnly { kCsd = 256, kOrc, kWav, kFloat, kList, kVersion, kMidi, kHtml };
 
 // More renders at once than this would only crowd the machine.
 constexpr unsigned long kMaxJobs = 1024;
@@ -38,6 +38,7 @@ constexpr option kLongOptions[] = {
     {"list", no_argument, nullptr, kList},           // print, write nothing
     {"help", no_argument, nullptr, 'h'},             // the same as -h
     {"version", no_argument, nullptr, kVersion},
+    {"html", no_argument, nullptr, kHtml},  // pages, sound files and a manifest
     {nullptr, 0, nullptr, 0},
 };
 
@@ -81,6 +82,9 @@ Command parse_options(int argc, char** argv, Options& options) {
       case kList:
         options.list = true;
         break;
+      case kHtml:
+        options.html = true;
+        break;
       case 'h':
         return Command::kHelp;
       case kVersion:
@@ -94,13 +98,19 @@ Command parse_options(int argc, char** argv, Options& options) {
     return Command::kUsageError;
   }
   const bool midi = options.midi != nullptr;
+  if (options.html && (options.csd || options.orc || options.wav || options.list || midi)) {
+    (void)std::fprintf(stderr,
+                       "dx7sco: --html goes with none of --csd, --orc, --wav, --midi and --list\n");
+    return Command::kUsageError;
+  }
   if (midi && (options.csd || options.orc || options.wav || options.list || options.tree ||
                options.jobs != 0)) {
     (void)std::fprintf(stderr, "dx7sco: --midi goes with -d and --float only\n");
     return Command::kUsageError;
   }
-  if (!options.wav && options.jobs != 0) {
-    (void)std::fprintf(stderr, "dx7sco: -j goes with --wav\n");
+  // Pages render the voices too, on as many threads.
+  if (!options.wav && !options.html && options.jobs != 0) {
+    (void)std::fprintf(stderr, "dx7sco: -j goes with --wav or --html\n");
     return Command::kUsageError;
   }
   if (!options.wav && !midi && options.float_samples) {
@@ -125,6 +135,7 @@ void print_usage(std::FILE* to) {
       "usage: dx7sco [-d DIR] [-t] [--csd | --orc | --wav [-j N] [--float]] [--list]\n"
       "              [--] BANK...\n"
       "       dx7sco --midi SONG.mid [-d DIR] [--float] [--] BANK\n"
+      "       dx7sco --html [-d DIR] [-t] [-j N] [--] BANK...\n"
       "Converts each voice of each DX7 dump file BANK into a Csound test score,\n"
       "a complete Csound document or a WAV file, or each bank into an orchestra,\n"
       "or plays a MIDI file with a bank's voices.\n"
@@ -145,6 +156,9 @@ void print_usage(std::FILE* to) {
       "      --midi SONG.mid  render the MIDI file through the bank's voices into\n"
       "                       SONG.wav (48 kHz, 24-bit): every channel plays voice\n"
       "                       1 until a program change (0..31) picks another\n"
+      "      --html           write index.html, voices.csv and a page per bank, in\n"
+      "                       a folder of its own, of each voice's algorithm,\n"
+      "                       envelopes and rendered phrase (FLAC)\n"
       "      --float          write 32-bit float samples instead of 24-bit\n"
       "      --list           print each voice's score name, algorithm and name\n"
       "                       (with --orc, its instrument's name); write nothing\n"

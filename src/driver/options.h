@@ -1,5 +1,6 @@
 // The command line:
 //   dx7sco [-d DIR] [-t] [--csd | --orc | --wav [-j N] [--float]] [--list] BANK...
+//   dx7sco --html [-d DIR] [-t] [-j N] BANK...
 #pragma once
 
 #include <cstddef>
@@ -15,6 +16,7 @@ struct Options {
   bool float_samples = false;       // --float: 32-bit float WAV files, not 24-bit PCM
   bool list = false;                // --list: print the voices, write nothing
   const char* midi = nullptr;       // --midi SONG.mid: render it through the bank
+  bool html = false;                // --html: pages to browse and hear the voices, a manifest
   char** banks = nullptr;           // in the order given
   std::size_t bank_count = 0;
 };

@@ -52,7 +52,7 @@ struct Slot {
   char temp[kTempNameSize];
   char final[kScoreNameSize];
 };
-Slot slots[kMaxVoicesPerFile];
+Slot slots[kMaxVoicesPerFile + 1];  // and one more, for a bank's page beside its sounds
 constexpr std::string_view kLongNameStandIn = "dx7sco-output";
 
 // Slots [first_armed, armed_count) in `armed_folder` (AT_FDCWD or an open folder)
@@ -174,7 +174,7 @@ Replacement::~Replacement() {
 }
 
 int Replacement::create(const char* score) {
-  const std::size_t slot = added_;  // below kMaxVoicesPerFile: see add()
+  const std::size_t slot = added_;  // below kMaxVoicesPerFile + 1: see add()
   const std::size_t length = std::strlen(score);
   const bool fits = length < kScoreNameSize;
   if (!fits && !long_name_.empty()) {  // callers write one long name at most

@@ -9,9 +9,11 @@
 #include <string>
 #include <utility>
 
+#include "bank/voice.h"
 #include "driver/messages.h"
 #include "driver/options.h"
 #include "driver/replacement.h"
+#include "orchestra/algorithms.h"
 #include "render/csound_library.h"
 #include "render/render_pool.h"
 
@@ -60,6 +62,14 @@ std::string folder_by_descriptor(int folder, const std::string& shown, int& kept
 
 }  // namespace
 
+// A voice without feedback computes its operators all at once: a feedback
+// path runs a sample at a time, at about three times the cost
+// (bench/orchestra_speed.sh), a loop of several operators at about four.
+unsigned render_cost() {
+  if (global.FEEDBACK == 0) return 1;  // the orchestras keep any other to 1..7
+  return feedback_path_length(algorithm(global.ALGORITHM + 1)) > 1 ? 4 : 3;
+}
+
 bool render_wavs(const char* path, std::vector<WavVoice>& voices, Replacement& replacement,
                  int folder, const std::string& shown, const Options& options) {
   int kept = -1;
@@ -75,6 +85,11 @@ bool render_wavs(const char* path, std::vector<WavVoice>& voices, Replacement& r
     jobs[i].document = std::move(voices[i].document);
     jobs[i].output = named + temp;
     jobs[i].cost = voices[i].cost;
+    if (voices[i].after != nullptr) {
+      jobs[i].output += ".wav";
+      jobs[i].after = voices[i].after;
+      jobs[i].context = voices[i].context;
+    }
   }
   const unsigned threads = options.jobs != 0 ? options.jobs : available_cores();
   const SampleFormat format = options.float_samples ? SampleFormat::kFloat32 : SampleFormat::kPcm24;

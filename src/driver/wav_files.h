@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "render/render_pool.h"
 #include "score/score.h"
 
 class Replacement;
@@ -17,7 +18,16 @@ struct WavVoice {
   char name[kScoreNameSize];  // patch01ALG01.wav
   std::string document;       // the .csd that --csd would write for it
   unsigned cost;              // its render's cost against plain voices' (1)
+  // When set, the render goes into a WAV file beside the temporary file of
+  // `name`, the same name and ".wav", and `after` makes that temporary
+  // file from it (see AfterRender).
+  AfterRender after = nullptr;
+  void* context = nullptr;
 };
+
+// How long the current voice takes to render against a voice without
+// feedback (1).
+unsigned render_cost();
 
 // Renders `voices` of the bank `path` into temporary files of
 // `replacement`, in `folder` (AT_FDCWD or an open folder), whose messages

@@ -43,6 +43,10 @@ void take_jobs(Work& work) {
       RenderJob& job = work.jobs[work.order[i]];
       job.render = render_document(work.csound, job.document, job.output, work.format, work.stop,
                                    job.midi_file);
+      if (job.after != nullptr && !job.after(job, job.context) &&
+          job.render.outcome == RenderOutcome::kRendered) {
+        job.render.outcome = RenderOutcome::kFailed;
+      }
       if (job.render.outcome == RenderOutcome::kFailed) work.stop.store(true);
     }
     // Adding 1 to an eventfd fails only when its count would pass 2^64 - 2.

@@ -10,12 +10,22 @@
 #include "render/csound_library.h"
 #include "render/csound_render.h"
 
+struct RenderJob;
+
+// Called on a render's thread once the render has ended, whatever its
+// outcome, to turn the file it wrote into others: it must remove `output`.
+// Returning false fails a render that had not failed; say why with
+// job.render.messages.complain.
+using AfterRender = bool (*)(RenderJob& job, void* context);
+
 struct RenderJob {
-  std::string document;   // the text of a .csd
-  std::string output;     // the file to render it into
-  std::string midi_file;  // a MIDI file it plays, or ""
-  unsigned cost = 1;      // how long it takes against the others, roughly
-  Render render;          // how it went, once render_all returns
+  std::string document;         // the text of a .csd
+  std::string output;           // the file to render it into
+  std::string midi_file;        // a MIDI file it plays, or ""
+  unsigned cost = 1;            // how long it takes against the others, roughly
+  Render render;                // how it went, once render_all returns
+  AfterRender after = nullptr;  // nothing more to do when null
+  void* context = nullptr;      // passed to `after`
 };
 
 // The threads a run uses unless told otherwise: the cores it may run on.

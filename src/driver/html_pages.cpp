@@ -1,0 +1,238 @@
+#include "driver/html_pages.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "csd/document.h"
+#include "driver/made_folders.h"
+#include "driver/messages.h"
+#include "driver/options.h"
+#include "driver/own_output.h"
+#include "driver/replacement.h"
+#include "driver/wav_files.h"
+#include "html/bank_page.h"
+#include "html/fftw_library.h"
+#include "html/index_page.h"
+#include "html/page_text.h"
+#include "html/phrase_files.h"
+#include "html/sndfile_library.h"
+#include "html/sound_hash.h"
+#include "html/spectrogram.h"
+#include "html/voices_csv.h"
+#include "score/score.h"
+#include "score/score_stream.h"
+
+namespace {
+
+constexpr const char* kBankPage = "index.html";  // in the bank's folder
+constexpr const char* kIndex = "index.html";     // in the folder given
+constexpr const char* kManifest = "voices.csv";  // beside the index
+
+// The spectrogram's plan, made once per run on the main thread.
+const Spectrogram& spectrogram() {
+  static const Spectrogram made(*fftw_library());
+  return made;
+}
+
+// What the step after a voice's render needs: where the spectrogram goes.
+struct PhraseStep {
+  std::string* png;
+};
+
+// Turns the WAV file a render wrote into the FLAC file beside it, named as
+// the WAV file less ".wav", and the voice's spectrogram; removes the WAV
+// file whatever happens.
+bool after_render(RenderJob& job, void* context) {
+  const std::string& wav = job.output;
+  bool made = true;
+  if (job.render.outcome == RenderOutcome::kRendered) {
+    const std::string flac = wav.substr(0, wav.size() - std::strlen(".wav"));
+    std::string why;
+    made = make_phrase_files(*static_cast<PhraseStep*>(context)->png, *sndfile_library(),
+                             spectrogram(), wav, flac, why);
+    if (!made) job.render.messages.complain(why);
+  }
+  if (unlink(wav.c_str()) != 0 && errno != ENOENT) {
+    job.render.messages.complain("cannot remove " + wav);
+    made = false;
+  }
+  return made;
+}
+
+// The part of `folder` below the folder given: "banks/brass" of
+// "out/banks/brass" with -d out.
+std::string own_part(const Options& options, const std::string& folder) {
+  std::string given = options.directory == nullptr ? "" : options.directory;
+  if (!given.empty() && given.back() != '/') given += '/';
+  return folder.substr(std::min(given.size(), folder.size()));
+}
+
+// The address of the index from a page in `own`: "../../index.html" from
+// "banks/brass".
+std::string index_from(const std::string& own) {
+  std::string up;
+  const auto depth = static_cast<std::size_t>(std::count(own.begin(), own.end(), '/')) + 1;
+  for (std::size_t i = 0; i < depth; ++i) up += "../";
+  return up + kIndex;
+}
+
+// The envelope of `rates` and `levels` read from a record.
+EnvelopeSteps steps(std::uint8_t r1, std::uint8_t r2, std::uint8_t r3, std::uint8_t r4,
+                    std::uint8_t l1, std::uint8_t l2, std::uint8_t l3, std::uint8_t l4) {
+  return {{r1, r2, r3, r4}, {l1, l2, l3, l4}};
+}
+
+// The entry of the current voice, numbered `number` (1..) in bank `bank`.
+VoiceEntry current_entry(std::size_t bank, std::size_t number, const VoiceName& name,
+                         const char* sound_file) {
+  VoiceEntry entry{};
+  entry.bank = bank;
+  entry.number = number;
+  entry.name = shown_name(name);
+  entry.algorithm = global.ALGORITHM + 1;
+  entry.feedback = global.FEEDBACK;
+  entry.hash = current_sound_hash();
+  entry.same_as = VoiceEntry::kUnique;
+  entry.sound_file = sound_file;
+  for (std::size_t op = 1; op <= kOperatorCount; ++op) {
+    const dx7_operator& o = operators[kOperatorCount - op];  // record 0 is operator 6
+    entry.envelopes[op - 1] = steps(o.OP_EG_R1, o.OP_EG_R2, o.OP_EG_R3, o.OP_EG_R4, o.OP_EG_L1,
+                                    o.OP_EG_L2, o.OP_EG_L3, o.OP_EG_L4);
+  }
+  const dx7_globals& g = global;
+  entry.pitch_envelope = steps(g.PITCH_EG_R1, g.PITCH_EG_R2, g.PITCH_EG_R3, g.PITCH_EG_R4,
+                               g.PITCH_EG_L1, g.PITCH_EG_L2, g.PITCH_EG_L3, g.PITCH_EG_L4);
+  return entry;
+}
+
+// Each voice's sound file: its score's name with ".flac" for ".sco".
+void sound_file_name(char (&out)[kScoreNameSize], std::size_t number, const FileScan& scan) {
+  char score[kScoreNameSize];
+  score_name(score, {static_cast<int>(number), number_width(scan.voices)}, global.ALGORITHM);
+  const std::string_view stem(score, std::strlen(score) - std::strlen("sco"));
+  (void)std::snprintf(out, sizeof out, "%.*sflac", static_cast<int>(stem.size()), stem.data());
+}
+
+// Drops the voices of a bank that was not written, and the sounds they
+// were the first of.
+void forget_from(PageCollection& collection, std::size_t first) {
+  for (std::size_t i = first; i < collection.voices.size(); ++i) {
+    const auto found = collection.first_of_hash.find(collection.voices[i].hash);
+    if (found != collection.first_of_hash.end() && found->second == i) {
+      collection.first_of_hash.erase(found);
+    }
+  }
+  collection.voices.resize(first);
+}
+
+}  // namespace
+
+const char* missing_page_library() {
+  if (sndfile_library() == nullptr) return "libsndfile.so.1";
+  if (fftw_library() == nullptr || !spectrogram().ready()) return "libfftw3.so.3";
+  return nullptr;
+}
+
+bool write_bank_pages(const char* path, const FileScan& scan, const Destination& to, int folder,
+                      const Options& options, PageCollection& collection) {
+  const std::string prefix = to.folder.empty() ? "" : to.folder + "/";
+  const std::size_t bank = collection.banks.size();
+  const std::size_t first = collection.voices.size();
+  const std::string own = own_part(options, to.folder);
+  const OwnOutput bank_file(path);
+  bool replaces_itself = bank_file.is_bank(folder, kBankPage);
+  std::vector<WavVoice> wavs;
+  std::vector<PhraseStep> steps_of(scan.voices);
+  ScoreStream fpout;
+  std::size_t number = 0;
+  Dump dump{};
+  for (std::size_t at = 0; next_dump(scan, at, dump);) {
+    for (std::size_t index = 0; index < voice_count(dump); ++index, ++number) {
+      VoiceName name;
+      read_dump_voice(dump, index, name);
+      char sound[kScoreNameSize];
+      sound_file_name(sound, number, scan);
+      if (bank_file.possible() && bank_file.is_bank(folder, sound)) replaces_itself = true;
+      VoiceEntry& entry =
+          collection.voices.emplace_back(current_entry(bank, number + 1, name, sound));
+      const auto [place, fresh] = collection.first_of_hash.emplace(entry.hash, first + number);
+      if (!fresh) entry.same_as = place->second;
+      fpout.clear();
+      printscore(fpout, name);
+      std::string document;
+      char wav[kScoreNameSize];
+      score_name(wav, {static_cast<int>(number), number_width(scan.voices)}, global.ALGORITHM);
+      std::memcpy(wav + std::strlen(wav) - 3, "wav", 3);
+      write_csd(document, wav, global.ALGORITHM + 1, fpout.str());
+      WavVoice& voice = wavs.emplace_back(WavVoice{number, {}, std::move(document), render_cost()});
+      std::memcpy(voice.name, sound, sizeof sound);
+      voice.after = after_render;
+    }
+  }
+  if (replaces_itself) {
+    report_failure("Bank %s would be replaced by its own output\n", path);
+    forget_from(collection, first);
+    return false;
+  }
+  // The voices are all in place now: their entries stay where they are.
+  for (std::size_t i = 0; i < wavs.size(); ++i) {
+    steps_of[i].png = &collection.voices[first + i].spectrogram_png;
+    wavs[i].context = &steps_of[i];
+  }
+  BankEntry entry{path, own + "/" + kBankPage};
+  collection.banks.push_back(entry);
+  Replacement replacement(folder, prefix);
+  bool written = render_wavs(path, wavs, replacement, folder, prefix, options);
+  if (written) {
+    std::string page;
+    write_bank_page(page, entry, collection.banks, collection.voices, first, wavs.size(),
+                    index_from(own));
+    written = replacement.add(kBankPage, page) && replacement.commit();
+  }
+  if (written) return true;
+  (void)replacement.discard();  // reports what it cannot remove
+  collection.banks.pop_back();
+  forget_from(collection, first);
+  return false;
+}
+
+bool write_collection(const Options& options, const PageCollection& collection) {
+  const std::string given = options.directory == nullptr ? "" : options.directory;
+  std::string prefix = given;
+  if (!prefix.empty() && prefix.back() != '/') prefix += '/';
+  MadeFolders made;
+  if (!given.empty() && !made.make(given)) {
+    report_failure("Cannot create folder %s\n", given.c_str());
+    (void)made.remove();  // prints what it cannot remove
+    return false;
+  }
+  const int folder =
+      given.empty() ? AT_FDCWD : open(given.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder == -1) {
+    report_failure("Cannot create folder %s\n", given.c_str());
+    return false;
+  }
+  std::string index;
+  write_index_page(index, collection.banks, collection.voices);
+  std::string manifest;
+  write_voices_csv(manifest, collection.banks, collection.voices);
+  bool written = false;
+  {
+    Replacement replacement(folder, prefix);
+    written = replacement.add(kIndex, index) && replacement.add(kManifest, manifest) &&
+              replacement.commit();
+    if (!written) (void)replacement.discard();  // reports what it cannot remove
+  }
+  if (folder != AT_FDCWD) (void)close(folder);  // only read: nothing is lost
+  if (!written) (void)made.remove();
+  return written;
+}

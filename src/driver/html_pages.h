@@ -1,0 +1,38 @@
+// The files of --html: for each bank, in its own folder, a page and a FLAC
+// file of each voice's rendered phrase; for the run, index.html and
+// voices.csv in the folder given. Each bank's files are replaced all at
+// once or not at all, as --wav replaces its WAV files, and the index and
+// the manifest last, for the banks that were written.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "bank/sysex.h"
+#include "driver/convert.h"
+#include "html/voice_entry.h"
+
+struct Options;
+
+// What the run has written so far, for the index and the manifest.
+struct PageCollection {
+  std::vector<BankEntry> banks;
+  std::vector<VoiceEntry> voices;
+  std::map<std::uint64_t, std::size_t> first_of_hash;  // the first voice of each sound
+};
+
+// The name of the library --html needs that cannot be opened
+// (libsndfile.so.1, libfftw3.so.3), or nullptr when both are there. Csound's
+// library must be loaded first.
+const char* missing_page_library();
+
+// Renders every voice of the bank `path`, read into `scan`, and writes its
+// page and sound files into `to`'s folder, open as `folder`; adds the bank
+// and its voices to `collection` when they are written. Prints what fails.
+bool write_bank_pages(const char* path, const FileScan& scan, const Destination& to, int folder,
+                      const Options& options, PageCollection& collection);
+
+// Writes index.html and voices.csv of `collection` into the folder given
+// with -d (made if missing) or the current one. Prints what fails.
+bool write_collection(const Options& options, const PageCollection& collection);

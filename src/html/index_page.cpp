@@ -1,0 +1,140 @@
+#include "html/index_page.h"
+
+#include "html/page_style.h"
+#include "html/page_text.h"
+
+namespace {
+
+// The columns, by the key the script and the address sort them by.
+constexpr const char* kColumns[][2] = {
+    {"bank", "Bank"},           {"number", "No."},        {"name", "Name"},
+    {"algorithm", "Algorithm"}, {"feedback", "Feedback"}, {"same", "Same sound as"},
+};
+
+// Sorts the rows by a column's data-key (numbers as numbers), filters them
+// by name, and keeps both in the address so that a view can be shared.
+constexpr const char* kScript = R"(<script>
+(function () {
+  var table = document.getElementById('voices');
+  var body = table.tBodies[0];
+  var rows = Array.prototype.slice.call(body.rows);
+  var filter = document.getElementById('filter');
+  var shown = document.getElementById('shown');
+  var heads = Array.prototype.slice.call(table.tHead.rows[0].cells);
+  var order = '';
+  function key(row, column) {
+    var cell = row.cells[column];
+    var value = cell.getAttribute('data-key');
+    return value === null ? cell.textContent.toLowerCase() : Number(value);
+  }
+  function sort(by) {
+    var down = by.charAt(0) === '-';
+    var name = down ? by.slice(1) : by;
+    var column = heads.findIndex(function (h) { return h.getAttribute('data-column') === name; });
+    if (column < 0) return;
+    rows.sort(function (a, b) {
+      var x = key(a, column), y = key(b, column);
+      var c = x < y ? -1 : x > y ? 1 : Number(a.getAttribute('data-index')) - Number(b.getAttribute('data-index'));
+      return down ? -c : c;
+    });
+    rows.forEach(function (row) { body.appendChild(row); });
+    heads.forEach(function (h, i) {
+      h.setAttribute('aria-sort', i !== column ? 'none' : down ? 'descending' : 'ascending');
+    });
+    order = by;
+  }
+  function select() {
+    var q = filter.value.toLowerCase(), count = 0;
+    rows.forEach(function (row) {
+      var on = row.cells[2].textContent.toLowerCase().indexOf(q) >= 0;
+      row.hidden = !on;
+      if (on) count++;
+    });
+    shown.textContent = count + ' of ' + rows.length + ' voices';
+  }
+  function remember() {
+    var p = new URLSearchParams();
+    if (filter.value) p.set('filter', filter.value);
+    if (order) p.set('sort', order);
+    history.replaceState(null, '', '#' + p.toString());
+  }
+  heads.forEach(function (h) {
+    h.querySelector('button').addEventListener('click', function () {
+      var name = h.getAttribute('data-column');
+      sort(order === name ? '-' + name : name);
+      remember();
+    });
+  });
+  filter.addEventListener('input', function () { select(); remember(); });
+  var given = new URLSearchParams(location.hash.slice(1));
+  filter.value = given.get('filter') || '';
+  if (given.get('sort')) sort(given.get('sort'));
+  select();
+})();
+</script>
+)";
+
+// A numeric cell, sorted by `key`.
+void number_cell(std::string& out, std::size_t shown, std::size_t key) {
+  out +=
+      "<td class=\"n\" data-key=\"" + std::to_string(key) + "\">" + std::to_string(shown) + "</td>";
+}
+
+// The anchor of voice `number` on its bank's page.
+std::string anchor(std::size_t number) {
+  return "v" + std::to_string(number);
+}
+
+}  // namespace
+
+void write_index_page(std::string& out, const std::vector<BankEntry>& banks,
+                      const std::vector<VoiceEntry>& voices) {
+  write_page_start(out, "DX7 voices");
+  out +=
+      "<h1>DX7 voices</h1>\n<p><label>Filter by name <input type=\"search\" id=\"filter\" "
+      "autocomplete=\"off\"></label> <output id=\"shown\">";
+  out += std::to_string(voices.size()) + " voices</output> in " + std::to_string(banks.size()) +
+         (banks.size() == 1 ? " bank" : " banks") + "; <a href=\"voices.csv\">voices.csv</a></p>\n";
+  out += "<table id=\"voices\">\n<thead><tr>";
+  for (const auto& column : kColumns) {
+    out += std::string("<th data-column=\"") + column[0] +
+           "\" aria-sort=\"none\"><button "
+           "type=\"button\">" +
+           column[1] + "</button></th>";
+  }
+  out += "</tr></thead>\n<tbody>\n";
+  for (std::size_t i = 0; i < voices.size(); ++i) {
+    const VoiceEntry& voice = voices[i];
+    const BankEntry& bank = banks[voice.bank];
+    out += "<tr data-index=\"" + std::to_string(i) + "\">";
+    out += "<td data-key=\"" + std::to_string(voice.bank) + "\"><a href=\"";
+    append_url_path(out, bank.page);
+    out += "\">";
+    append_html(out, bank.path);
+    out += "</a></td>";
+    number_cell(out, voice.number, voice.number);
+    out += "<td><a href=\"";
+    append_url_path(out, bank.page);
+    out += "#" + anchor(voice.number) + "\">";
+    append_html(out, voice.name);
+    out += "</a></td>";
+    number_cell(out, static_cast<std::size_t>(voice.algorithm),
+                static_cast<std::size_t>(voice.algorithm));
+    number_cell(out, voice.feedback, voice.feedback);
+    if (voice.same_as == VoiceEntry::kUnique) {
+      out += "<td data-key=\"-1\"></td>";
+    } else {
+      const VoiceEntry& first = voices[voice.same_as];
+      const BankEntry& first_bank = banks[first.bank];
+      out += "<td class=\"same\" data-key=\"" + std::to_string(voice.same_as) + "\">= <a href=\"";
+      append_url_path(out, first_bank.page);
+      out += "#" + anchor(first.number) + "\">";
+      append_html(out, first_bank.path + " " + std::to_string(first.number));
+      out += "</a></td>";
+    }
+    out += "</tr>\n";
+  }
+  out += "</tbody>\n</table>\n";
+  out += kScript;
+  write_page_end(out);
+}

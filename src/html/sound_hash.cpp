@@ -1,0 +1,46 @@
+#include "html/sound_hash.h"
+
+#include <cstddef>
+
+#include "bank/fields.h"
+#include "bank/voice.h"
+
+namespace {
+
+constexpr std::size_t kSoundSize = kNameOffset;  // every byte before the name
+static_assert(kSoundSize == 118, "a voice's sound takes 118 packed bytes");
+
+// Packs `record` into its packed layout at `bytes` (zeroed): every field in
+// its bits.
+template <typename Record, std::size_t N>
+void pack(const Record& record, const VoiceField<Record> (&fields)[N], unsigned char* bytes) {
+  for (const VoiceField<Record>& f : fields) {
+    const unsigned mask = (1u << f.bits) - 1u;
+    bytes[f.packed_byte] = static_cast<unsigned char>(bytes[f.packed_byte] |
+                                                      ((record.*f.member & mask) << f.first_bit));
+  }
+}
+
+// 64-bit FNV-1a: its offset basis and prime.
+constexpr std::uint64_t kFnvBasis = 14695981039346656037ull;
+constexpr std::uint64_t kFnvPrime = 1099511628211ull;
+
+}  // namespace
+
+std::uint64_t current_sound_hash() {
+  unsigned char sound[kSoundSize] = {};
+  for (std::size_t i = 0; i < kOperatorCount; ++i) {
+    pack(operators[i], kOperatorFields, sound + i * kOperatorSize);
+  }
+  pack(global, kGlobalFields, sound + kGlobalsOffset);
+  std::uint64_t hash = kFnvBasis;
+  for (const unsigned char byte : sound) hash = (hash ^ byte) * kFnvPrime;
+  return hash;
+}
+
+void hash_text(char (&out)[17], std::uint64_t hash) {
+  constexpr char kDigits[] = "0123456789abcdef";
+  constexpr unsigned kNibble = 4;
+  for (int i = 15; i >= 0; --i, hash >>= kNibble) out[i] = kDigits[hash & 0xFu];
+  out[16] = '\0';
+}

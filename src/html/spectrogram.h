@@ -1,0 +1,40 @@
+// A spectrogram of a voice's phrase: short-time spectra of its samples
+// through FFTW, as a PNG image of levels in colour, time to the right and
+// pitch upwards on a logarithmic scale.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "html/fftw_library.h"
+
+class Spectrogram {
+ public:
+  static constexpr std::size_t kWidth = 256;  // pixels: columns of time
+  static constexpr std::size_t kHeight = 80;  // pixels: rows of frequency
+  static constexpr double kLowest = 40;       // Hz at the bottom row
+  static constexpr double kHighest = 16000;   // Hz at the top row
+  static constexpr double kRange = 90;        // dB below the loudest, shown as black
+
+  // Plans the transform; call on one thread, before any image is made.
+  // `fftw` must stay loaded.
+  explicit Spectrogram(const FftwLibrary& fftw);
+  ~Spectrogram();
+  Spectrogram(const Spectrogram&) = delete;
+  Spectrogram& operator=(const Spectrogram&) = delete;
+
+  // True when the plan could be made.
+  [[nodiscard]] bool ready() const { return plan_ != nullptr; }
+
+  // Appends the PNG image of the `count` samples at `samples`, at `rate`
+  // Hz, to `out`. Safe on several threads at once.
+  void write_png_of(std::string& out, const float* samples, std::size_t count, int rate) const;
+
+ private:
+  static constexpr std::size_t kSize = 2048;  // samples a spectrum: 43 ms at 48 kHz
+
+  const FftwLibrary& fftw_;
+  fftw_plan_s* plan_ = nullptr;
+  std::vector<double> window_;  // Hann
+};

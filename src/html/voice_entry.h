@@ -1,0 +1,31 @@
+// One voice of a run that writes pages: what the index, its bank's page
+// and the manifest show of it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "html/envelope_svg.h"
+
+struct VoiceEntry {
+  std::size_t bank;            // the bank's place in the run's list of banks
+  std::size_t number;          // 1.., counted across its file
+  std::string name;            // as shown: unprintable bytes are '?'
+  int algorithm;               // 1..32
+  unsigned feedback;           // 0..7
+  std::uint64_t hash;          // of its sound bytes (sound_hash.h)
+  std::size_t same_as;         // the run's first voice of the same hash, or kUnique
+  std::string sound_file;      // its FLAC file, beside its bank's page: "patch01ALG05.flac"
+  EnvelopeSteps envelopes[6];  // operators 1 to 6
+  EnvelopeSteps pitch_envelope;
+  std::string spectrogram_png;  // the PNG file's bytes
+
+  static constexpr std::size_t kUnique = static_cast<std::size_t>(-1);
+};
+
+// One bank of the run, as its voices refer to it.
+struct BankEntry {
+  std::string path;  // as given on the command line
+  std::string page;  // its page, relative to the index: "brass/index.html"
+};
