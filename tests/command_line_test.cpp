@@ -504,6 +504,9 @@ TEST(CommandLine, UsageErrorsSayWhatIsWrongAndWriteNothing) {
       {"--float", "banks/brass.syx"},             // a sample format for no sound
       {"--csd", "--orc", "banks/brass.syx"},      // documents or an orchestra, not both
       {"--orc", "--wav", "banks/brass.syx"},      // an orchestra or sound, not both
+      {"--html", "--wav", "banks/brass.syx"},     // pages or WAV files, not both
+      {"--html", "--list", "banks/brass.syx"},    // pages are written; a listing writes nothing
+      {"--html", "--float", "banks/brass.syx"},   // the pages' sound is 24-bit
   };
   for (const auto& args : cases) {
     SCOPED_TRACE(args.empty() ? "(no argument)" : args[0]);

@@ -1,0 +1,377 @@
+// dx7sco --html through the built converter, Csound's library and headless
+// Chromium: the pages open from the file system, play the voices' phrases
+// (each player's file decodes to the samples --wav renders), sort and filter
+// by their script, mark a bank given under a second name as duplicates of
+// the first, follow the banks' tree with -t, and pass tidy; a failed run
+// leaves the folder as it was. Skipped without csound (see csound_main.cpp);
+// the browser's checks are skipped, visibly, without chromium or tidy on
+// PATH, unless DX7SCO_REQUIRE_BROWSER=1 (CI) makes that a failure.
+#include <gtest/gtest.h>
+#include <sndfile.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "examples/bank_maker.h"
+#include "examples/demo_voices.h"
+#include "run_helpers.h"
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+using Files = std::map<std::string, std::string>;
+
+// The program `name` on PATH, or "" when there is none.
+std::string on_path(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::istringstream dirs(path != nullptr ? path : "");
+  for (std::string dir; std::getline(dirs, dir, ':');) {
+    const std::string program = dir + "/" + name;
+    if (access(program.c_str(), X_OK) == 0) return program;
+  }
+  return "";
+}
+
+// True when `name` is on PATH; otherwise fails the test where
+// DX7SCO_REQUIRE_BROWSER=1, and says the check is skipped elsewhere.
+bool have(const std::string& name) {
+  if (!on_path(name).empty()) return true;
+  const char* required = std::getenv("DX7SCO_REQUIRE_BROWSER");
+  if (required != nullptr && std::string(required) == "1") {
+    ADD_FAILURE() << name << " is not installed, and DX7SCO_REQUIRE_BROWSER=1 requires it";
+  } else {
+    std::printf("[  SKIPPED ] %s is not installed: its checks are left out\n", name.c_str());
+  }
+  return false;
+}
+
+// Headless Chromium on `page` (a file:// address) with `extra` arguments,
+// a profile of its own and nothing fetched from the network; what it prints.
+RunResult chromium(const std::string& dir, const std::string& page,
+                   const std::vector<std::string>& extra) {
+  const TempDir profile;
+  std::vector<std::string> args = {on_path("chromium"),
+                                   "--headless",
+                                   "--disable-gpu",
+                                   "--no-first-run",
+                                   "--disable-background-networking",
+                                   "--disable-component-update",
+                                   "--disable-sync",
+                                   "--user-data-dir=" + profile.path()};
+  if (geteuid() == 0) args.emplace_back("--no-sandbox");  // its sandbox refuses root
+  args.insert(args.end(), extra.begin(), extra.end());
+  args.push_back(page);
+  return run_program(dir, args);
+}
+
+// The page's document as Chromium has it once its script has run.
+std::string dom_of(const std::string& dir, const std::string& page) {
+  const RunResult run = chromium(dir, page, {"--dump-dom"});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  return run.output;
+}
+
+// The file:// address of `path`, with the blanks and '#' of a bank's
+// name percent-encoded.
+std::string file_address(const std::string& path) {
+  std::string address = "file://";
+  for (const char c : path) {
+    if (c == ' ') {
+      address += "%20";
+    } else if (c == '#') {
+      address += "%23";
+    } else {
+      address += c;
+    }
+  }
+  return address;
+}
+
+// Every match of group 1 of `pattern` in `text`, in order.
+std::vector<std::string> all(const std::string& text, const std::string& pattern) {
+  std::vector<std::string> found;
+  const std::regex re(pattern);
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), re); it != std::sregex_iterator();
+       ++it) {
+    found.push_back((*it)[1].str());
+  }
+  return found;
+}
+
+// How often `needle` is in `text`: std::regex takes seconds over a page of
+// a megabyte.
+std::size_t count(const std::string& text, const std::string& needle) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(needle); at != std::string::npos;
+       at = text.find(needle, at + needle.size())) {
+    ++n;
+  }
+  return n;
+}
+
+// What follows each `prefix` in `text` up to the next '"'.
+std::vector<std::string> values_after(const std::string& text, const std::string& prefix) {
+  std::vector<std::string> found;
+  for (std::size_t at = text.find(prefix); at != std::string::npos;
+       at = text.find(prefix, at + prefix.size())) {
+    const std::size_t start = at + prefix.size();
+    found.push_back(text.substr(start, text.find('"', start) - start));
+  }
+  return found;
+}
+
+// A link's address as a path: %XX decoded, HTML's &amp; undone.
+std::string path_of(std::string address) {
+  for (std::size_t at; (at = address.find("&amp;")) != std::string::npos;) {
+    address.replace(at, 5, "&");
+  }
+  std::string path;
+  for (std::size_t i = 0; i < address.size(); ++i) {
+    if (address[i] == '%' && i + 2 < address.size()) {
+      path += static_cast<char>(std::stoi(address.substr(i + 1, 2), nullptr, 16));
+      i += 2;
+    } else {
+      path += address[i];
+    }
+  }
+  return path;
+}
+
+struct Sound {
+  int format = 0;
+  int rate = 0;
+  int channels = 0;
+  std::vector<int> samples;  // 32-bit, exact for 24-bit files
+};
+
+Sound read_sound(const std::string& path) {
+  SF_INFO info{};
+  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+  if (file == nullptr) return {};
+  Sound sound{info.format, info.samplerate, info.channels, {}};
+  sound.samples.resize(static_cast<std::size_t>(info.frames * info.channels));
+  const sf_count_t got = sf_read_int(file, sound.samples.data(), info.frames * info.channels);
+  sf_close(file);
+  if (got != info.frames * info.channels) return {};
+  return sound;
+}
+
+// The rows of voices.csv, split at commas (its fields here hold none).
+std::vector<std::vector<std::string>> csv_rows(const std::string& text) {
+  std::vector<std::vector<std::string>> rows;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_FALSE(line.empty() || line.back() != '\r') << "not a CRLF line: " << line;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::vector<std::string> fields;
+    std::istringstream parts(line);
+    for (std::string field; std::getline(parts, field, ',');) fields.push_back(field);
+    if (!line.empty() && line.back() == ',') fields.emplace_back();
+    rows.push_back(fields);
+  }
+  return rows;
+}
+
+void check_with_tidy(const std::string& page) {
+  // -e: errors and warnings only; status 0 when there are none.
+  const RunResult run = run_program(".", {on_path("tidy"), "-q", "-e", page}, true);
+  EXPECT_EQ(run.status, 0) << page << ":\n" << run.output;
+}
+
+// The demo bank's voice 3 alone, as a single-voice dump, under another
+// name; and once more with one bit of its sound changed.
+Bytes single_voices_of_voice_3() {
+  voice_fields voice = demo_voices()[2];
+  std::copy_n("RENAMED 3 ", kNameSize, voice.name);
+  Bytes file = make_single_voice_dump(voice);
+  voice.operators[0].OP_EG_R1 = static_cast<std::uint8_t>(voice.operators[0].OP_EG_R1 ^ 1u);
+  const Bytes changed = make_single_voice_dump(voice);
+  file.insert(file.end(), changed.begin(), changed.end());
+  return file;
+}
+
+TEST(Html, PagesPlayEveryPhraseAndMarkEachSoundHeardBefore) {
+  const TempDir dir;
+  ASSERT_EQ(mkdir((dir / "banks").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir((dir / "sets").c_str(), 0755), 0);
+  write_file(dir / "banks/a.syx", demo_bank());
+  write_file(dir / "b.syx", demo_bank());  // the same bank under another name
+  write_file(dir / "sets/odd #1.syx", single_voices_of_voice_3());
+  const RunResult run = run_dx7sco(
+      dir.path(), {"--html", "-t", "-d", "out", "banks/a.syx", "b.syx", "sets/odd #1.syx"});
+  ASSERT_EQ(run.status, 0) << run.output << run.errors;
+  EXPECT_EQ(run.output, "");
+  EXPECT_EQ(run.errors, "");
+  const RunResult wav = run_dx7sco(dir.path(), {"--wav", "-d", "wav", "banks/a.syx"});
+  ASSERT_EQ(wav.status, 0) << wav.output << wav.errors;
+
+  // The manifest: a's voices are each the first of their sound, b's and
+  // the renamed single voice are the same as a's, the changed one is not.
+  const auto rows = csv_rows(read_file(dir / "out/voices.csv"));
+  ASSERT_EQ(rows.size(), 1u + 32 + 32 + 2);
+  EXPECT_EQ(rows[0], (std::vector<std::string>{"bank", "number", "name", "algorithm", "hash",
+                                               "first_with_same_hash"}));
+  std::map<std::string, std::string> first_of_hash;
+  for (std::size_t i = 1; i < rows.size(); ++i) {
+    ASSERT_EQ(rows[i].size(), 6u) << i;
+    EXPECT_TRUE(std::regex_match(rows[i][4], std::regex("[0-9a-f]{16}"))) << rows[i][4];
+    const std::string voice = rows[i][0] + ":" + rows[i][1];
+    const std::string expected = i <= 32   ? ""
+                                 : i <= 64 ? "banks/a.syx:" + std::to_string(i - 32)
+                                 : i == 65 ? "banks/a.syx:3"
+                                           : "";
+    EXPECT_EQ(rows[i][5], expected) << voice;
+    first_of_hash.emplace(rows[i][4], voice);
+  }
+  EXPECT_EQ(first_of_hash.size(), 33u);  // the demo's 32 sounds and the changed voice
+  EXPECT_EQ(rows[65][2], "RENAMED 3 ");
+  EXPECT_EQ(rows[66][0], "sets/odd #1.syx");
+
+  // Every player's file lies beside its page, and holds the very samples
+  // --wav renders, losslessly compressed.
+  const std::map<std::string, std::size_t> voices_of = {
+      {"banks/a", 32}, {"b", 32}, {"sets/odd #1", 2}};
+  for (const auto& [bank, count] : voices_of) {
+    SCOPED_TRACE(bank);
+    const std::string folder = dir / ("out/" + bank);
+    const Files files = list_dir(folder);
+    EXPECT_EQ(files.size(), count + 1);  // the sounds and the page, no temporary file
+    const std::string page = read_file(folder + "/index.html");
+    const auto sources = values_after(page, "<audio controls preload=\"none\" src=\"");
+    ASSERT_EQ(sources.size(), count);
+    for (const std::string& source : sources) {
+      const Sound flac = read_sound(folder + "/" + path_of(source));
+      EXPECT_EQ(flac.format, SF_FORMAT_FLAC | SF_FORMAT_PCM_24) << source;
+      EXPECT_EQ(flac.rate, 48000);
+      EXPECT_EQ(flac.channels, 1);
+      if (bank != "banks/a") continue;
+      const std::string wav_name = source.substr(0, source.size() - 4) + "wav";
+      const Sound rendered = read_sound(dir / ("wav/" + wav_name));
+      ASSERT_FALSE(rendered.samples.empty()) << wav_name;
+      EXPECT_TRUE(flac.samples == rendered.samples) << source << " differs from " << wav_name;
+    }
+  }
+
+  if (!have("chromium")) return;
+  const std::string index = file_address(dir / "out/index.html");
+  // Every voice in one table; the links of the index lead to files that
+  // are there, and each bank page's back to the index.
+  const std::string dom = dom_of(dir.path(), index);
+  EXPECT_EQ(all(dom, "<tr data-index=\"(\\d+)\"").size(), 66u);
+  EXPECT_EQ(all(dom, "(<td class=\"same\")").size(), 33u);
+  EXPECT_NE(dom.find("<output id=\"shown\">66 of 66 voices</output>"), std::string::npos);
+  std::vector<std::string> pages;
+  for (const std::string& address : all(dom, "href=\"([^\"#]+)[\"#]")) {
+    const std::string path = path_of(address);
+    EXPECT_EQ(access((dir / "out/" + path).c_str(), R_OK), 0) << address;
+    if (path.size() > 11 && path.compare(path.size() - 11, 11, "/index.html") == 0) {
+      pages.push_back(path);
+    }
+  }
+  std::sort(pages.begin(), pages.end());
+  pages.erase(std::unique(pages.begin(), pages.end()), pages.end());
+  EXPECT_EQ(pages, (std::vector<std::string>{"b/index.html", "banks/a/index.html",
+                                             "sets/odd #1/index.html"}));
+  const std::regex renamed_row(
+      "<tr data-index=\"64\">.*RENAMED 3 .*<td class=\"same\" data-key=\"2\">= <a "
+      "href=\"banks/a/index.html#v3\">banks/a.syx 3</a>");
+  EXPECT_TRUE(std::regex_search(dom, renamed_row));
+  for (const std::string& page : pages) {
+    const std::string bank_dom = dom_of(dir.path(), file_address(dir / "out/" + page));
+    const auto back = values_after(bank_dom.substr(0, bank_dom.find("All voices")), "<a href=\"");
+    ASSERT_EQ(back.size(), 1u) << page;
+    const std::string folder = page.substr(0, page.rfind('/') + 1);
+    EXPECT_EQ(access((dir / "out/" + folder + back[0]).c_str(), R_OK), 0) << page;
+    const std::size_t players = count(bank_dom, "<audio ");
+    EXPECT_EQ(count(bank_dom, "<svg class=\"algorithm\""), players);
+    EXPECT_EQ(count(bank_dom, "<svg class=\"envelope\""), 7 * players);
+    EXPECT_EQ(count(bank_dom, "<img class=\"spectrogram\" src=\"data:image/png;base64,"), players);
+  }
+
+  // Filtered and sorted from the address, as the script reads it.
+  const std::string tine = dom_of(dir.path(), index + "#filter=tine&sort=-bank");
+  EXPECT_NE(tine.find("<output id=\"shown\">2 of 66 voices</output>"), std::string::npos);
+  EXPECT_EQ(all(tine, "<tr data-index=\"\\d+\">(<td)").size(), 2u);  // the rows not hidden
+  const auto sorted =
+      all(dom_of(dir.path(), index + "#sort=-name"), "#v\\d+\">([^<]*)</a></td><td class=\"n\"");
+  ASSERT_EQ(sorted.size(), 66u);
+  EXPECT_TRUE(std::is_sorted(sorted.rbegin(), sorted.rend(),
+                             [](const std::string& a, const std::string& b) {
+                               std::string x = a, y = b;
+                               std::transform(x.begin(), x.end(), x.begin(), ::tolower);
+                               std::transform(y.begin(), y.end(), y.begin(), ::tolower);
+                               return x < y;
+                             }));
+
+  // Drawn: a screenshot of a bank page is an image.
+  const std::string shot = dir / "shot.png";
+  const RunResult screenshot = chromium(dir.path(), file_address(dir / "out/banks/a/index.html"),
+                                        {"--window-size=1200,900", "--screenshot=" + shot});
+  EXPECT_EQ(screenshot.status, 0) << screenshot.errors;
+  EXPECT_EQ(read_file(shot).rfind("\x89PNG", 0), 0u);
+
+  if (!have("tidy")) return;
+  check_with_tidy(dir / "out/index.html");
+  for (const std::string& page : pages) check_with_tidy(dir / ("out/" + page));
+}
+
+TEST(Html, AFailedRunLeavesTheFolderAsItWas) {
+  const TempDir dir;
+  voice_fields past = demo_voices()[0];
+  past.global.ALGORITHM = 32;  // no orchestra
+  write_file(dir / "one.syx", make_single_voice_dump(demo_voices()[0]));
+  write_file(dir / "past.syx", make_single_voice_dump(past));
+  write_file(dir / "text.syx", {'n', 'o', ' ', 'd', 'u', 'm', 'p'});
+  // An earlier run's output: what every failed run must leave as it is.
+  ASSERT_EQ(run_dx7sco(dir.path(), {"--html", "-d", "out", "one.syx"}).status, 0);
+  const Files earlier = list_tree(dir / "out");
+  ASSERT_EQ(earlier.size(), 4u);  // index, manifest, the bank's page and sound
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    const char* said;  // on standard output
+  } cases[] = {
+      {"Csound fails on the voice",
+       {"env", "DX7SCO_CSOUND_LIBRARY=" CSOUND_FAULT_LIBRARY,
+        "DX7SCO_TEST_FAULT=table:patch01ALG05.wav", DX7SCO_BINARY, "--html", "-d", "out",
+        "one.syx"},
+       "Couldn't write out/one/patch01ALG05.flac\n"},
+      // Bad input, refused as for every other output:
+      {"no such bank",
+       {DX7SCO_BINARY, "--html", "-d", "out", "none.syx"},
+       "Cannot open file none.syx\n"},
+      {"no dump in it",
+       {DX7SCO_BINARY, "--html", "-d", "out", "text.syx"},
+       "File text.syx holds no DX7 voice dump\n"},
+      {"an algorithm past 32",
+       {DX7SCO_BINARY, "--html", "-d", "out", "past.syx"},
+       "Bank past.syx: voice 1 is on algorithm 33, which has no orchestra\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const RunResult failed = run_program(dir.path(), c.args);
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_EQ(failed.output, c.said);
+    EXPECT_EQ(list_tree(dir / "out"), earlier);
+  }
+  // A bad bank among good ones is reported; the others are written, and
+  // the index lists them alone.
+  const RunResult mixed = run_dx7sco(dir.path(), {"--html", "-d", "mixed", "text.syx", "one.syx"});
+  EXPECT_EQ(mixed.status, 1);
+  EXPECT_EQ(mixed.output, "File text.syx holds no DX7 voice dump\n");
+  const auto rows = csv_rows(read_file(dir / "mixed/voices.csv"));
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[1][0], "one.syx");
+  EXPECT_EQ(list_dir(dir / "mixed").count("text"), 0u);
+}
+
+}  // namespace
