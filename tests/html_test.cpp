@@ -118,13 +118,14 @@ std::size_t count(const std::string& text, const std::string& needle) {
   return n;
 }
 
-// What follows each `prefix` in `text` up to the next '"'.
-std::vector<std::string> values_after(const std::string& text, const std::string& prefix) {
+// What follows each `prefix` in `text` up to the next `end`.
+std::vector<std::string> values_after(const std::string& text, const std::string& prefix,
+                                      char end = '"') {
   std::vector<std::string> found;
   for (std::size_t at = text.find(prefix); at != std::string::npos;
        at = text.find(prefix, at + prefix.size())) {
     const std::size_t start = at + prefix.size();
-    found.push_back(text.substr(start, text.find('"', start) - start));
+    found.push_back(text.substr(start, text.find(end, start) - start));
   }
   return found;
 }
@@ -187,15 +188,17 @@ void check_with_tidy(const std::string& page) {
   EXPECT_EQ(run.status, 0) << page << ":\n" << run.output;
 }
 
-// The demo bank's voice 3 alone, as a single-voice dump, under another
-// name; and once more with one bit of its sound changed.
-Bytes single_voices_of_voice_3() {
+// Single voices of the demo bank: its voice 3 under another name, the same
+// with one bit of its sound changed, and its voice 7 as it is.
+Bytes single_voices() {
   voice_fields voice = demo_voices()[2];
   std::copy_n("RENAMED 3 ", kNameSize, voice.name);
   Bytes file = make_single_voice_dump(voice);
   voice.operators[0].OP_EG_R1 = static_cast<std::uint8_t>(voice.operators[0].OP_EG_R1 ^ 1u);
-  const Bytes changed = make_single_voice_dump(voice);
-  file.insert(file.end(), changed.begin(), changed.end());
+  for (const Bytes& more :
+       {make_single_voice_dump(voice), make_single_voice_dump(demo_voices()[6])}) {
+    file.insert(file.end(), more.begin(), more.end());
+  }
   return file;
 }
 
@@ -203,57 +206,57 @@ TEST(Html, PagesPlayEveryPhraseAndMarkEachSoundHeardBefore) {
   const TempDir dir;
   ASSERT_EQ(mkdir((dir / "banks").c_str(), 0755), 0);
   ASSERT_EQ(mkdir((dir / "sets").c_str(), 0755), 0);
-  write_file(dir / "banks/a.syx", demo_bank());
-  write_file(dir / "b.syx", demo_bank());  // the same bank under another name
-  write_file(dir / "sets/odd #1.syx", single_voices_of_voice_3());
+  write_file(dir / "banks/demo.syx", demo_bank());
+  write_file(dir / "a.syx", single_voices());
+  write_file(dir / "sets/odd #1.syx", single_voices());  // the same file under another name
   const RunResult run = run_dx7sco(
-      dir.path(), {"--html", "-t", "-d", "out", "banks/a.syx", "b.syx", "sets/odd #1.syx"});
+      dir.path(), {"--html", "-t", "-d", "out", "banks/demo.syx", "a.syx", "sets/odd #1.syx"});
   ASSERT_EQ(run.status, 0) << run.output << run.errors;
   EXPECT_EQ(run.output, "");
   EXPECT_EQ(run.errors, "");
-  const RunResult wav = run_dx7sco(dir.path(), {"--wav", "-d", "wav", "banks/a.syx"});
+  const RunResult wav = run_dx7sco(dir.path(), {"--wav", "-d", "wav", "banks/demo.syx"});
   ASSERT_EQ(wav.status, 0) << wav.output << wav.errors;
 
-  // The manifest: a's voices are each the first of their sound, b's and
-  // the renamed single voice are the same as a's, the changed one is not.
+  // The manifest: each voice of the bank is the first of its sound; a
+  // single voice is the same as the bank's voice it was made from, whatever
+  // its name, unless one bit of its sound differs; every voice of the file
+  // given twice is, the second time, the same as the first time or before.
   const auto rows = csv_rows(read_file(dir / "out/voices.csv"));
-  ASSERT_EQ(rows.size(), 1u + 32 + 32 + 2);
+  ASSERT_EQ(rows.size(), 1u + 32 + 3 + 3);
   EXPECT_EQ(rows[0], (std::vector<std::string>{"bank", "number", "name", "algorithm", "hash",
                                                "first_with_same_hash"}));
+  const std::string same_as[] = {"banks/demo.syx:3", "",        "banks/demo.syx:7",
+                                 "banks/demo.syx:3", "a.syx:2", "banks/demo.syx:7"};
   std::map<std::string, std::string> first_of_hash;
   for (std::size_t i = 1; i < rows.size(); ++i) {
     ASSERT_EQ(rows[i].size(), 6u) << i;
     EXPECT_TRUE(std::regex_match(rows[i][4], std::regex("[0-9a-f]{16}"))) << rows[i][4];
     const std::string voice = rows[i][0] + ":" + rows[i][1];
-    const std::string expected = i <= 32   ? ""
-                                 : i <= 64 ? "banks/a.syx:" + std::to_string(i - 32)
-                                 : i == 65 ? "banks/a.syx:3"
-                                           : "";
-    EXPECT_EQ(rows[i][5], expected) << voice;
+    EXPECT_EQ(rows[i][5], i <= 32 ? "" : same_as[i - 33]) << voice;
     first_of_hash.emplace(rows[i][4], voice);
   }
   EXPECT_EQ(first_of_hash.size(), 33u);  // the demo's 32 sounds and the changed voice
-  EXPECT_EQ(rows[65][2], "RENAMED 3 ");
-  EXPECT_EQ(rows[66][0], "sets/odd #1.syx");
+  EXPECT_EQ(rows[33][2], "RENAMED 3 ");
+  EXPECT_EQ(rows[36][0], "sets/odd #1.syx");
 
   // Every player's file lies beside its page, and holds the very samples
   // --wav renders, losslessly compressed.
   const std::map<std::string, std::size_t> voices_of = {
-      {"banks/a", 32}, {"b", 32}, {"sets/odd #1", 2}};
+      {"banks/demo", 32}, {"a", 3}, {"sets/odd #1", 3}};
   for (const auto& [bank, count] : voices_of) {
     SCOPED_TRACE(bank);
     const std::string folder = dir / ("out/" + bank);
     const Files files = list_dir(folder);
     EXPECT_EQ(files.size(), count + 1);  // the sounds and the page, no temporary file
     const std::string page = read_file(folder + "/index.html");
-    const auto sources = values_after(page, "<audio controls preload=\"none\" src=\"");
+    const auto sources = values_after(page, "<audio controls preload='none' src='", '\'');
     ASSERT_EQ(sources.size(), count);
     for (const std::string& source : sources) {
       const Sound flac = read_sound(folder + "/" + path_of(source));
       EXPECT_EQ(flac.format, SF_FORMAT_FLAC | SF_FORMAT_PCM_24) << source;
       EXPECT_EQ(flac.rate, 48000);
       EXPECT_EQ(flac.channels, 1);
-      if (bank != "banks/a") continue;
+      if (bank != "banks/demo") continue;
       const std::string wav_name = source.substr(0, source.size() - 4) + "wav";
       const Sound rendered = read_sound(dir / ("wav/" + wav_name));
       ASSERT_FALSE(rendered.samples.empty()) << wav_name;
@@ -266,9 +269,9 @@ TEST(Html, PagesPlayEveryPhraseAndMarkEachSoundHeardBefore) {
   // Every voice in one table; the links of the index lead to files that
   // are there, and each bank page's back to the index.
   const std::string dom = dom_of(dir.path(), index);
-  EXPECT_EQ(all(dom, "<tr data-index=\"(\\d+)\"").size(), 66u);
-  EXPECT_EQ(all(dom, "(<td class=\"same\")").size(), 33u);
-  EXPECT_NE(dom.find("<output id=\"shown\">66 of 66 voices</output>"), std::string::npos);
+  EXPECT_EQ(all(dom, "<tr data-index=\"(\\d+)\"").size(), 38u);
+  EXPECT_EQ(all(dom, "(<td class=\"same\")").size(), 5u);
+  EXPECT_NE(dom.find("<output id=\"shown\">38 of 38 voices</output>"), std::string::npos);
   std::vector<std::string> pages;
   for (const std::string& address : all(dom, "href=\"([^\"#]+)[\"#]")) {
     const std::string path = path_of(address);
@@ -279,11 +282,11 @@ TEST(Html, PagesPlayEveryPhraseAndMarkEachSoundHeardBefore) {
   }
   std::sort(pages.begin(), pages.end());
   pages.erase(std::unique(pages.begin(), pages.end()), pages.end());
-  EXPECT_EQ(pages, (std::vector<std::string>{"b/index.html", "banks/a/index.html",
+  EXPECT_EQ(pages, (std::vector<std::string>{"a/index.html", "banks/demo/index.html",
                                              "sets/odd #1/index.html"}));
   const std::regex renamed_row(
-      "<tr data-index=\"64\">.*RENAMED 3 .*<td class=\"same\" data-key=\"2\">= <a "
-      "href=\"banks/a/index.html#v3\">banks/a.syx 3</a>");
+      "<tr data-index=\"35\">.*RENAMED 3 .*<td class=\"same\" data-key=\"2\">= <a "
+      "href=\"banks/demo/index.html#v3\">banks/demo.syx 3</a>");
   EXPECT_TRUE(std::regex_search(dom, renamed_row));
   for (const std::string& page : pages) {
     const std::string bank_dom = dom_of(dir.path(), file_address(dir / "out/" + page));
@@ -298,12 +301,14 @@ TEST(Html, PagesPlayEveryPhraseAndMarkEachSoundHeardBefore) {
   }
 
   // Filtered and sorted from the address, as the script reads it.
-  const std::string tine = dom_of(dir.path(), index + "#filter=tine&sort=-bank");
-  EXPECT_NE(tine.find("<output id=\"shown\">2 of 66 voices</output>"), std::string::npos);
-  EXPECT_EQ(all(tine, "<tr data-index=\"\\d+\">(<td)").size(), 2u);  // the rows not hidden
+  const std::string renamed = dom_of(dir.path(), index + "#filter=Renamed&sort=-bank");
+  EXPECT_NE(renamed.find("<output id=\"shown\">4 of 38 voices</output>"), std::string::npos);
+  // The rows not hidden, in the reverse order of the run's.
+  EXPECT_EQ(all(renamed, "<tr data-index=\"(\\d+)\"><td"),
+            (std::vector<std::string>{"36", "35", "33", "32"}));
   const auto sorted =
       all(dom_of(dir.path(), index + "#sort=-name"), "#v\\d+\">([^<]*)</a></td><td class=\"n\"");
-  ASSERT_EQ(sorted.size(), 66u);
+  ASSERT_EQ(sorted.size(), 38u);
   EXPECT_TRUE(std::is_sorted(sorted.rbegin(), sorted.rend(),
                              [](const std::string& a, const std::string& b) {
                                std::string x = a, y = b;
@@ -314,7 +319,7 @@ TEST(Html, PagesPlayEveryPhraseAndMarkEachSoundHeardBefore) {
 
   // Drawn: a screenshot of a bank page is an image.
   const std::string shot = dir / "shot.png";
-  const RunResult screenshot = chromium(dir.path(), file_address(dir / "out/banks/a/index.html"),
+  const RunResult screenshot = chromium(dir.path(), file_address(dir / "out/banks/demo/index.html"),
                                         {"--window-size=1200,900", "--screenshot=" + shot});
   EXPECT_EQ(screenshot.status, 0) << screenshot.errors;
   EXPECT_EQ(read_file(shot).rfind("\x89PNG", 0), 0u);

@@ -91,12 +91,18 @@ EnvelopeSteps steps(std::uint8_t r1, std::uint8_t r2, std::uint8_t r3, std::uint
   return {{r1, r2, r3, r4}, {l1, l2, l3, l4}};
 }
 
-// The entry of the current voice, numbered `number` (1..) in bank `bank`.
-VoiceEntry current_entry(std::size_t bank, std::size_t number, const VoiceName& name,
-                         const char* sound_file) {
+// Where a voice is in the run: its bank's place in the list, and its
+// number (1..) in the bank.
+struct VoicePlace {
+  std::size_t bank;
+  std::size_t number;
+};
+
+// The entry of the current voice.
+VoiceEntry current_entry(VoicePlace place, const VoiceName& name, const char* sound_file) {
   VoiceEntry entry{};
-  entry.bank = bank;
-  entry.number = number;
+  entry.bank = place.bank;
+  entry.number = place.number;
   entry.name = shown_name(name);
   entry.algorithm = global.ALGORITHM + 1;
   entry.feedback = global.FEEDBACK;
@@ -163,7 +169,7 @@ bool write_bank_pages(const char* path, const FileScan& scan, const Destination&
       sound_file_name(sound, number, scan);
       if (bank_file.possible() && bank_file.is_bank(folder, sound)) replaces_itself = true;
       VoiceEntry& entry =
-          collection.voices.emplace_back(current_entry(bank, number + 1, name, sound));
+          collection.voices.emplace_back(current_entry({bank, number + 1}, name, sound));
       const auto [place, fresh] = collection.first_of_hash.emplace(entry.hash, first + number);
       if (!fresh) entry.same_as = place->second;
       fpout.clear();
@@ -171,7 +177,7 @@ bool write_bank_pages(const char* path, const FileScan& scan, const Destination&
       std::string document;
       char wav[kScoreNameSize];
       score_name(wav, {static_cast<int>(number), number_width(scan.voices)}, global.ALGORITHM);
-      std::memcpy(wav + std::strlen(wav) - 3, "wav", 3);
+      std::copy_n("wav", 3, wav + std::strlen(wav) - 3);  // in place of "sco"
       write_csd(document, wav, global.ALGORITHM + 1, fpout.str());
       WavVoice& voice = wavs.emplace_back(WavVoice{number, {}, std::move(document), render_cost()});
       std::memcpy(voice.name, sound, sizeof sound);

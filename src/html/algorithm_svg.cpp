@@ -1,7 +1,6 @@
 #include "html/algorithm_svg.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 
 #include "orchestra/algorithms.h"
@@ -22,47 +21,59 @@ struct Place {
   double x = 0;  // centre of the box
 };
 
+// Every operator's place, by its number (1..6).
+class Chart {
+ public:
+  Place& operator[](int op) { return places_[op]; }
+  const Place& operator[](int op) const { return places_[op]; }
+
+ private:
+  Place places_[kOperators + 1];
+};
+
+// The centre of the operators `op` modulates.
+double centre_of_targets(const Algorithm& a, const Chart& at, int op) {
+  double sum = 0;
+  int targets = 0;
+  for (const Link& link : a.links) {
+    if (link.from == 0) break;
+    if (link.from == op) sum += at[link.to].x, ++targets;
+  }
+  return sum / targets;  // a modulator modulates one operator at least
+}
+
+// Places the operators of row `row` (1..) centred over the operators they
+// modulate, then pushes them apart to a column at least, left to right.
+void place_row(const Algorithm& a, Chart& at, int row) {
+  int ops[kOperators] = {};
+  int count = 0;
+  for (int op = 1; op <= kOperators; ++op) {
+    if (at[op].row != row) continue;
+    at[op].x = centre_of_targets(a, at, op);
+    ops[count++] = op;
+  }
+  std::stable_sort(ops, ops + count, [&at](int p, int q) { return at[p].x < at[q].x; });
+  for (int i = 1; i < count; ++i) at[ops[i]].x = std::max(at[ops[i]].x, at[ops[i - 1]].x + kColumn);
+}
+
 // Each operator's row: a carrier's is 0, a modulator's one above the
 // highest of the operators it modulates. The links form no cycle, so six
-// rounds settle every row.
-std::array<Place, kOperators + 1> place_operators(const Algorithm& a) {
-  std::array<Place, kOperators + 1> at{};
+// rounds settle every row. Carriers stand side by side in operator order.
+Chart place_operators(const Algorithm& a) {
+  Chart at{};
   for (int round = 0; round < kOperators; ++round) {
     for (const Link& link : a.links) {
       if (link.from == 0) break;
       at[link.from].row = std::max(at[link.from].row, at[link.to].row + 1);
     }
   }
-  // Carriers side by side in operator order; each row above centred over
-  // the operators it modulates, then pushed apart to a column at least.
   int rows = 0;
-  for (int op = 1; op <= kOperators; ++op) rows = std::max(rows, at[op].row + 1);
   int column = 0;
   for (int op = 1; op <= kOperators; ++op) {
+    rows = std::max(rows, at[op].row + 1);
     if (at[op].row == 0) at[op].x = kMargin + kBoxWidth / 2.0 + kColumn * column++;
   }
-  for (int row = 1; row < rows; ++row) {
-    std::array<int, kOperators> ops{};
-    int count = 0;
-    for (int op = 1; op <= kOperators; ++op) {
-      if (at[op].row != row) continue;
-      double sum = 0;
-      int targets = 0;
-      for (const Link& link : a.links) {
-        if (link.from == 0) break;
-        if (link.from == op) sum += at[link.to].x, ++targets;
-      }
-      at[op].x = sum / targets;  // a modulator modulates one operator at least
-      ops[static_cast<std::size_t>(count++)] = op;
-    }
-    std::stable_sort(ops.begin(), ops.begin() + count,
-                     [&at](int p, int q) { return at[p].x < at[q].x; });
-    for (int i = 1; i < count; ++i) {
-      Place& here = at[ops[static_cast<std::size_t>(i)]];
-      const Place& before = at[ops[static_cast<std::size_t>(i - 1)]];
-      here.x = std::max(here.x, before.x + kColumn);
-    }
-  }
+  for (int row = 1; row < rows; ++row) place_row(a, at, row);
   return at;
 }
 
@@ -76,7 +87,7 @@ void appendf(std::string& out, const char* format, double a, double b, double c,
 
 void write_algorithm_svg(std::string& out, int number, unsigned feedback) {
   const Algorithm& a = algorithm(number);
-  const std::array<Place, kOperators + 1> at = place_operators(a);
+  const Chart at = place_operators(a);
   int rows = 0;
   double right = 0;
   for (int op = 1; op <= kOperators; ++op) {
@@ -88,14 +99,14 @@ void write_algorithm_svg(std::string& out, int number, unsigned feedback) {
   const double height = bar + kMargin / 2.0;
   // The top of operator `op`'s box.
   auto top = [&](int op) { return kMargin + (rows - 1 - at[op].row) * kRow; };
-  out += "<svg class=\"algorithm\" xmlns=\"http://www.w3.org/2000/svg\" role=\"img\"";
-  appendf(out, " width=\"%.0f\" height=\"%.0f\" viewBox=\"0 0 %.0f %.0f\">", width, height, width,
+  out += "<svg class='algorithm' xmlns='http://www.w3.org/2000/svg' role='img'";
+  appendf(out, " width='%.0f' height='%.0f' viewBox='0 0 %.0f %.0f'>", width, height, width,
           height);
   appendf(out, "<title>Algorithm %.0f, feedback %.0f</title>", number, feedback, 0, 0);
-  out += "<g stroke=\"currentColor\" fill=\"none\">";
+  out += "<g stroke='currentColor' fill='none'>";
   for (const Link& link : a.links) {
     if (link.from == 0) break;
-    appendf(out, "<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\"/>", at[link.from].x,
+    appendf(out, "<line x1='%.1f' y1='%.1f' x2='%.1f' y2='%.1f'/>", at[link.from].x,
             top(link.from) + kBoxHeight, at[link.to].x, top(link.to));
   }
   double first_carrier = width;
@@ -104,10 +115,10 @@ void write_algorithm_svg(std::string& out, int number, unsigned feedback) {
     if (!is_carrier(a, op)) continue;
     first_carrier = std::min(first_carrier, at[op].x);
     last_carrier = std::max(last_carrier, at[op].x);
-    appendf(out, "<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\"/>", at[op].x,
-            top(op) + kBoxHeight, at[op].x, bar);
+    appendf(out, "<line x1='%.1f' y1='%.1f' x2='%.1f' y2='%.1f'/>", at[op].x, top(op) + kBoxHeight,
+            at[op].x, bar);
   }
-  appendf(out, "<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke-width=\"2\"/>",
+  appendf(out, "<line x1='%.1f' y1='%.1f' x2='%.1f' y2='%.1f' stroke-width='2'/>",
           first_carrier - kBoxWidth / 2.0, bar, last_carrier + kBoxWidth / 2.0, bar);
   // The loop leaves the last operator of the path at its right, below, and
   // enters the first at its right, above.
@@ -117,21 +128,21 @@ void write_algorithm_svg(std::string& out, int number, unsigned feedback) {
   const double side = std::max(at[first].x, at[last].x) + kBoxWidth / 2.0 + kMargin / 2.0;
   const double leave = top(last) + kBoxHeight + 4;
   const double enter = top(first) - 4;
-  out += feedback == 0 ? "<path stroke-dasharray=\"3 2\"" : "<path";
-  appendf(out, " d=\"M%.1f %.1f V%.1f H", at[last].x, top(last) + kBoxHeight, leave, 0);
-  appendf(out, "%.1f V%.1f H%.1f V%.1f\"/>", side, enter, at[first].x, top(first));
+  out += feedback == 0 ? "<path stroke-dasharray='3 2'" : "<path";
+  appendf(out, " d='M%.1f %.1f V%.1f H", at[last].x, top(last) + kBoxHeight, leave, 0);
+  appendf(out, "%.1f V%.1f H%.1f V%.1f'/>", side, enter, at[first].x, top(first));
   out += "</g>";
   for (int op = 1; op <= kOperators; ++op) {
     appendf(out,
-            "<rect x=\"%.1f\" y=\"%.1f\" width=\"%.0f\" height=\"%.0f\" fill=\"Canvas\" "
-            "stroke=\"currentColor\"/>",
+            "<rect x='%.1f' y='%.1f' width='%.0f' height='%.0f' fill='Canvas' "
+            "stroke='currentColor'/>",
             at[op].x - kBoxWidth / 2.0, top(op), kBoxWidth, kBoxHeight);
     appendf(out,
-            "<text x=\"%.1f\" y=\"%.1f\" text-anchor=\"middle\" font-size=\"12\" "
-            "fill=\"currentColor\">%.0f</text>",
+            "<text x='%.1f' y='%.1f' text-anchor='middle' font-size='12' "
+            "fill='currentColor'>%.0f</text>",
             at[op].x, top(op) + kBoxHeight - 5, op, 0);
   }
-  appendf(out, "<text x=\"%.1f\" y=\"%.1f\" font-size=\"10\" fill=\"currentColor\">fb %.0f</text>",
+  appendf(out, "<text x='%.1f' y='%.1f' font-size='10' fill='currentColor'>fb %.0f</text>",
           side + 2, enter - 2, feedback, 0);
   out += "</svg>";
 }

@@ -10,18 +10,18 @@ namespace {
 void write_voice(std::string& out, const VoiceEntry& voice, const std::vector<BankEntry>& banks,
                  const std::vector<VoiceEntry>& voices) {
   const std::string number = std::to_string(voice.number);
-  out += "<section class=\"voice\" id=\"v" + number + "\">\n<h2>" + number + " ";
+  out += "<section class='voice' id='v" + number + "'>\n<h2>" + number + " ";
   append_html(out, voice.name);
   out += "</h2>\n";
   if (voice.same_as != VoiceEntry::kUnique) {
     const VoiceEntry& first = voices[voice.same_as];
-    out += "<p class=\"same\">Same sound as voice " + std::to_string(first.number) + " of ";
+    out += "<p class='same'>Same sound as voice " + std::to_string(first.number) + " of ";
     append_html(out, banks[first.bank].path);
     out += "</p>\n";
   }
-  out += "<p><audio controls preload=\"none\" src=\"";
+  out += "<p><audio controls preload='none' src='";
   append_url_path(out, voice.sound_file);
-  out += "\"></audio></p>\n<div class=\"figures\">\n<figure>";
+  out += "'></audio></p>\n<div class='figures'>\n<figure>";
   write_algorithm_svg(out, voice.algorithm, voice.feedback);
   out += "<figcaption>Algorithm " + std::to_string(voice.algorithm) + ", feedback " +
          std::to_string(voice.feedback) + "</figcaption></figure>\n";
@@ -34,13 +34,13 @@ void write_voice(std::string& out, const VoiceEntry& voice, const std::vector<Ba
   out += "<figure>";
   write_envelope_svg(out, voice.pitch_envelope, EnvelopeKind::kPitch, "Pitch envelope");
   out +=
-      "<figcaption>Pitch</figcaption></figure>\n<figure><img class=\"spectrogram\" src=\""
+      "<figcaption>Pitch</figcaption></figure>\n<figure><img class='spectrogram' src='"
       "data:image/png;base64,";
   append_base64(out, voice.spectrogram_png);
-  out += "\" width=\"" + std::to_string(Spectrogram::kWidth) + "\" height=\"" +
-         std::to_string(Spectrogram::kHeight) + "\" alt=\"Spectrogram of ";
+  out += "' width='" + std::to_string(Spectrogram::kWidth) + "' height='" +
+         std::to_string(Spectrogram::kHeight) + "' alt='Spectrogram of ";
   append_html(out, voice.name);
-  out += "\"><figcaption>Spectrogram, 40 Hz to 16 kHz</figcaption></figure>\n</div>\n</section>\n";
+  out += "'><figcaption>Spectrogram, 40 Hz to 16 kHz</figcaption></figure>\n</div>\n</section>\n";
 }
 
 }  // namespace
@@ -49,7 +49,7 @@ void write_bank_page(std::string& out, const BankEntry& bank, const std::vector<
                      const std::vector<VoiceEntry>& voices, std::size_t first, std::size_t count,
                      const std::string& to_index) {
   write_page_start(out, bank.path);
-  out += "<p><a href=\"" + to_index + "\">All voices</a></p>\n<h1>";
+  out += "<p><a href='" + to_index + "'>All voices</a></p>\n<h1>";
   append_html(out, bank.path);
   out += "</h1>\n";
   for (std::size_t i = first; i < first + count; ++i) write_voice(out, voices[i], banks, voices);

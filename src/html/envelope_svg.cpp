@@ -54,23 +54,22 @@ void write_envelope_svg(std::string& out, const EnvelopeSteps& steps, EnvelopeKi
   const double scale = (kWidth - 2 * kPad) / std::max(x[5], 1.0);
   char buffer[96];
   out +=
-      "<svg class=\"envelope\" xmlns=\"http://www.w3.org/2000/svg\" role=\"img\" width=\"120\" "
-      "height=\"48\" viewBox=\"0 0 120 48\"><title>";
+      "<svg class='envelope' xmlns='http://www.w3.org/2000/svg' role='img' width='120' "
+      "height='48' viewBox='0 0 120 48'><title>";
   append_html(out, title);
   out += "</title>";
   if (kind == EnvelopeKind::kPitch) {  // the note's own pitch, level 50
     const double y = kPad + (kHeight - 2 * kPad) * (1 - 50 / kTop);
     (void)std::snprintf(buffer, sizeof buffer,
-                        "<line x1=\"0\" y1=\"%.1f\" x2=\"120\" y2=\"%.1f\" stroke=\"#aaa\"/>", y,
-                        y);
+                        "<line x1='0' y1='%.1f' x2='120' y2='%.1f' stroke='#aaa'/>", y, y);
     out += buffer;
   }
-  out += "<polyline fill=\"none\" stroke=\"currentColor\" points=\"";
+  out += "<polyline fill='none' stroke='currentColor' points='";
   for (int i = 0; i < 6; ++i) {
     const double px = kPad + x[i] * scale;
     const double py = kPad + (kHeight - 2 * kPad) * (1 - level[i] / kTop);
     const int n = std::snprintf(buffer, sizeof buffer, i == 0 ? "%.1f,%.1f" : " %.1f,%.1f", px, py);
     if (n > 0) out.append(buffer, static_cast<std::size_t>(n));
   }
-  out += "\"/></svg>";
+  out += "'/></svg>";
 }

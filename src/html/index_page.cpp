@@ -76,8 +76,7 @@ constexpr const char* kScript = R"(<script>
 
 // A numeric cell, sorted by `key`.
 void number_cell(std::string& out, std::size_t shown, std::size_t key) {
-  out +=
-      "<td class=\"n\" data-key=\"" + std::to_string(key) + "\">" + std::to_string(shown) + "</td>";
+  out += "<td class='n' data-key='" + std::to_string(key) + "'>" + std::to_string(shown) + "</td>";
 }
 
 // The anchor of voice `number` on its bank's page.
@@ -91,44 +90,44 @@ void write_index_page(std::string& out, const std::vector<BankEntry>& banks,
                       const std::vector<VoiceEntry>& voices) {
   write_page_start(out, "DX7 voices");
   out +=
-      "<h1>DX7 voices</h1>\n<p><label>Filter by name <input type=\"search\" id=\"filter\" "
-      "autocomplete=\"off\"></label> <output id=\"shown\">";
+      "<h1>DX7 voices</h1>\n<p><label>Filter by name <input type='search' id='filter' "
+      "autocomplete='off'></label> <output id='shown'>";
   out += std::to_string(voices.size()) + " voices</output> in " + std::to_string(banks.size()) +
-         (banks.size() == 1 ? " bank" : " banks") + "; <a href=\"voices.csv\">voices.csv</a></p>\n";
-  out += "<table id=\"voices\">\n<thead><tr>";
+         (banks.size() == 1 ? " bank" : " banks") + "; <a href='voices.csv'>voices.csv</a></p>\n";
+  out += "<table id='voices'>\n<thead><tr>";
   for (const auto& column : kColumns) {
-    out += std::string("<th data-column=\"") + column[0] +
-           "\" aria-sort=\"none\"><button "
-           "type=\"button\">" +
+    out += std::string("<th data-column='") + column[0] +
+           "' aria-sort='none'><button "
+           "type='button'>" +
            column[1] + "</button></th>";
   }
   out += "</tr></thead>\n<tbody>\n";
   for (std::size_t i = 0; i < voices.size(); ++i) {
     const VoiceEntry& voice = voices[i];
     const BankEntry& bank = banks[voice.bank];
-    out += "<tr data-index=\"" + std::to_string(i) + "\">";
-    out += "<td data-key=\"" + std::to_string(voice.bank) + "\"><a href=\"";
+    out += "<tr data-index='" + std::to_string(i) + "'>";
+    out += "<td data-key='" + std::to_string(voice.bank) + "'><a href='";
     append_url_path(out, bank.page);
-    out += "\">";
+    out += "'>";
     append_html(out, bank.path);
     out += "</a></td>";
     number_cell(out, voice.number, voice.number);
-    out += "<td><a href=\"";
+    out += "<td><a href='";
     append_url_path(out, bank.page);
-    out += "#" + anchor(voice.number) + "\">";
+    out += "#" + anchor(voice.number) + "'>";
     append_html(out, voice.name);
     out += "</a></td>";
     number_cell(out, static_cast<std::size_t>(voice.algorithm),
                 static_cast<std::size_t>(voice.algorithm));
     number_cell(out, voice.feedback, voice.feedback);
     if (voice.same_as == VoiceEntry::kUnique) {
-      out += "<td data-key=\"-1\"></td>";
+      out += "<td data-key='-1'></td>";
     } else {
       const VoiceEntry& first = voices[voice.same_as];
       const BankEntry& first_bank = banks[first.bank];
-      out += "<td class=\"same\" data-key=\"" + std::to_string(voice.same_as) + "\">= <a href=\"";
+      out += "<td class='same' data-key='" + std::to_string(voice.same_as) + "'>= <a href='";
       append_url_path(out, first_bank.page);
-      out += "#" + anchor(first.number) + "\">";
+      out += "#" + anchor(first.number) + "'>";
       append_html(out, first_bank.path + " " + std::to_string(first.number));
       out += "</a></td>";
     }

@@ -21,7 +21,7 @@ constexpr const char* kStyle =
 }  // namespace
 
 void write_page_start(std::string& out, const std::string& title) {
-  out += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>";
+  out += "<!DOCTYPE html>\n<html lang='en'>\n<head>\n<meta charset='utf-8'>\n<title>";
   append_html(out, title);
   out += "</title>\n<style>";
   out += kStyle;

@@ -43,7 +43,7 @@ void append_url_path(std::string& out, std::string_view path) {
 }
 
 void append_csv(std::string& out, std::string_view text) {
-  if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
+  if (text.find_first_of(",'\r\n") == std::string_view::npos) {
     out += text;
     return;
   }
@@ -68,22 +68,15 @@ void append_base64(std::string& out, std::string_view bytes) {
   constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
   constexpr unsigned kSextet = 6;
   constexpr unsigned kMask = 0x3Fu;
-  std::size_t i = 0;
-  for (; i + 3 <= bytes.size(); i += 3) {
-    const unsigned group = static_cast<unsigned char>(bytes[i]) << 16u |
-                           static_cast<unsigned char>(bytes[i + 1]) << 8u |
-                           static_cast<unsigned char>(bytes[i + 2]);
+  // Byte `i`, 0 past the end.
+  auto byte = [&bytes](std::size_t i) -> unsigned {
+    return i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : 0u;
+  };
+  for (std::size_t i = 0; i < bytes.size(); i += 3) {
+    const unsigned group = byte(i) << 16u | byte(i + 1) << 8u | byte(i + 2);
     out += kAlphabet[group >> (3 * kSextet)];
     out += kAlphabet[(group >> (2 * kSextet)) & kMask];
-    out += kAlphabet[(group >> kSextet) & kMask];
-    out += kAlphabet[group & kMask];
+    out += i + 1 < bytes.size() ? kAlphabet[(group >> kSextet) & kMask] : '=';
+    out += i + 2 < bytes.size() ? kAlphabet[group & kMask] : '=';
   }
-  if (i == bytes.size()) return;
-  const bool two = i + 2 == bytes.size();
-  const unsigned group = static_cast<unsigned char>(bytes[i]) << 16u |
-                         (two ? static_cast<unsigned char>(bytes[i + 1]) << 8u : 0u);
-  out += kAlphabet[group >> (3 * kSextet)];
-  out += kAlphabet[(group >> (2 * kSextet)) & kMask];
-  out += two ? kAlphabet[(group >> kSextet) & kMask] : '=';
-  out += '=';
 }

@@ -84,6 +84,6 @@ bool make_phrase_files(std::string& png, const SndfileLibrary& sndfile,
   std::vector<float> levels(samples.size());
   for (std::size_t i = 0; i < samples.size(); ++i)
     levels[i] = static_cast<float>(samples[i]) / kFullScale;
-  spectrogram.write_png_of(png, levels.data(), levels.size(), rate);
+  spectrogram.write_png_of(png, {levels.data(), levels.size(), rate});
   return true;
 }

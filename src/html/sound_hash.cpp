@@ -1,6 +1,8 @@
 #include "html/sound_hash.h"
 
 #include <cstddef>
+#include <iterator>
+#include <numeric>
 
 #include "bank/fields.h"
 #include "bank/voice.h"
@@ -10,14 +12,15 @@ namespace {
 constexpr std::size_t kSoundSize = kNameOffset;  // every byte before the name
 static_assert(kSoundSize == 118, "a voice's sound takes 118 packed bytes");
 
-// Packs `record` into its packed layout at `bytes` (zeroed): every field in
-// its bits.
+// Packs `record` into its packed layout at `sound` (zeroed) from byte
+// `offset`: every field in its bits.
 template <typename Record, std::size_t N>
-void pack(const Record& record, const VoiceField<Record> (&fields)[N], unsigned char* bytes) {
+void pack(const Record& record, const VoiceField<Record> (&fields)[N],
+          unsigned char (&sound)[kSoundSize], std::size_t offset) {
   for (const VoiceField<Record>& f : fields) {
     const unsigned mask = (1u << f.bits) - 1u;
-    bytes[f.packed_byte] = static_cast<unsigned char>(bytes[f.packed_byte] |
-                                                      ((record.*f.member & mask) << f.first_bit));
+    sound[offset + f.packed_byte] |=
+        static_cast<unsigned char>((record.*f.member & mask) << f.first_bit);
   }
 }
 
@@ -30,12 +33,12 @@ constexpr std::uint64_t kFnvPrime = 1099511628211ull;
 std::uint64_t current_sound_hash() {
   unsigned char sound[kSoundSize] = {};
   for (std::size_t i = 0; i < kOperatorCount; ++i) {
-    pack(operators[i], kOperatorFields, sound + i * kOperatorSize);
+    pack(operators[i], kOperatorFields, sound, i * kOperatorSize);
   }
-  pack(global, kGlobalFields, sound + kGlobalsOffset);
-  std::uint64_t hash = kFnvBasis;
-  for (const unsigned char byte : sound) hash = (hash ^ byte) * kFnvPrime;
-  return hash;
+  pack(global, kGlobalFields, sound, kGlobalsOffset);
+  return std::accumulate(
+      std::begin(sound), std::end(sound), kFnvBasis,
+      [](std::uint64_t hash, unsigned char byte) { return (hash ^ byte) * kFnvPrime; });
 }
 
 void hash_text(char (&out)[17], std::uint64_t hash) {

@@ -34,17 +34,17 @@ const Palette& heat_palette() {
 
 }  // namespace
 
-Spectrogram::Spectrogram(const FftwLibrary& fftw) : fftw_(fftw), window_(kSize) {
+Spectrogram::Spectrogram(const FftwLibrary& fftw)
+    : fftw_(fftw), window_(kSize), planned_in_(kSize), planned_out_(kSize + 2) {
   for (std::size_t i = 0; i < kSize; ++i) {
     window_[i] = 0.5 - 0.5 * std::cos(2 * kPi * static_cast<double>(i) / kSize);
   }
-  std::vector<double> in(kSize);
-  std::vector<double> out(kSize + 2);
   // The arrays of each image are its own and may be aligned otherwise.
   constexpr unsigned kEstimate = 1u << 6u;   // FFTW_ESTIMATE: no trial runs
   constexpr unsigned kUnaligned = 1u << 1u;  // FFTW_UNALIGNED
-  plan_ = fftw_.plan_r2c(static_cast<int>(kSize), in.data(),
-                         reinterpret_cast<double(*)[2]>(out.data()), kEstimate | kUnaligned);
+  plan_ =
+      fftw_.plan_r2c(static_cast<int>(kSize), planned_in_.data(),
+                     reinterpret_cast<double(*)[2]>(planned_out_.data()), kEstimate | kUnaligned);
   (void)heat_palette();  // made here, on one thread
 }
 
@@ -52,8 +52,10 @@ Spectrogram::~Spectrogram() {
   if (plan_ != nullptr) fftw_.destroy_plan(plan_);
 }
 
-void Spectrogram::write_png_of(std::string& out, const float* samples, std::size_t count,
-                               int rate) const {
+void Spectrogram::write_png_of(std::string& out, Sound sound) const {
+  const float* samples = sound.samples;
+  const std::size_t count = sound.count;
+  const int rate = sound.rate;
   constexpr std::size_t kBins = kSize / 2 + 1;
   std::vector<double> in(kSize);
   std::vector<double> spectrum(2 * kBins);

@@ -27,9 +27,16 @@ class Spectrogram {
   // True when the plan could be made.
   [[nodiscard]] bool ready() const { return plan_ != nullptr; }
 
-  // Appends the PNG image of the `count` samples at `samples`, at `rate`
-  // Hz, to `out`. Safe on several threads at once.
-  void write_png_of(std::string& out, const float* samples, std::size_t count, int rate) const;
+  // Samples of sound, full scale at 1.
+  struct Sound {
+    const float* samples;
+    std::size_t count;
+    int rate;  // Hz
+  };
+
+  // Appends the PNG image of `sound` to `out`. Safe on several threads at
+  // once.
+  void write_png_of(std::string& out, Sound sound) const;
 
  private:
   static constexpr std::size_t kSize = 2048;  // samples a spectrum: 43 ms at 48 kHz
@@ -37,4 +44,8 @@ class Spectrogram {
   const FftwLibrary& fftw_;
   fftw_plan_s* plan_ = nullptr;
   std::vector<double> window_;  // Hann
+  // The arrays the plan was made with: a spectrum (kSize / 2 + 1 complex
+  // values) and its samples; each image brings arrays of its own.
+  std::vector<double> planned_in_;
+  std::vector<double> planned_out_;
 };
