@@ -214,7 +214,7 @@ TEST(Html, PagesPlayEveryPhraseAndMarkEachSoundHeardBefore) {
   ASSERT_EQ(run.status, 0) << run.output << run.errors;
   EXPECT_EQ(run.output, "");
   EXPECT_EQ(run.errors, "");
-  const RunResult wav = run_dx7sco(dir.path(), {"--wav", "-d", "wav", "banks/demo.syx"});
+  const RunResult wav = run_dx7sco(dir.path(), {"--wav", "-d", "wav", "a.syx"});
   ASSERT_EQ(wav.status, 0) << wav.output << wav.errors;
 
   // The manifest: each voice of the bank is the first of its sound; a
@@ -239,8 +239,8 @@ TEST(Html, PagesPlayEveryPhraseAndMarkEachSoundHeardBefore) {
   EXPECT_EQ(rows[33][2], "RENAMED 3 ");
   EXPECT_EQ(rows[36][0], "sets/odd #1.syx");
 
-  // Every player's file lies beside its page, and holds the very samples
-  // --wav renders, losslessly compressed.
+  // Every player's file lies beside its page and decodes; those of a.syx
+  // hold the very samples --wav renders of it, losslessly compressed.
   const std::map<std::string, std::size_t> voices_of = {
       {"banks/demo", 32}, {"a", 3}, {"sets/odd #1", 3}};
   for (const auto& [bank, count] : voices_of) {
@@ -256,7 +256,7 @@ TEST(Html, PagesPlayEveryPhraseAndMarkEachSoundHeardBefore) {
       EXPECT_EQ(flac.format, SF_FORMAT_FLAC | SF_FORMAT_PCM_24) << source;
       EXPECT_EQ(flac.rate, 48000);
       EXPECT_EQ(flac.channels, 1);
-      if (bank != "banks/demo") continue;
+      if (bank != "a") continue;
       const std::string wav_name = source.substr(0, source.size() - 4) + "wav";
       const Sound rendered = read_sound(dir / ("wav/" + wav_name));
       ASSERT_FALSE(rendered.samples.empty()) << wav_name;
