@@ -142,10 +142,22 @@ void forget_from(PageCollection& collection, std::size_t first) {
 
 }  // namespace
 
-const char* missing_page_library() {
-  if (sndfile_library() == nullptr) return "libsndfile.so.1";
-  if (fftw_library() == nullptr || !spectrogram().ready()) return "libfftw3.so.3";
-  return nullptr;
+bool load_page_libraries() {
+  const char* library = nullptr;
+  const char* reason = nullptr;
+  if (sndfile_library() == nullptr) {
+    library = "libsndfile.so.1";
+    reason = sndfile_library_failure();
+  } else if (fftw_library() == nullptr) {
+    library = "libfftw3.so.3";
+    reason = fftw_library_failure();
+  } else if (!spectrogram().ready()) {
+    library = "libfftw3.so.3";
+    reason = "it could not plan a transform";
+  }
+  if (library == nullptr) return true;
+  std::printf("Library %s, which --html needs, cannot be loaded: %s\n", library, reason);
+  return false;
 }
 
 bool write_bank_pages(const char* path, const FileScan& scan, const Destination& to, int folder,

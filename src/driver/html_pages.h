@@ -22,10 +22,10 @@ struct PageCollection {
   std::map<std::uint64_t, std::size_t> first_of_hash;  // the first voice of each sound
 };
 
-// The name of the library --html needs that cannot be opened
-// (libsndfile.so.1, libfftw3.so.3), or nullptr when both are there. Csound's
-// library must be loaded first.
-const char* missing_page_library();
+// Loads the libraries --html needs besides Csound's, libsndfile.so.1 and
+// libfftw3.so.3. When one cannot be, prints "Library NAME, which --html
+// needs, cannot be loaded: REASON" and returns false.
+bool load_page_libraries();
 
 // Renders every voice of the bank `path`, read into `scan`, and writes its
 // page and sound files into `to`'s folder, open as `folder`; adds the bank

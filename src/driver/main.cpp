@@ -130,12 +130,7 @@ int main(int argc, char** argv) {
     return finish(1);
   }
   // Pages need two more, loaded as well only now.
-  if (options.html) {
-    if (const char* missing = missing_page_library()) {
-      std::printf("The library %s, which --html needs, is not installed\n", missing);
-      return finish(1);
-    }
-  }
+  if (options.html && !load_page_libraries()) return finish(1);
 
   install_signal_handlers();
   bool failed = false;

@@ -3,14 +3,20 @@
 #include <dlfcn.h>
 #include <fftw3.h>
 
+#include <string>
 #include <type_traits>
 
 namespace {
 
+std::string failure;  // see the header
+
 template <typename Function>
 bool resolve(void* handle, const char* name, Function& slot) {
   void* symbol = dlsym(handle, name);
-  if (symbol == nullptr) return false;
+  if (symbol == nullptr) {
+    failure = std::string("it has no function ") + name;
+    return false;
+  }
   // POSIX guarantees that a function's address survives the trip through
   // void*, which is what dlsym returns.
   slot = reinterpret_cast<Function>(symbol);
@@ -27,7 +33,11 @@ const FftwLibrary* open_library() {
   static FftwLibrary library{};
   // Loaded for the rest of the run.
   void* handle = dlopen("libfftw3.so.3", RTLD_NOW | RTLD_LOCAL);
-  if (handle == nullptr) return nullptr;
+  if (handle == nullptr) {
+    const char* error = dlerror();
+    failure = error != nullptr ? error : "dlopen failed";
+    return nullptr;
+  }
   FftwLibrary found{};
   if (!resolve(handle, "fftw_plan_dft_r2c_1d", found.plan_r2c) ||
       !resolve(handle, "fftw_execute_dft_r2c", found.execute_r2c) ||
@@ -44,4 +54,8 @@ const FftwLibrary* open_library() {
 const FftwLibrary* fftw_library() {
   static const FftwLibrary* const opened = open_library();
   return opened;
+}
+
+const char* fftw_library_failure() {
+  return failure.c_str();
 }

@@ -12,5 +12,10 @@ struct FftwLibrary {
 };
 
 // Opens the library the first time it is called: libfftw3.so.3. Returns
-// nullptr when it cannot be opened or lacks one of the functions.
+// nullptr when it cannot be opened or lacks one of the functions;
+// fftw_library_failure() then says why.
 const FftwLibrary* fftw_library();
+
+// After fftw_library() failed: why ("cannot open shared object file: No
+// such file or directory", "it has no function ...").
+const char* fftw_library_failure();

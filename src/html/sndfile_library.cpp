@@ -3,14 +3,20 @@
 #include <dlfcn.h>
 #include <sndfile.h>
 
+#include <string>
 #include <type_traits>
 
 namespace {
 
+std::string failure;  // see the header
+
 template <typename Function>
 bool resolve(void* handle, const char* name, Function& slot) {
   void* symbol = dlsym(handle, name);
-  if (symbol == nullptr) return false;
+  if (symbol == nullptr) {
+    failure = std::string("it has no function ") + name;
+    return false;
+  }
   // POSIX guarantees that a function's address survives the trip through
   // void*, which is what dlsym returns.
   slot = reinterpret_cast<Function>(symbol);
@@ -32,7 +38,11 @@ const SndfileLibrary* open_library() {
   static SndfileLibrary library{};
   // Loaded for the rest of the run.
   void* handle = dlopen("libsndfile.so.1", RTLD_NOW | RTLD_LOCAL);
-  if (handle == nullptr) return nullptr;
+  if (handle == nullptr) {
+    const char* error = dlerror();
+    failure = error != nullptr ? error : "dlopen failed";
+    return nullptr;
+  }
   SndfileLibrary found{};
   if (!resolve(handle, "sf_open", found.open) || !resolve(handle, "sf_close", found.close) ||
       !resolve(handle, "sf_readf_int", found.readf_int) ||
@@ -51,4 +61,8 @@ const SndfileLibrary* open_library() {
 const SndfileLibrary* sndfile_library() {
   static const SndfileLibrary* const opened = open_library();
   return opened;
+}
+
+const char* sndfile_library_failure() {
+  return failure.c_str();
 }

@@ -19,5 +19,10 @@ struct SndfileLibrary {
 };
 
 // Opens the library the first time it is called: libsndfile.so.1. Returns
-// nullptr when it cannot be opened or lacks one of the functions.
+// nullptr when it cannot be opened or lacks one of the functions;
+// sndfile_library_failure() then says why.
 const SndfileLibrary* sndfile_library();
+
+// After sndfile_library() failed: why ("cannot open shared object file: No
+// such file or directory", "it has no function ...").
+const char* sndfile_library_failure();

@@ -5,7 +5,7 @@
 
 void write_voices_csv(std::string& out, const std::vector<BankEntry>& banks,
                       const std::vector<VoiceEntry>& voices) {
-  out += "bank,number,name,algorithm,hash,first_with_same_hash\r\n";
+  out += "bank,number,name,algorithm,hash,first_with_same_hash\n";
   for (const VoiceEntry& voice : voices) {
     append_csv(out, banks[voice.bank].path);
     out += ',' + std::to_string(voice.number) + ',';
@@ -19,6 +19,6 @@ void write_voices_csv(std::string& out, const std::vector<BankEntry>& banks,
       const VoiceEntry& first = voices[voice.same_as];
       append_csv(out, banks[first.bank].path + ':' + std::to_string(first.number));
     }
-    out += "\r\n";
+    out += "\n";
   }
 }

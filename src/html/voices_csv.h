@@ -11,6 +11,6 @@
 // then per voice its bank's path, its number, its name, its algorithm, the
 // hash of its sound bytes and, when an earlier voice of the run has the
 // same hash, the first of them as "PATH:NUMBER" (else empty). Lines end in
-// CRLF, as CSV has them.
+// a line feed alone, so that grep and awk read the fields as they are.
 void write_voices_csv(std::string& out, const std::vector<BankEntry>& banks,
                       const std::vector<VoiceEntry>& voices);
