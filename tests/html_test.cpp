@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -186,15 +187,24 @@ void check_with_tidy(const std::string& page) {
   EXPECT_EQ(run.status, 0) << page << ":\n" << run.output;
 }
 
-// Single voices of the demo bank: its voice 3 under another name, the same
-// with one bit of its sound changed, and its voice 7 as it is.
+// The demo bank's voices without feedback, which renders them about three
+// times as fast (each operator computes a whole period at once), so that the
+// test's renders stay well within a run's minute on a busy machine.
+bank_voices quick_voices() {
+  bank_voices voices = demo_voices();
+  for (voice_fields& voice : voices) voice.global.FEEDBACK = 0;
+  return voices;
+}
+
+// Single voices of that bank: its voice 3 under another name, the same with
+// one bit of its sound changed, and its voice 7 as it is.
 Bytes single_voices() {
-  voice_fields voice = demo_voices()[2];
+  voice_fields voice = quick_voices()[2];
   std::copy_n("RENAMED 3 ", kNameSize, voice.name);
   Bytes file = make_single_voice_dump(voice);
   voice.operators[0].OP_EG_R1 = static_cast<std::uint8_t>(voice.operators[0].OP_EG_R1 ^ 1u);
   for (const Bytes& more :
-       {make_single_voice_dump(voice), make_single_voice_dump(demo_voices()[6])}) {
+       {make_single_voice_dump(voice), make_single_voice_dump(quick_voices()[6])}) {
     file.insert(file.end(), more.begin(), more.end());
   }
   return file;
@@ -204,7 +214,7 @@ TEST(Html, PagesPlayEveryPhraseAndMarkEachSoundHeardBefore) {
   const TempDir dir;
   ASSERT_EQ(mkdir((dir / "banks").c_str(), 0755), 0);
   ASSERT_EQ(mkdir((dir / "sets").c_str(), 0755), 0);
-  write_file(dir / "banks/demo.syx", demo_bank());
+  write_file(dir / "banks/demo.syx", make_dump(quick_voices()));
   write_file(dir / "a.syx", single_voices());
   write_file(dir / "sets/odd #1.syx", single_voices());  // the same file under another name
   const RunResult run = run_dx7sco(
@@ -234,6 +244,13 @@ TEST(Html, PagesPlayEveryPhraseAndMarkEachSoundHeardBefore) {
     first_of_hash.emplace(rows[i][4], voice);
   }
   EXPECT_EQ(first_of_hash.size(), 33u);  // the demo's 32 sounds and the changed voice
+  // The README's count of the voices heard before: the lines that end in
+  // ":NUMBER".
+  const std::string manifest = read_file(dir / "out/voices.csv");
+  const std::regex heard_before(":[0-9][0-9]*$", std::regex::multiline);
+  EXPECT_EQ(std::distance(std::sregex_iterator(manifest.begin(), manifest.end(), heard_before),
+                          std::sregex_iterator()),
+            5);
   EXPECT_EQ(rows[33][2], "RENAMED 3 ");
   EXPECT_EQ(rows[36][0], "sets/odd #1.syx");
 

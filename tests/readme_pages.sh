@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Runs the README's commands for pages, as written there between
-# <!-- html-command --> and <!-- duplicates-command --> and their ends: the
-# first must write the index, the manifest and the demo bank's page with a
-# FLAC file per voice; the second must count the 32 voices of the copy as
-# heard before. Skipped (77) without csound, unless DX7SCO_REQUIRE_CSOUND=1
-# makes that a failure.
+# Runs the README's command for pages, as written there between
+# <!-- html-command --> and its end: it must write the index, the manifest
+# and the demo bank's page with a FLAC file per voice. (The README's count
+# of the voices heard before would render the bank twice: the browser test
+# counts them as it does, over a smaller run.) Skipped (77)
+# without csound, unless DX7SCO_REQUIRE_CSOUND=1 makes that a failure.
 # Usage: readme_pages.sh README DX7SCO DEMO_BANK
 set -euo pipefail
 readme=$1 dx7sco=$2 demo=$3
@@ -24,20 +24,13 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/bin" "$work/examples"
 ln -s "$dx7sco" "$work/bin/dx7sco"
 cp "$demo" "$work/examples/demo.syx"
-for marker in html-command duplicates-command; do
-  [ -n "$(command "$marker")" ] || { echo "no $marker in $readme" >&2; exit 1; }
-  rm -rf "$work/pages"
-  (cd "$work" && PATH="$work/bin:$PATH" bash -c "$(command "$marker")") >"$work/$marker.log" 2>&1 ||
-    { tail -20 "$work/$marker.log"; exit 1; }
-  if [ "$marker" = html-command ]; then
-    for file in index.html voices.csv examples/demo/index.html; do
-      [ -s "$work/pages/$file" ] || { echo "no pages/$file" >&2; exit 1; }
-    done
-    count=$(find "$work/pages/examples/demo" -name 'patch*.flac' | wc -l)
-    [ "$count" -eq 32 ] || { echo "$count FLAC files, not 32" >&2; exit 1; }
-  else
-    [ "$(cat "$work/$marker.log")" = 32 ] ||
-      { echo "the count printed is not 32:"; cat "$work/$marker.log"; exit 1; } >&2
-  fi
+marker=html-command
+[ -n "$(command "$marker")" ] || { echo "no $marker in $readme" >&2; exit 1; }
+(cd "$work" && PATH="$work/bin:$PATH" bash -c "$(command "$marker")") >"$work/log" 2>&1 ||
+  { tail -20 "$work/log"; exit 1; }
+for file in index.html voices.csv examples/demo/index.html; do
+  [ -s "$work/pages/$file" ] || { echo "no pages/$file" >&2; exit 1; }
 done
-echo "the README's commands for pages wrote them and found the 32 voices heard before"
+count=$(find "$work/pages/examples/demo" -name 'patch*.flac' | wc -l)
+[ "$count" -eq 32 ] || { echo "$count FLAC files, not 32" >&2; exit 1; }
+echo "the README's command for pages wrote them"
