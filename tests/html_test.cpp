@@ -3,18 +3,21 @@
 // (each player's file decodes to the samples --wav renders), sort and filter
 // by their script, mark a bank given under a second name as duplicates of
 // the first, follow the banks' tree with -t, and pass tidy; a failed run
-// leaves the folder as it was. Skipped without csound (see csound_main.cpp);
-// the browser's checks are skipped, visibly, without chromium or tidy on
-// PATH, unless DX7SCO_REQUIRE_BROWSER=1 (CI) makes that a failure.
+// (Csound failing, a full disk, bad input) leaves the folder as it was.
+// Skipped without csound (see csound_main.cpp); the browser's checks are
+// skipped, visibly, without chromium or tidy on PATH, unless
+// DX7SCO_REQUIRE_BROWSER=1 (CI) makes that a failure.
 #include <gtest/gtest.h>
 #include <sndfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <map>
 #include <regex>
@@ -25,6 +28,7 @@
 #include "examples/bank_maker.h"
 #include "examples/demo_voices.h"
 #include "run_helpers.h"
+#include "small_filesystem.h"
 
 namespace {
 
@@ -392,6 +396,35 @@ TEST(Html, AFailedRunLeavesTheFolderAsItWas) {
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[1][0], "one.syx");
   EXPECT_EQ(list_dir(dir / "mixed").count("text"), 0u);
+}
+
+TEST(Html, AFullDiskChangesNothing) {
+  const TempDir dir;
+  const std::string small = dir / "small";
+  ASSERT_EQ(mkdir(small.c_str(), 0755), 0);
+  // Room for an earlier run of one voice (its render's WAV file, about 4 MB,
+  // while it is compressed), not for three renders at once.
+  constexpr std::size_t kRoom = 8 << 20;
+  const SmallFilesystem filesystem(small, kRoom);
+  if (!filesystem.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
+  const bank_voices voices = quick_voices();
+  write_file(dir / "one.syx", make_single_voice_dump(voices[0]));
+  Bytes three;
+  for (std::size_t i = 0; i < 3; ++i) {
+    const Bytes voice = make_single_voice_dump(voices[i]);
+    three.insert(three.end(), voice.begin(), voice.end());
+  }
+  write_file(dir / "three.syx", three);
+  ASSERT_EQ(run_dx7sco(small, {"--html", "-d", "out", "../one.syx"}).status, 0);
+  const Files earlier = list_tree(small);
+  const RunResult run = run_dx7sco(small, {"--html", "-j", "3", "-d", "out", "../three.syx"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(std::regex_match(
+      run.output, std::regex("(Couldn't write out/three/patch0\\dALG\\d\\d\\.flac\n)+")))
+      << run.output;
+  EXPECT_TRUE(std::regex_search(run.errors, std::regex("^dx7sco: \\.\\./three\\.syx: voice \\d: ")))
+      << run.errors;
+  EXPECT_EQ(list_tree(small), earlier);
 }
 
 }  // namespace
