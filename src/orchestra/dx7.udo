@@ -950,8 +950,8 @@ opcode Dx7Playing, kkkk, iiiiiikkk
     kkey = ktarget
   endif
 played:
-  ; glissando: the semitone the glide has reached
-  xout igliss == 0 ? kkey : (kkey > ktarget ? ceil(kkey) : floor(kkey)), kup, kover, kmoved
+  ; glissando: the semitone at or below the glide
+  xout igliss == 0 ? kkey : floor(kkey), kup, kover, kmoved
 endop
 
 ; The phase (cycles) that oscillator iop (1..6) of a note from Dx7Claim
