@@ -122,26 +122,38 @@ TEST(Playing, ThePitchBendMovesEveryNoteByItsRangeAndStep) {
   }
 }
 
-TEST(Playing, TheWheelAddsVibratoAsDeepAsThePitchSensitivitySays) {
-  for (const int sensitivity : {0, 3}) {
-    SCOPED_TRACE("PMS " + std::to_string(sensitivity));
+TEST(Playing, ControllersAddVibratoAsDeepAsThePitchSensitivitySays) {
+  // A controller at 127 and range 99 gives a depth of 125: 125 * 33 / 2^15
+  // octaves either way with PMS 3.
+  const double full = 1200 * 125.0 * 33 / 32768;
+  const struct {
+    int sensitivity;  // PMS 0..7
+    std::string settings;
+    MidiEvent control;
+    double cents;  // the vibrato's depth either way
+  } cases[] = {
+      {3, "", control(0, 1, 127), full},  // the wheel, assigned to pitch
+      {0, "", control(0, 1, 127), 0},     // a voice without pitch sensitivity
+      {3, "giDx7PressureAssign = 1", pressure(0, 100), 1200 * 99.0 * 33 / 32768},  // aftertouch
+      // Aftertouch never sent: Csound starts a channel's at 127, a DX7 at 0.
+      {3, "giDx7PressureAssign = 1", control(0, 1, 0), 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("PMS " + std::to_string(c.sensitivity) + " " + c.settings);
     voice_fields v = sine_voice();
     v.global.LFO_SPEED = 35;  // about 5 Hz
-    v.global.LF_PT_MOD_SNS = static_cast<std::uint8_t>(sensitivity);
-    const Render r = perform(bank_of(v), "",
-                             {control(0, 1, 127), note_on(0.05, 69, 100), note_off(1.4, 69)}, 1.5);
-    ASSERT_TRUE(clean(r, "the wheel"));
+    v.global.LF_PT_MOD_SNS = static_cast<std::uint8_t>(c.sensitivity);
+    const Render r = perform(bank_of(v), c.settings,
+                             {c.control, note_on(0.05, 69, 100), note_off(1.4, 69)}, 1.5);
+    ASSERT_TRUE(clean(r, "the controller"));
     double low = 1e9;
     double high = 0;
     for (const double hz : cycle_frequencies(excerpt(r.sound, 0.3, 1.3), r.sound.rate)) {
       low = std::min(low, hz);
       high = std::max(high, hz);
     }
-    // Wheel 127 at range 99 gives a depth of 125: 125 * 33 / 2^15 octaves
-    // either way with PMS 3, none with PMS 0.
-    const double expected = sensitivity == 0 ? 0 : 1200 * 125.0 * 33 / 32768;
-    EXPECT_NEAR(cents(high, kA4), expected, 6 + expected * 0.05);
-    EXPECT_NEAR(-cents(low, kA4), expected, 6 + expected * 0.05);
+    EXPECT_NEAR(cents(high, kA4), c.cents, 6 + c.cents * 0.05);
+    EXPECT_NEAR(-cents(low, kA4), c.cents, 6 + c.cents * 0.05);
   }
 }
 

@@ -750,17 +750,18 @@ opcode Dx7Controls, kkkk, 0
   else
     koctaves = int(kbend * 8192 * isteps / 8191) / isteps
   endif
-  kwheel midictrl 1
-  kfoot midictrl 4
-  kbreath midictrl 2
-  kpressure aftouch 0, 127
+  ; (Csound scales controller values by 1/127 and back: whole numbers again)
+  kwheel = round(midictrl:k(1))
+  kfoot = round(midictrl:k(4))
+  kbreath = round(midictrl:k(2))
+  kpressure = round(aftouch:k(0, 127))
   ; Csound starts every channel's aftertouch at 127, a DX7 at 0: 127 counts
   ; once the channel has sent another value
   if ichannel > 0 then
     kheard = table:k(ichannel - 1, giDx7PressureHeard)
     if kheard == 0 && kpressure != 127 then
       kheard = 1
-      tablew 1, ichannel - 1, giDx7PressureHeard
+      tablew kheard, ichannel - 1, giDx7PressureHeard  ; (k: tablew 1 would write at init)
     endif
     kpressure = kheard == 1 ? kpressure : 0
   endif
@@ -941,8 +942,8 @@ opcode Dx7Playing, kkkk, iiiiiikkk
   endif
   ; portamento: from the last key played towards this note's own, at the
   ; rate its time sets (semitones a second)
-  ktime midictrl 5
-  kswitch midictrl 65
+  ktime = round(midictrl:k(5))
+  kswitch = round(midictrl:k(65))
   if kswitch >= 64 && ktime > 0 then
     kspeed = (igliss == 1 ? 1300 : 2100) * 2 ^ (-0.062 * ktime) * giDx7Block * ksteps
     kkey = ktarget > kkey ? min(ktarget, kkey + kspeed) : max(ktarget, kkey - kspeed)
