@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -150,6 +151,16 @@ std::vector<Kind> kinds() {
   return all;
 }
 
+// The events moved to the nearest 1/30 s: a whole number of the file's
+// ticks (960 a second) and of 64-sample blocks at 48 kHz. Csound starts an
+// event that falls inside a block at the next block, the reference at the
+// block it falls in; on the grid both start it at once.
+std::vector<MidiEvent> on_the_grid(std::vector<MidiEvent> events) {
+  constexpr double kGrid = 1.0 / 30;  // s
+  for (MidiEvent& e : events) e.seconds = std::round(e.seconds / kGrid) * kGrid;
+  return events;
+}
+
 struct Bank {
   std::string path;
   std::string packed;  // its 4096 bytes, for the reference
@@ -170,7 +181,7 @@ void measure(Task& task, const std::string& reference, const std::string& work) 
   const std::string theirs = work + "/theirs.f32";
   std::remove(ours.c_str());
   std::remove(theirs.c_str());
-  write_text(work + "/song.mid", midi_file(kind.events));
+  write_text(work + "/song.mid", midi_file(on_the_grid(kind.events)));
   std::string settings;
   std::string globals;
   for (const Setting& s : kind.settings) {
