@@ -261,15 +261,27 @@ struct Song {
   Sound sound;                                 // song.wav, when written
 };
 
-Song render_song(const Bytes& bank, const std::string& midi) {
+Song render_song(const Bytes& bank, const std::string& midi, const std::string& out = "out") {
   TempDir dir;
   write_file(dir / "bank.syx", bank);
   write_text(dir / "song.mid", midi);
   Song song;
-  song.run = run_dx7sco(dir.path(), {"--midi", "song.mid", "-d", "out", "bank.syx"});
-  if (std::filesystem::exists(dir / "out")) song.written = list_dir(dir / "out");
-  if (song.written.count("song.wav") != 0) song.sound = read_sound(dir / "out/song.wav");
+  song.run = run_dx7sco(dir.path(), {"--midi", "song.mid", "-d", out, "bank.syx"});
+  if (std::filesystem::exists(dir / out)) song.written = list_dir(dir / out);
+  if (song.written.count("song.wav") != 0) song.sound = read_sound(dir / out + "/song.wav");
   return song;
+}
+
+TEST(Playing, MidiWritesIntoTheFolderItIsToldWhateverItsName) {
+  // Names Csound reads its own meanings into: a sound card, a backslash.
+  for (const std::string out : {"dac:", "a\\b", "-x y"}) {
+    SCOPED_TRACE(out);
+    const Song song = render_song(bank_of(sine_voice()),
+                                  midi_file({note_on(0, 69, 100), note_off(0.2, 69)}), out);
+    ASSERT_EQ(song.run.status, 0) << song.run.output << song.run.errors;
+    EXPECT_EQ(song.written.size(), 1U);
+    EXPECT_NEAR(frequency(song.sound, 0.05, 0.18), kA4, 0.5);
+  }
 }
 
 TEST(Playing, ProgramChangesPickTheBanksVoicesOnEveryChannel) {

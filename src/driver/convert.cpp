@@ -271,7 +271,7 @@ bool write_song(const FileScan& scan, const Destination& to, int folder, const O
   const std::string text = bank_orchestra_text(scan, to, instruments);
   const std::string shown = to.folder.empty() ? "" : to.folder + "/";
   Replacement replacement(folder, shown);
-  if (render_song(options.midi, text, instruments.front(), replacement, shown, options) &&
+  if (render_song(options.midi, text, instruments.front(), replacement, folder, shown, options) &&
       replacement.commit()) {
     return true;
   }

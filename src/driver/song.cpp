@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +13,7 @@
 #include "csd/song_document.h"
 #include "driver/options.h"
 #include "driver/replacement.h"
+#include "driver/wav_files.h"
 #include "midi/midi_file.h"
 #include "render/csound_library.h"
 #include "render/render_pool.h"
@@ -21,7 +21,6 @@
 namespace {
 
 constexpr long long kMaxMidiSize = 64LL << 20;  // bytes: far more than any song
-constexpr int kSignalledStatus = 128;           // what a shell shows for a signal, less its number
 
 // The file's bytes, or a reason on standard error and false.
 bool read_song(const char* path, std::string& bytes) {
@@ -82,16 +81,23 @@ std::string song_wav_name(const char* path) {
 }
 
 bool render_song(const char* path, const std::string& orchestra, const std::string& first,
-                 Replacement& replacement, const std::string& shown, const Options& options) {
+                 Replacement& replacement, int folder, const std::string& shown,
+                 const Options& options) {
   std::string bytes;
   if (!read_song(path, bytes)) return false;
   const MidiSummary summary = summary_of(bytes);
   const std::string name = song_wav_name(path);
+  int kept = -1;
+  const std::string named = folder_by_descriptor(folder, shown, kept);
+  if (named.empty()) return false;
   const char* temp = replacement.reserve(name.c_str());
-  if (temp == nullptr) return false;
+  if (temp == nullptr) {
+    if (kept >= 0) (void)close(kept);
+    return false;
+  }
   std::vector<RenderJob> jobs(1);
   write_song_document(jobs[0].document, orchestra, first, summary.end);
-  jobs[0].output = shown + temp;
+  jobs[0].output = named + temp;
   // Csound looks for a relative name in its own folders too: it gets the
   // file's whole path.
   char* whole = realpath(path, nullptr);
@@ -99,12 +105,11 @@ bool render_song(const char* path, const std::string& orchestra, const std::stri
   std::free(whole);
   const SampleFormat format = options.float_samples ? SampleFormat::kFloat32 : SampleFormat::kPcm24;
   const int signal_number = render_all(*csound_library(), jobs, 1, format);
+  if (kept >= 0) (void)close(kept);  // only read: nothing is lost
   if (signal_number != 0) {
     (void)replacement.discard();  // reports what it cannot remove
-    (void)std::fflush(stdout);
-    (void)std::signal(signal_number, SIG_DFL);
-    (void)std::raise(signal_number);
-    _exit(kSignalledStatus + signal_number);
+    (void)std::fflush(stdout);    // ending anyway: a lost message cannot be reported
+    end_by(signal_number);
   }
   const Render& render = jobs[0].render;
   if (render.outcome == RenderOutcome::kRendered) return true;

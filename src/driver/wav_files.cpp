@@ -21,15 +21,6 @@ namespace {
 
 constexpr int kSignalledStatus = 128;  // what a shell shows for a signal, less its number
 
-// Ends the run by `signal_number` as an unhandled signal would, through
-// the converter's handler (install_signal_handlers), which removes the
-// folders made for the bank, now empty.
-[[noreturn]] void end_by(int signal_number) {
-  (void)std::raise(signal_number);  // not blocked here: fatal before raise returns
-  // Should it not be, the run still ends with the status a shell would show.
-  _exit(kSignalledStatus + signal_number);
-}
-
 void report(const char* path, const WavVoice& voice, const Render& render) {
   for (const std::string& line : render.messages.complaints()) {
     (void)std::fprintf(stderr, "dx7sco: %s: voice %zu: %s\n", path, voice.number + 1, line.c_str());
@@ -38,6 +29,17 @@ void report(const char* path, const WavVoice& voice, const Render& render) {
     (void)std::fprintf(stderr, "dx7sco: %s: voice %zu: (%zu more lines)\n", path, voice.number + 1,
                        more);
   }
+}
+
+}  // namespace
+
+// Ends the run by `signal_number` as an unhandled signal would, through
+// the converter's handler (install_signal_handlers), which removes the
+// folders made for the bank, now empty.
+void end_by(int signal_number) {
+  (void)std::raise(signal_number);  // not blocked here: fatal before raise returns
+  // Should it not be, the run still ends with the status a shell would show.
+  _exit(kSignalledStatus + signal_number);
 }
 
 // The folder as Csound is to name it, "/proc/self/fd/N/", where N is a
@@ -59,8 +61,6 @@ std::string folder_by_descriptor(int folder, const std::string& shown, int& kept
   kept = -1;
   return "";
 }
-
-}  // namespace
 
 // A voice without feedback computes its operators all at once: a feedback
 // path runs a sample at a time, at about three times the cost

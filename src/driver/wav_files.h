@@ -42,3 +42,14 @@ unsigned render_cost();
 // signal. Csound's library must be loaded (csound_library).
 bool render_wavs(const char* path, std::vector<WavVoice>& voices, Replacement& replacement,
                  int folder, const std::string& shown, const Options& options);
+
+// What the renders of --wav and --midi share. The folder `folder` as Csound
+// is to name it, "/proc/self/fd/N/", where N is a descriptor of `folder`
+// kept open in `kept` (-1 when it is `folder` itself); empty, and said,
+// when /proc cannot give it.
+std::string folder_by_descriptor(int folder, const std::string& shown, int& kept);
+
+// Ends the run by `signal_number` as an unhandled signal would, through
+// the converter's handler (install_signal_handlers), which removes the
+// folders made for the bank, now empty.
+[[noreturn]] void end_by(int signal_number);
