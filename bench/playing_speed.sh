@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # What moving controllers cost a voice played from MIDI: one note of each
-# voice held for 4 s through the bank orchestra of the demo bank, once alone
+# voice held for 16 s through the bank orchestra of the demo bank, once alone
 # and once with the pitch bend, the mod wheel and aftertouch moving all the
 # time (wheel and aftertouch assigned to pitch and amplitude); prints the
 # render's CPU time with the controllers over that without (target: at most
@@ -39,9 +39,9 @@ def file(events):
         now = tick
     track += b"\x00\xff\x2f\x00"
     return b"MThd" + struct.pack(">IHHH", 6, 0, 1, 480) + b"MTrk" + struct.pack(">I", len(track)) + track
-note = [(0, [0x90, 60, 100]), (3840, [0x80, 60, 0])]
+note = [(0, [0x90, 60, 100]), (15360, [0x80, 60, 0])]
 moving = list(note)
-for i in range(400):
+for i in range(1600):
     value = i * 4 % 128
     moving += [(i * 10, [0xE0, 0, value]), (i * 10, [0xB0, 1, value]), (i * 10, [0xD0, value])]
 open("still.mid", "wb").write(file(note))
@@ -63,13 +63,14 @@ giDx7PressureAssign = 3
 massign 0, "demo_$(printf %02d "$2")"
 </CsInstruments>
 <CsScore>
-f0 6
+f0 18
 </CsScore>
 </CsoundSynthesizer>
 CSD
     local t
-    t=$( { /usr/bin/time -f '%U %S' "${one_core[@]}" csound -d -m0 -n -F "$1" piece.csd \
-      >/dev/null 2>/dev/null; } 2>&1 | awk '{print $1 + $2}')
+    /usr/bin/time -o cpu.txt -f '%U %S' "${one_core[@]}" csound -d -m0 -n -F "$1" piece.csd \
+      >/dev/null 2>&1
+    t=$(awk '{print $1 + $2}' cpu.txt)
     best=$(awk -v a="${best:-$t}" -v b="$t" 'BEGIN { print (b < a ? b : a) }')
   done
   echo "$best"
