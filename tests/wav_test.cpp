@@ -221,6 +221,59 @@ TEST(Wav, GoesIntoTheFolderItIsToldWhateverItsNameAndTheEnvironment) {
   }
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;  // its shadow memory does not fit under a limit
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+TEST(Wav, UnderAMemoryLimitRendersFewerAtOnceOrSaysSo) {
+  if (kSanitized) GTEST_SKIP() << "AddressSanitizer cannot run under a memory limit";
+  constexpr long long kMegabyte = 1 << 20;
+  const struct {
+    const char* what;
+    const char* limit;  // prlimit's option
+    long long megabytes;
+    std::string output;  // "" for a whole render
+  } cases[] = {
+      // The three renders at once that -j asks for do not fit, one does.
+      {"an address-space limit with room for one render", "--as", 200, ""},
+      {"a data limit with room for one render", "--data", 200, ""},
+      // Not even one render fits: said before any is begun.
+      {"an address-space limit too low for any render", "--as", 60,
+       "Not enough memory to render bank.syx\n"},
+  };
+  const Bytes bank = three_voices();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    write_file(dir / "bank.syx", bank);
+    const RunResult run = run_program(
+        dir.path(),
+        {"prlimit", std::string(c.limit) + "=" + std::to_string(c.megabytes * kMegabyte),
+         DX7SCO_BINARY, "--wav", "-j", "1024", "bank.syx"});
+    EXPECT_EQ(run.output, c.output);
+    std::vector<std::string> written;
+    for (const auto& [name, text] : list_dir(dir.path())) written.push_back(name);
+    std::vector<std::string> expected = {"bank.syx"};
+    if (c.output.empty()) {
+      EXPECT_EQ(run.status, 0) << run.errors;
+      for (const auto& [name, text] : scores_of(bank)) {
+        expected.push_back(name.substr(0, name.size() - 3) + "wav");
+      }
+    } else {
+      EXPECT_EQ(run.status, 1) << run.errors;
+    }
+    EXPECT_EQ(written, expected) << "every WAV file, or none and no temporary file";
+  }
+}
+
 // A folder that holds the demo bank and WAV files of an earlier run.
 struct Folder {
   TempDir dir;

@@ -22,6 +22,10 @@ namespace {
 constexpr int kSignalledStatus = 128;  // what a shell shows for a signal, less its number
 
 void report(const char* path, const WavVoice& voice, const Render& render) {
+  if (render.out_of_memory) {
+    (void)std::fprintf(stderr, "dx7sco: %s: voice %zu: not enough memory (try fewer at once, -j)\n",
+                       path, voice.number + 1);
+  }
   for (const std::string& line : render.messages.complaints()) {
     (void)std::fprintf(stderr, "dx7sco: %s: voice %zu: %s\n", path, voice.number + 1, line.c_str());
   }
@@ -91,7 +95,15 @@ bool render_wavs(const char* path, std::vector<WavVoice>& voices, Replacement& r
       jobs[i].context = voices[i].context;
     }
   }
-  const unsigned threads = options.jobs != 0 ? options.jobs : available_cores();
+  const unsigned threads = renders_that_fit(options.jobs != 0 ? options.jobs : available_cores());
+  if (threads == 0) {
+    report_failure("Not enough memory to render %s\n", path);
+    (void)std::fprintf(
+        stderr,
+        "dx7sco: %s: the limits on memory (ulimit -v, -d) leave too little for one render\n", path);
+    if (kept >= 0) (void)close(kept);
+    return false;
+  }
   const SampleFormat format = options.float_samples ? SampleFormat::kFloat32 : SampleFormat::kPcm24;
   const int signal_number = render_all(*csound_library(), jobs, threads, format);
   if (kept >= 0) (void)close(kept);  // only read: nothing is lost

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <new>
 #include <string_view>
 #include <utility>
 
@@ -76,6 +77,14 @@ bool is_complaint(const std::string& line, bool judged) {
 }  // namespace
 
 void CsoundMessages::append(const char* format, std::va_list args) {
+  try {
+    gather(format, args);
+  } catch (const std::bad_alloc&) {
+    out_of_memory_ = true;
+  }
+}
+
+void CsoundMessages::gather(const char* format, std::va_list args) {
   char text[1024];  // Csound's own messages are shorter; a longer one is cut
   std::va_list copy;
   va_copy(copy, args);
@@ -119,14 +128,22 @@ void CsoundMessages::append(const char* format, std::va_list args) {
 }
 
 void CsoundMessages::finish() {
-  if (!line_.empty()) end_line();
+  try {
+    if (!line_.empty()) end_line();
+  } catch (const std::bad_alloc&) {
+    out_of_memory_ = true;
+  }
 }
 
 void CsoundMessages::complain(std::string line) {
-  if (complaints_.size() < kMaxComplaints) {
-    complaints_.push_back(std::move(line));
-  } else {
+  if (complaints_.size() >= kMaxComplaints) {
     ++left_out_;
+    return;
+  }
+  try {
+    complaints_.push_back(std::move(line));
+  } catch (const std::bad_alloc&) {
+    out_of_memory_ = true;
   }
 }
 

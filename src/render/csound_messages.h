@@ -26,10 +26,16 @@ class CsoundMessages {
   // Adds a complaint of the converter's own about this render.
   void complain(std::string line);
 
+  // True when a message could not be kept for want of memory: the render
+  // is then as good as failed. No call of this class throws; Csound calls
+  // append from C, which an exception must not cross.
+  [[nodiscard]] bool out_of_memory() const { return out_of_memory_; }
+
   // Enough to show what went wrong; a bad table can make every note say so.
   static constexpr std::size_t kMaxComplaints = 12;
 
  private:
+  void gather(const char* format, std::va_list args);
   void end_line();
 
   std::string line_;                  // the line being gathered
@@ -37,4 +43,5 @@ class CsoundMessages {
   bool continues_complaint_ = false;  // the last line ended was part of a complaint
   std::vector<std::string> complaints_;
   std::size_t left_out_ = 0;
+  bool out_of_memory_ = false;
 };

@@ -78,7 +78,8 @@ Render render_document(const CsoundLibrary& csound, const std::string& document,
   if (ok && messages.complaints().empty() && !is_whole_wav_file(output)) {
     messages.complain("the WAV file Csound wrote is incomplete");
   }
-  const bool complained = !messages.complaints().empty();
+  render.out_of_memory = messages.out_of_memory();
+  const bool complained = !messages.complaints().empty() || render.out_of_memory;
   if (ok && complained) ok = false;
   if (!ok && !complained) messages.complain("Csound failed without saying why");
   render.outcome = ok ? RenderOutcome::kRendered : RenderOutcome::kFailed;

@@ -21,7 +21,8 @@ enum class RenderOutcome {
 
 struct Render {
   RenderOutcome outcome = RenderOutcome::kStopped;
-  CsoundMessages messages;  // what Csound said, and the complaints among it
+  CsoundMessages messages;     // what Csound said, and the complaints among it
+  bool out_of_memory = false;  // failed for want of memory, here or in Csound
 };
 
 // Compiles `document`, the text of a .csd, and performs its score into the

@@ -1,9 +1,12 @@
 #include "render/render_pool.h"
 
+#include <fcntl.h>
+#include <malloc.h>
 #include <poll.h>
 #include <pthread.h>
 #include <sched.h>
 #include <sys/eventfd.h>
+#include <sys/resource.h>
 #include <sys/signalfd.h>
 #include <unistd.h>
 
@@ -12,6 +15,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
+#include <cstdlib>
+#include <new>
 #include <thread>
 #include <utility>
 
@@ -41,11 +46,16 @@ void take_jobs(Work& work) {
     // A job taken after the stop keeps its outcome, kStopped.
     if (!work.stop.load()) {
       RenderJob& job = work.jobs[work.order[i]];
-      job.render = render_document(work.csound, job.document, job.output, work.format, work.stop,
-                                   job.midi_file);
-      if (job.after != nullptr && !job.after(job, job.context) &&
-          job.render.outcome == RenderOutcome::kRendered) {
+      try {
+        job.render = render_document(work.csound, job.document, job.output, work.format, work.stop,
+                                     job.midi_file);
+        if (job.after != nullptr && !job.after(job, job.context) &&
+            job.render.outcome == RenderOutcome::kRendered) {
+          job.render.outcome = RenderOutcome::kFailed;
+        }
+      } catch (const std::bad_alloc&) {
         job.render.outcome = RenderOutcome::kFailed;
+        job.render.out_of_memory = true;
       }
       if (job.render.outcome == RenderOutcome::kFailed) work.stop.store(true);
     }
@@ -111,7 +121,50 @@ int run_workers(Work& work, unsigned threads) {
   return signal_number;
 }
 
+// What a render takes of the address space, with room to spare: Csound's
+// instance and the worker's stack took 65 to 70 MB a render (the peak of
+// VmSize with 1, 4 and 8 at once, allocations sharing one arena). A Csound
+// that runs out of memory part of the way through a render may crash
+// rather than fail.
+constexpr std::uint64_t kRenderBytes = 96ULL << 20;
+
+// The lowest of the limits on the address space and on data, or
+// RLIM_INFINITY.
+rlim_t memory_limit() {
+  rlim_t lowest = RLIM_INFINITY;
+  for (const int resource : {RLIMIT_AS, RLIMIT_DATA}) {
+    rlimit limit{};
+    if (getrlimit(resource, &limit) == 0 && limit.rlim_cur < lowest) lowest = limit.rlim_cur;
+  }
+  return lowest;
+}
+
+// The address space the process takes now, from /proc/self/statm (its
+// first number, in pages); 0 when it cannot be read.
+std::uint64_t address_space_used() {
+  const int fd = open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  char text[128] = {};
+  const ssize_t n = read(fd, text, sizeof text - 1);
+  (void)close(fd);  // only read: nothing is lost
+  if (n <= 0) return 0;
+  const long page = sysconf(_SC_PAGESIZE);
+  return std::strtoull(text, nullptr, 10) * static_cast<std::uint64_t>(page > 0 ? page : 4096);
+}
+
 }  // namespace
+
+unsigned renders_that_fit(unsigned wanted) {
+  const rlim_t limit = memory_limit();
+  if (limit == RLIM_INFINITY) return wanted;
+  // Each thread's allocations would otherwise reserve an arena of 64 MB
+  // of address space; renders allocate as they start, one at a time, so
+  // they lose nothing by sharing one.
+  (void)mallopt(M_ARENA_MAX, 1);
+  const std::uint64_t used = address_space_used();
+  const std::uint64_t left = limit > used ? limit - used : 0;
+  return static_cast<unsigned>(std::min<std::uint64_t>(wanted, left / kRenderBytes));
+}
 
 unsigned available_cores() {
   cpu_set_t cores;

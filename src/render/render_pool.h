@@ -31,6 +31,11 @@ struct RenderJob {
 // The threads a run uses unless told otherwise: the cores it may run on.
 unsigned available_cores();
 
+// Of `wanted` renders at once, how many fit in what the limits on the
+// address space and on data (ulimit -v, -d) leave; `wanted` without a
+// limit, 0 when not even one fits.
+unsigned renders_that_fit(unsigned wanted);
+
 // Renders every job, at most `threads` at once, the costliest first (in the
 // order given among equals), so that no long render starts last. The
 // first render that fails stops the others, since the caller keeps all or
