@@ -46,7 +46,7 @@ struct VoiceTable {
 };
 
 VoiceTable voice_table(const std::string& orchestra) {
-  const std::string opening = "giDx7Voice ftgen 0, 0, -44, -2,";
+  const std::string opening = "giDx7Voice ftgen 0, 0, -48, -2,";
   VoiceTable table;
   const std::size_t start = orchestra.find(opening);
   if (start == std::string::npos) return {{}, orchestra};
@@ -81,10 +81,10 @@ std::vector<long> voice_values(const voice_fields& v) {
                                  o.SCL_LEFT_CURVE, o.SCL_RIGHT_CURVE});
   }
   const dx7_globals& g = v.global;
-  values.insert(values.end(),
-                {g.PITCH_EG_R1, g.PITCH_EG_R2, g.PITCH_EG_R3, g.PITCH_EG_R4, g.PITCH_EG_L1,
-                 g.PITCH_EG_L2, g.PITCH_EG_L3, g.PITCH_EG_L4, g.WAVE, g.SYNC, g.LF_PT_MOD_SNS,
-                 g.LF_AM_MOD_DEP, g.OSC_KEY_SYNC, g.TRANSPOSE});
+  values.insert(values.end(), {g.PITCH_EG_R1, g.PITCH_EG_R2, g.PITCH_EG_R3, g.PITCH_EG_R4,
+                               g.PITCH_EG_L1, g.PITCH_EG_L2, g.PITCH_EG_L3, g.PITCH_EG_L4, g.WAVE,
+                               g.SYNC, g.LF_PT_MOD_SNS, g.LF_AM_MOD_DEP, g.OSC_KEY_SYNC,
+                               g.TRANSPOSE, g.LFO_DELAY, g.LF_PT_MOD_DEP, g.LFO_SPEED, g.FEEDBACK});
   return values;
 }
 

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -252,6 +254,50 @@ TEST(Playing, ASeventeenthNoteTakesOverTheOldest) {
   const double second = key_amplitude(r, 43, 0.6, 0.9);
   EXPECT_GT(second, 0.05) << "the second note sounds on";
   EXPECT_LT(key_amplitude(r, 40, 0.6, 0.9), second / 100) << "the first has gone";
+}
+
+// A --csd document's instrument, played from MIDI instead of its score:
+// its tables stay, its notes go, and the song's bend and vibrato are heard.
+TEST(Playing, ADocumentsInstrumentPlaysFromMidiWithItsVoice) {
+  voice_fields vibrato = sine_voice();
+  vibrato.global.LF_PT_MOD_SNS = 7;  // the deepest vibrato
+  vibrato.global.LFO_SPEED = 50;
+  vibrato.global.WAVE = 4;         // sine
+  op(vibrato, 1).FREQ_COARSE = 2;  // twice the key's frequency: the voice is heard
+  TempDir dir;
+  write_file(dir / "bank.syx", bank_of(vibrato));
+  const RunResult converted = run_dx7sco(dir.path(), {"--csd", "bank.syx"});
+  ASSERT_EQ(converted.status, 0) << converted.output << converted.errors;
+  std::ifstream in(dir / "patch01ALG32.csd", std::ios::binary);
+  std::string document((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::istringstream lines(document);
+  std::string piece;
+  bool in_score = false;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("<CsScore>", 0) == 0) in_score = true;
+    if (in_score && line.rfind("i", 0) == 0) continue;  // the score's own notes
+    if (line.rfind("</CsScore>", 0) == 0) piece += "f0 1.3\n";
+    piece += line + "\n";
+  }
+  write_text(dir / "piece.csd", piece);
+  write_text(dir / "song.mid", midi_file({pitch_bend(0, 16383), note_on(0.05, 69, 100),
+                                          control(0.6, 1, 127), note_off(1.2, 69)}));
+  const RunResult run = run_program(
+      dir.path(),
+      {"csound", "-d", "-m0", "-f", "-W", "-o", "piece.wav", "-F", "song.mid", "piece.csd"}, true);
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_TRUE(complaints_in(run.output).empty()) << run.output;
+  const Sound s = read_sound(dir / "piece.wav");
+  const double bent = 2 * key_hz(69 + 2 * 8191.0 / 8192);
+  EXPECT_NEAR(cents(frequency(s, 0.1, 0.55), bent), 0, 2) << "bent, no vibrato yet";
+  double low = 1e9;
+  double high = 0;
+  for (double t = 0.8; t < 1.15; t += 0.02) {
+    const double hz = frequency(s, t, t + 0.02);
+    low = std::min(low, hz);
+    high = std::max(high, hz);
+  }
+  EXPECT_GT(cents(high, low), 50) << "the mod wheel's vibrato";
 }
 
 // dx7sco --midi SONG.mid BANK in a folder of its own.

@@ -90,7 +90,10 @@ giDx7PitchModSens = 40    ; 0..7
 giDx7AmpModDepth = 41     ; 0..99
 giDx7OscSync = 42         ; 1: the operators start each note at phase 0
 giDx7Transpose = 43       ; 0..48 semitones, 24 plays the key as it is
-giDx7VoiceSize = 44
+giDx7StatementLfo = 44    ; what a test score's instrument statement carries,
+                          ; for notes from MIDI: the LFO's delay, pitch depth
+                          ; and speed at 44..46 (0..99), the feedback at 47 (0..7)
+giDx7VoiceSize = 48
 
 giDx7FullOutput = 3840    ; microsteps of an operator at full output
 giDx7Floor = 16           ; the lowest level an envelope reaches

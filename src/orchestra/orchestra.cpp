@@ -52,8 +52,22 @@ void write_instrument(std::string& out, const Algorithm& a) {
           "instr 1\n",
           kLfoSpeedField, kFirstOperatorField, kFirstOperatorField + kOperators - 1,
           kFeedbackField);
-  // No release is drawn out past the end of the score.
-  out += "  ileft = max(0, giDx7ScoreEnd - p2 - p3)\n";
+  // A note from MIDI takes its key and velocity from MIDI and the rest of
+  // the statement from the test scores' tables and giDx7Voice.
+  appendf(out,
+          "  if midichn() > 0 then\n"
+          "    midinoteonpch p%d, p%d\n",
+          kPitchField, kVelocityField);
+  int at = 0;
+  for (const int field : {kLfoDelayField, kPitchDepthField, kLfoSpeedField, kFeedbackField}) {
+    appendf(out, "    p%d = table(giDx7StatementLfo + %d, %s)\n", field, at++, kVoiceTableName);
+  }
+  for (int op = 0; op < kOperators; ++op) {
+    appendf(out, "    p%d = %d\n", kFirstOperatorField + op, kFirstOperatorTable + op);
+  }
+  out += "  endif\n";
+  // No release is drawn out past the end of the score; one from MIDI lasts.
+  out += "  ileft = midichn() > 0 ? giDx7HeldRelease : max(0, giDx7ScoreEnd - p2 - p3)\n";
   write_voice_body(
       out, a, score_source(kVoiceTableName),
       {"  gaDx7Mix += acarriers * giDx7Gain\n", "(irelease < 0 ? ileft : min(ileft, irelease))"});

@@ -9,7 +9,10 @@
 namespace {
 
 constexpr std::size_t kScalingValues = 5;  // per operator
-constexpr std::size_t kVoiceValues = kOperatorCount * kScalingValues + 14;
+// The operators' scaling, 14 values of the voice, and 4 that a test score's
+// instrument statement carries (the LFO's delay, pitch depth and speed, the
+// feedback), for notes from MIDI.
+constexpr std::size_t kVoiceValues = kOperatorCount * kScalingValues + 14 + 4;
 using Values = std::array<int, kVoiceValues>;
 
 // Default pitch envelope rate and level (0..99), LFO pitch-modulation
@@ -47,9 +50,10 @@ void write_voice_table(std::string& out, const char* name) {
     }
   }
   const dx7_globals& g = global;
-  for (const int value : {g.PITCH_EG_R1, g.PITCH_EG_R2, g.PITCH_EG_R3, g.PITCH_EG_R4, g.PITCH_EG_L1,
-                          g.PITCH_EG_L2, g.PITCH_EG_L3, g.PITCH_EG_L4, g.WAVE, g.SYNC,
-                          g.LF_PT_MOD_SNS, g.LF_AM_MOD_DEP, g.OSC_KEY_SYNC, g.TRANSPOSE}) {
+  for (const int value :
+       {g.PITCH_EG_R1, g.PITCH_EG_R2, g.PITCH_EG_R3, g.PITCH_EG_R4, g.PITCH_EG_L1, g.PITCH_EG_L2,
+        g.PITCH_EG_L3, g.PITCH_EG_L4, g.WAVE, g.SYNC, g.LF_PT_MOD_SNS, g.LF_AM_MOD_DEP,
+        g.OSC_KEY_SYNC, g.TRANSPOSE, g.LFO_DELAY, g.LF_PT_MOD_DEP, g.LFO_SPEED, g.FEEDBACK}) {
     v[i++] = value;
   }
   write_values(out, name, v);

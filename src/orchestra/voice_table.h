@@ -2,13 +2,14 @@
 // not carry, as one table in the order dx7.udo names (giDx7Scaling ...
 // giDx7Transpose): each operator's keyboard level scaling, the pitch
 // envelope, the LFO's wave, sync, pitch-modulation sensitivity and
-// amplitude-modulation depth, oscillator key sync and transpose; and what
-// they do carry, as another.
+// amplitude-modulation depth, oscillator key sync and transpose, then the
+// LFO's delay, pitch depth and speed and the feedback that the scores carry
+// too (for notes from MIDI); and what they do carry, as another.
 #pragma once
 
 #include <string>
 
-// Appends "NAME ftgen 0, 0, -44, -2, ..." with the values of the voice
+// Appends "NAME ftgen 0, 0, -48, -2, ..." with the values of the voice
 // being converted (`operators` and `global`), as they stand: the opcodes
 // keep each to its range.
 void write_voice_table(std::string& out, const char* name);
