@@ -13,7 +13,6 @@
 #include <map>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "examples/bank_maker.h"
@@ -195,14 +194,10 @@ TEST(Csound, DocumentsRenderTheirTenNotes) {
   // rendered side by side.
   const char* const documents[] = {"patch05ALG05", "patch12ALG04", "patch32ALG32"};
   std::vector<RunResult> runs(std::size(documents));
-  std::vector<std::thread> renders;
-  for (std::size_t i = 0; i < std::size(documents); ++i) {
-    renders.emplace_back([&, i] {
-      runs[i] = run_program(dir.path(), {"csound", std::string(documents[i]) + ".csd"},
-                            /*with_errors=*/true);
-    });
-  }
-  for (std::thread& render : renders) render.join();
+  side_by_side(std::size(documents), [&](std::size_t i) {
+    runs[i] = run_program(dir.path(), {"csound", std::string(documents[i]) + ".csd"},
+                          /*with_errors=*/true);
+  });
   for (std::size_t i = 0; i < std::size(documents); ++i) {
     const char* const document = documents[i];
     const RunResult& run = runs[i];

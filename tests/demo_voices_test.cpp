@@ -7,12 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "run_helpers.h"
@@ -173,24 +171,18 @@ TEST(DemoVoices, EachFamilyDoesWhatItsInstrumentsDo) {
   }
 
   // Every note in a folder of its own, as many at once as there are cores.
-  std::atomic<std::size_t> next{0};
-  const auto worker = [&] {
-    for (std::size_t i; (i = next++) < renders.size();) {
-      Render& r = renders[i];
-      const std::string& file = documents.at(r.voice);
-      TempDir dir;
-      const std::string document =
-          one_note(read_file(bank_dir / file), r.family->key, r.family->velocity, kHeld);
-      write_file(dir / file, std::vector<unsigned char>(document.begin(), document.end()));
-      r.run = run_program(dir.path(), {"csound", file}, /*with_errors=*/true);
-      if (r.run.status == 0) {
-        r.figures = measure(read_sound(dir / (file.substr(0, file.size() - 4) + ".wav")));
-      }
+  side_by_side(renders.size(), [&](std::size_t i) {
+    Render& r = renders[i];
+    const std::string& file = documents.at(r.voice);
+    TempDir dir;
+    const std::string document =
+        one_note(read_file(bank_dir / file), r.family->key, r.family->velocity, kHeld);
+    write_file(dir / file, std::vector<unsigned char>(document.begin(), document.end()));
+    r.run = run_program(dir.path(), {"csound", file}, /*with_errors=*/true);
+    if (r.run.status == 0) {
+      r.figures = measure(read_sound(dir / (file.substr(0, file.size() - 4) + ".wav")));
     }
-  };
-  std::vector<std::thread> threads(std::max(1u, std::thread::hardware_concurrency()));
-  for (std::thread& t : threads) t = std::thread(worker);
-  for (std::thread& t : threads) t.join();
+  });
 
   for (const Render& r : renders) {
     SCOPED_TRACE(std::string(r.family->what) + ": " + r.name);

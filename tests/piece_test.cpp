@@ -10,9 +10,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "band_levels.h"
@@ -233,7 +233,7 @@ TEST(Piece, AVoiceSoundsInAPieceAsInItsOwnDocument) {
       {"sr = 48000\nksmps = 4093\nnchnls = 1\n0dbfs = 1\n"},
   };
   // Piano, brass, organ, pad, and a wind made of feedback noise: each in a
-  // thread and a folder of its own, so that the five render side by side.
+  // folder of its own, rendered side by side.
   const std::string orchestra = read_file(dir / "demo.orc");
   // Written before the threads start: a document is written from the
   // converter's current voice, which each would set.
@@ -263,9 +263,7 @@ TEST(Piece, AVoiceSoundsInAPieceAsInItsOwnDocument) {
       EXPECT_LT(band_distance(expected, band_levels(samples, r.sound.rate)), 0.5);
     }
   };
-  std::vector<std::thread> threads;
-  for (const std::size_t voice : kVoices) threads.emplace_back(sounds_as_in_its_document, voice);
-  for (std::thread& thread : threads) thread.join();
+  side_by_side(std::size(kVoices), [&](std::size_t i) { sounds_as_in_its_document(kVoices[i]); });
 }
 
 }  // namespace

@@ -3,12 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
-#include <thread>
 
 #include "bank/voice.h"
 #include "csd/document.h"
@@ -113,24 +111,18 @@ Render render_file(const std::string& dir, const std::string& score, int algorit
 
 std::vector<Render> render_all(const std::vector<Job>& jobs) {
   std::vector<Render> renders(jobs.size());
-  std::atomic<std::size_t> next{0};
-  const auto worker = [&] {
-    for (std::size_t i; (i = next++) < jobs.size();) {
-      const Job& job = jobs[i];
-      if (job.dir.empty()) {
-        TempDir dir;
-        std::vector<unsigned char> bytes(job.score.begin(), job.score.end());
-        const char* name = job.algorithm == 0 ? "test.csd" : "test.sco";
-        write_file(dir / name, bytes);
-        renders[i] = render_file(dir.path(), name, job.algorithm);
-      } else {
-        renders[i] = render_file(job.dir, job.score, job.algorithm);
-      }
+  side_by_side(jobs.size(), [&](std::size_t i) {
+    const Job& job = jobs[i];
+    if (job.dir.empty()) {
+      TempDir dir;
+      std::vector<unsigned char> bytes(job.score.begin(), job.score.end());
+      const char* name = job.algorithm == 0 ? "test.csd" : "test.sco";
+      write_file(dir / name, bytes);
+      renders[i] = render_file(dir.path(), name, job.algorithm);
+    } else {
+      renders[i] = render_file(job.dir, job.score, job.algorithm);
     }
-  };
-  std::vector<std::thread> threads(std::max(1u, std::thread::hardware_concurrency()));
-  for (std::thread& t : threads) t = std::thread(worker);
-  for (std::thread& t : threads) t.join();
+  });
   return renders;
 }
 

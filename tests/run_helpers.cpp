@@ -3,6 +3,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <csignal>
@@ -14,6 +16,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string_view>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -220,4 +223,16 @@ std::vector<std::string> complaints_in(const std::string& log) {
     }
   }
   return lines;
+}
+
+void side_by_side(std::size_t count, const std::function<void(std::size_t)>& job) {
+  std::atomic<std::size_t> next{0};
+  const auto worker = [&] {
+    for (std::size_t i; (i = next++) < count;) job(i);
+  };
+  const std::size_t width =
+      std::min<std::size_t>(count, std::max(1u, std::thread::hardware_concurrency()));
+  std::vector<std::thread> threads;
+  for (std::size_t t = 0; t < width; ++t) threads.emplace_back(worker);
+  for (std::thread& thread : threads) thread.join();
 }

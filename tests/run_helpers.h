@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <string>
@@ -71,6 +72,11 @@ std::map<std::string, std::string> list_tree(const std::string& dir);
 // The name of the score of voice `number` (1..) on `algorithm` (1..32), the
 // voice numbers of its file taking `width` digits: patch01ALG05.sco.
 std::string score_file(std::size_t number, unsigned algorithm, int width = 2);
+
+// Calls `job(i)` for every i from 0 to count - 1, as many at once as the
+// machine has processors (and no more than `count`), and returns once every
+// call has returned. The jobs run Csound, so they are what fills the cores.
+void side_by_side(std::size_t count, const std::function<void(std::size_t)>& job);
 
 // The lines of a Csound log that report an error, a warning or values out
 // of range (a count of none is not a complaint).

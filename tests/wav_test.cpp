@@ -66,17 +66,10 @@ void render_documents(const std::string& dir, const std::string& format_option) 
   for (const auto& [name, text] : list_dir(dir)) {
     if (name.size() > 4 && name.compare(name.size() - 4, 4, ".csd") == 0) documents.push_back(name);
   }
-  const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
-  std::vector<std::thread> workers;
   std::vector<RunResult> runs(documents.size());
-  for (unsigned t = 0; t < threads; ++t) {
-    workers.emplace_back([&, t] {
-      for (std::size_t i = t; i < documents.size(); i += threads) {
-        runs[i] = run_program(dir, {"csound", format_option, documents[i]}, true);
-      }
-    });
-  }
-  for (std::thread& worker : workers) worker.join();
+  side_by_side(documents.size(), [&](std::size_t i) {
+    runs[i] = run_program(dir, {"csound", format_option, documents[i]}, true);
+  });
   for (std::size_t i = 0; i < documents.size(); ++i) {
     EXPECT_EQ(runs[i].status, 0) << documents[i] << runs[i].output;
   }
@@ -172,54 +165,65 @@ INSTANTIATE_TEST_SUITE_P(Wav, WavEqualsCsound, ::testing::ValuesIn(kEqualsCases)
                            return std::string(row.param.name);
                          });
 
-TEST(Wav, GoesIntoTheFolderItIsToldWhateverItsNameAndTheEnvironment) {
-  const std::vector<std::string> none;
-  const struct {
-    const char* what;
-    std::vector<std::string> environment;
-    std::string folder;  // -d, or "" for none
-  } cases[] = {
-      // Csound puts an output named without a folder into $SFDIR.
-      {"SFDIR set", {"SFDIR=elsewhere"}, ""},
-      {"SFDIR set and a folder given", {"SFDIR=elsewhere"}, "out"},
-      // Csound reads a backslash as a folder's slash, a name that starts
-      // with "dac" as a sound card and one that starts with "|" as a command.
-      {"a backslash", none, "a\\b"},
-      {"a sound card's name", none, "dac:"},
-      {"a command's name", none, "|x"},
-      // A message that names the file holds the folder's words: none
-      // makes a render fail.
-      {"the words of complaints", none, "full error warning cannot failed deleted illegal"},
-      {"the words in a message of Csound's ordinary kind",
-       {"DX7SCO_CSOUND_LIBRARY=" CSOUND_FAULT_LIBRARY, "DX7SCO_TEST_FAULT=words:patch02ALG01.wav"},
-       ""},
-  };
-  const Bytes bank = three_voices();
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    TempDir dir;
-    write_file(dir / "bank.syx", bank);
-    ASSERT_EQ(mkdir((dir / "elsewhere").c_str(), 0755), 0);
-    std::vector<std::string> argv = {"env"};
-    argv.insert(argv.end(), c.environment.begin(), c.environment.end());
-    argv.insert(argv.end(), {DX7SCO_BINARY, "--wav"});
-    if (!c.folder.empty()) argv.insert(argv.end(), {"-d", c.folder});
-    argv.emplace_back("bank.syx");
-    const RunResult run = run_program(dir.path(), argv);
-    EXPECT_EQ(run.status, 0) << run.output << run.errors;
-    EXPECT_EQ(run.output, "");
-    EXPECT_EQ(run.errors, "") << "no sound card was opened, no command run";
-    std::vector<std::string> written;
-    for (const auto& [name, text] : list_tree(dir.path())) written.push_back(name);
-    std::vector<std::string> expected = {"bank.syx", "elsewhere"};
-    const std::string in = c.folder.empty() ? "" : c.folder + "/";
-    for (const auto& [name, text] : scores_of(bank)) {
-      expected.push_back(in + name.substr(0, name.size() - 3) + "wav");
-    }
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(written, expected) << "the WAV files where -d says, and nothing elsewhere";
-  }
+// The rows of Wav.GoesIntoTheFolderItIsTold, each a test of its own so
+// that they render side by side.
+const struct FolderCase {
+  const char* name;  // the test's
+  std::vector<std::string> environment;
+  std::string folder;  // -d, or "" for none
+} kFolderCases[] = {
+    // Csound puts an output named without a folder into $SFDIR.
+    {"SfdirSet", {"SFDIR=elsewhere"}, ""},
+    {"SfdirSetAndAFolderGiven", {"SFDIR=elsewhere"}, "out"},
+    // Csound reads a backslash as a folder's slash, a name that starts
+    // with "dac" as a sound card and one that starts with "|" as a command.
+    {"ABackslash", {}, "a\\b"},
+    {"ASoundCardsName", {}, "dac:"},
+    {"ACommandsName", {}, "|x"},
+    // A message that names the file holds the folder's words: none
+    // makes a render fail.
+    {"TheWordsOfComplaints", {}, "full error warning cannot failed deleted illegal"},
+    {"TheWordsInAMessageOfCsoundsOrdinaryKind",
+     {"DX7SCO_CSOUND_LIBRARY=" CSOUND_FAULT_LIBRARY, "DX7SCO_TEST_FAULT=words:patch02ALG01.wav"},
+     ""},
+};
+
+void PrintTo(const FolderCase& row, std::ostream* out) {
+  *out << row.name;
 }
+
+class WavGoesIntoTheFolderItIsTold : public ::testing::TestWithParam<FolderCase> {};
+
+TEST_P(WavGoesIntoTheFolderItIsTold, WhateverItsNameAndTheEnvironment) {
+  const FolderCase& c = GetParam();
+  const Bytes bank = three_voices();
+  TempDir dir;
+  write_file(dir / "bank.syx", bank);
+  ASSERT_EQ(mkdir((dir / "elsewhere").c_str(), 0755), 0);
+  std::vector<std::string> argv = {"env"};
+  argv.insert(argv.end(), c.environment.begin(), c.environment.end());
+  argv.insert(argv.end(), {DX7SCO_BINARY, "--wav"});
+  if (!c.folder.empty()) argv.insert(argv.end(), {"-d", c.folder});
+  argv.emplace_back("bank.syx");
+  const RunResult run = run_program(dir.path(), argv);
+  EXPECT_EQ(run.status, 0) << run.output << run.errors;
+  EXPECT_EQ(run.output, "");
+  EXPECT_EQ(run.errors, "") << "no sound card was opened, no command run";
+  std::vector<std::string> written;
+  for (const auto& [name, text] : list_tree(dir.path())) written.push_back(name);
+  std::vector<std::string> expected = {"bank.syx", "elsewhere"};
+  const std::string in = c.folder.empty() ? "" : c.folder + "/";
+  for (const auto& [name, text] : scores_of(bank)) {
+    expected.push_back(in + name.substr(0, name.size() - 3) + "wav");
+  }
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(written, expected) << "the WAV files where -d says, and nothing elsewhere";
+}
+
+INSTANTIATE_TEST_SUITE_P(Wav, WavGoesIntoTheFolderItIsTold, ::testing::ValuesIn(kFolderCases),
+                         [](const ::testing::TestParamInfo<FolderCase>& row) {
+                           return std::string(row.param.name);
+                         });
 
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kSanitized = true;  // its shadow memory does not fit under a limit
