@@ -15,13 +15,6 @@ add_custom_command(
 # is the .udo file, not code anyone wrote.
 add_library(dx7sco_udo_text OBJECT ${DX7SCO_UDO_CPP})
 target_include_directories(dx7sco_udo_text PRIVATE ${PROJECT_SOURCE_DIR}/src)
-target_sources(dx7sco_core PRIVATE
-  src/orchestra/algorithms.cpp
-  src/orchestra/append.cpp
-  src/orchestra/bank_orchestra.cpp
-  src/orchestra/orchestra.cpp
-  src/orchestra/voice_instrument.cpp
-  src/orchestra/voice_table.cpp)
 target_link_libraries(dx7sco_core PRIVATE dx7sco_udo_text)
 
 add_executable(make_orchestras src/orchestra/make_orchestras.cpp)

@@ -1,6 +1,8 @@
 #include "examples/bank_maker.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "bank/fields.h"
 #include "bank/single_voice.h"
@@ -45,38 +47,50 @@ class Random {
 
 namespace {
 
-// ORs every field of `record` into its bits of the packed bytes at `out`,
-// which start at zero.
-template <typename Record, std::size_t N>
-void pack_fields(const VoiceField<Record> (&fields)[N], const Record& record, unsigned char* out) {
+// The `Size` packed bytes of `record`: every field ORed into its bits.
+template <std::size_t Size, typename Record, std::size_t N>
+std::array<unsigned char, Size> packed(const VoiceField<Record> (&fields)[N],
+                                       const Record& record) {
+  std::array<unsigned char, Size> out{};
   for (const VoiceField<Record>& f : fields) {
-    out[f.packed_byte] =
-        static_cast<unsigned char>(out[f.packed_byte] | ((record.*f.member) << f.first_bit));
+    out.at(f.packed_byte) =
+        static_cast<unsigned char>(out.at(f.packed_byte) | ((record.*f.member) << f.first_bit));
   }
+  return out;
 }
 
-// Writes every field of `record` into its own byte at `out`.
-template <typename Record, std::size_t N>
-void write_fields(const VoiceField<Record> (&fields)[N], const Record& record, unsigned char* out) {
-  for (const VoiceField<Record>& f : fields) out[f.single_byte] = record.*f.member;
+// The `Size` single-voice bytes of `record`: every field in a byte of its own.
+template <std::size_t Size, typename Record, std::size_t N>
+std::array<unsigned char, Size> unpacked(const VoiceField<Record> (&fields)[N],
+                                         const Record& record) {
+  std::array<unsigned char, Size> out{};
+  for (const VoiceField<Record>& f : fields) out.at(f.single_byte) = record.*f.member;
+  return out;
+}
+
+// Copies `bytes` to `out`.
+template <std::size_t Size>
+void put(const std::array<unsigned char, Size>& bytes, unsigned char* out) {
+  std::memcpy(out, bytes.data(), Size);
 }
 
 }  // namespace
 
 void pack_voice(const voice_fields& voice, unsigned char* out) {
-  std::memset(out, 0, kVoiceSize);
   for (std::size_t i = 0; i < kOperatorCount; ++i) {
-    pack_fields(kOperatorFields, voice.operators[i], out + i * kOperatorSize);
+    put(packed<kOperatorSize>(kOperatorFields, voice.operators[i]), out + i * kOperatorSize);
   }
-  pack_fields(kGlobalFields, voice.global, out + kGlobalsOffset);
+  put(packed<kGlobalsSize>(kGlobalFields, voice.global), out + kGlobalsOffset);
   std::memcpy(out + kNameOffset, voice.name, kNameSize);
 }
 
 void pack_single_voice(const voice_fields& voice, unsigned char* out) {
   for (std::size_t i = 0; i < kOperatorCount; ++i) {
-    write_fields(kOperatorFields, voice.operators[i], out + i * kSingleOperatorSize);
+    put(unpacked<kSingleOperatorSize>(kOperatorFields, voice.operators[i]),
+        out + i * kSingleOperatorSize);
   }
-  write_fields(kGlobalFields, voice.global, out + kSingleGlobalsOffset);
+  put(unpacked<kSingleNameOffset - kSingleGlobalsOffset>(kGlobalFields, voice.global),
+      out + kSingleGlobalsOffset);
   std::memcpy(out + kSingleNameOffset, voice.name, kNameSize);
 }
 
@@ -101,7 +115,8 @@ bank_voices random_voices(std::uint64_t seed) {
     }
     for (const VoiceField<dx7_globals>& f : kGlobalFields) voice.global.*f.member = r.upto(f.top);
     // Printable ASCII without the blank-free guarantee: names may hold blanks.
-    for (char& c : voice.name) c = static_cast<char>(' ' + r.upto('~' - ' '));
+    std::generate(std::begin(voice.name), std::end(voice.name),
+                  [&r] { return static_cast<char>(' ' + r.upto('~' - ' ')); });
   }
   return voices;
 }

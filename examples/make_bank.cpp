@@ -30,7 +30,7 @@ void append(Bytes& file, const bank_voices& voices, bool single) {
 }
 
 int usage() {
-  std::fprintf(stderr, "usage: make_bank [--voices] [--random SEED]... OUT\n");
+  (void)std::fprintf(stderr, "usage: make_bank [--voices] [--random SEED]... OUT\n");
   return 2;
 }
 
@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
       char* end = nullptr;
       seeds.push_back(std::strtoull(optarg, &end, 10));
       if (*optarg == '\0' || *end != '\0') {
-        std::fprintf(stderr, "make_bank: seed must be a decimal number: %s\n", optarg);
+        (void)std::fprintf(stderr, "make_bank: seed must be a decimal number: %s\n", optarg);
         return 2;
       }
     } else {
@@ -70,8 +70,8 @@ int main(int argc, char** argv) {
   }
   const bool written = std::fwrite(file.data(), 1, file.size(), stream) == file.size();
   if (std::fclose(stream) != 0 || !written) {
-    std::fprintf(stderr, "make_bank: could not write %s\n", out);
-    std::remove(out);
+    (void)std::fprintf(stderr, "make_bank: could not write %s\n", out);
+    (void)std::remove(out);
     return 1;
   }
   return 0;
