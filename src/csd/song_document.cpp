@@ -1,6 +1,9 @@
 #include "csd/song_document.h"
 
 #include <cstdio>
+#include <string>
+
+#include "orchestra/orchestra.h"
 
 namespace {
 
@@ -16,7 +19,9 @@ void write_song_document(std::string& out, const std::string& orchestra, const s
                          double end) {
   out +=
       "<CsoundSynthesizer>\n<CsOptions>\n-d -m0\n</CsOptions>\n<CsInstruments>\n"
-      "sr = 48000\nksmps = 64\nnchnls = 1\n0dbfs = 1\n\n";
+      "sr = " +
+      std::to_string(kOrchestraSampleRate) + "\nksmps = " + std::to_string(kOrchestraBlockSize) +
+      "\nnchnls = 1\n0dbfs = 1\n\n";
   out += orchestra;
   // Every channel plays voice 1; the orchestra's program changes pick others.
   out += "massign 0, \"" + first + "\"\n</CsInstruments>\n<CsScore>\n";

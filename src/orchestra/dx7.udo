@@ -66,43 +66,14 @@
 
 giDx7Sine ftgen 0, 0, 16384, 10, 1
 
-; Operator table positions.
-giDx7OutputLevel = 0
-giDx7VelocitySens = 1
-giDx7Rate1 = 2            ; rates 1..4 at 2..5
-giDx7Level1 = 6           ; levels 1..4 at 6..9
-giDx7AmpModSens = 10
-giDx7Mode = 11
-giDx7Factor = 12
-giDx7Detune = 13
-giDx7RateScale = 14
-
-; Voice table positions, and the count of its values.
-giDx7Scaling = 0          ; operator n's level scaling at 5 (n - 1): break point,
-                          ; left depth, right depth (0..99), left curve, right
-                          ; curve (0 -LIN, 1 -EXP, 2 +EXP, 3 +LIN)
-giDx7PitchRate1 = 30      ; pitch envelope rates 1..4 at 30..33 (0..99)
-giDx7PitchLevel1 = 34     ; levels 1..4 at 34..37 (0..99, 50 is no shift)
-giDx7LfoWave = 38         ; 0 triangle, 1 saw down, 2 saw up, 3 square, 4 sine,
-                          ; 5 sample and hold
-giDx7LfoSync = 39         ; 1: the LFO starts anew with each note
-giDx7PitchModSens = 40    ; 0..7
-giDx7AmpModDepth = 41     ; 0..99
-giDx7OscSync = 42         ; 1: the operators start each note at phase 0
-giDx7Transpose = 43       ; 0..48 semitones, 24 plays the key as it is
-giDx7StatementLfo = 44    ; what a test score's instrument statement carries,
-                          ; for notes from MIDI: the LFO's delay, pitch depth
-                          ; and speed at 44..46 (0..99), the feedback at 47 (0..7)
-giDx7VoiceSize = 48
+; @table positions, written here by the build (src/orchestra/make_udo.cpp)@
 
 giDx7FullOutput = 3840    ; microsteps of an operator at full output
 giDx7Floor = 16           ; the lowest level an envelope reaches
 giDx7Silent = 34          ; microsteps: an operator below this level is muted
 giDx7Mute = 1120 / 2 ^ 24 ; the same as a peak output, cycles (-89.5 dB)
 giDx7Gain = 1 / 16        ; output per cycle: a full carrier peaks at 0.125
-giDx7StaticClock = 48000 * 48000 / 44100  ; counts a second
-giDx7Block = 64 / 48000   ; s: the controls' step
-giDx7LoopRate = 48000     ; samples a second of the feedback loops
+; @engine rates, written here by the build (src/orchestra/make_udo.cpp)@
 giDx7HeldRelease = 10     ; s: the release of a voice that sustains after the
                           ; key is up, where no score end limits it
 

@@ -5,9 +5,11 @@
 
 #include <string>
 
-// The audio settings every orchestra opens with.
-constexpr int kOrchestraSampleRate = 48000;  // Hz
-constexpr int kOrchestraBlockSize = 64;      // samples per control period (ksmps): 750 Hz
+#include "orchestra/udo_constants.h"
+
+// The audio settings every orchestra opens with: the engine's own.
+constexpr int kOrchestraSampleRate = kEngineRate;  // Hz
+constexpr int kOrchestraBlockSize = kEngineBlock;  // samples per control period (ksmps): 750 Hz
 
 // What the orchestra's voice table holds: the instrument's initial values,
 // for the test scores, or the voice being converted, for its document.

@@ -9,6 +9,8 @@
 
 #include <string>
 
+#include "score/instrument_fields.h"
+
 // Appends "NAME ftgen 0, 0, -48, -2, ..." with the values of the voice
 // being converted (`operators` and `global`), as they stand: the opcodes
 // keep each to its range.
@@ -23,6 +25,6 @@ void write_default_voice_table(std::string& out, const char* name);
 // The values the test scores carry, as one table: operator n's 15 values as
 // its score table holds them at 15 (n - 1), then the LFO delay, its pitch
 // modulation depth, its speed and the feedback at kLfoDelayAt.. .
-constexpr int kOperatorValues = 15;
+constexpr int kOperatorValues = kOperatorTableValues;
 constexpr int kLfoDelayAt = 6 * kOperatorValues;
 void write_operator_values(std::string& out, const char* name);

@@ -22,6 +22,22 @@ constexpr int kFeedbackScalingTable = 11;   // f11: feedback scaling
 // Tables f12 to f17: one per operator, operator 1 first.
 constexpr int kFirstOperatorTable = 12;
 
+// What an operator table holds after its GEN header, by position: the
+// orchestras read them by these (dx7.udo's giDx7OutputLevel ...
+// giDx7RateScale, which the build writes from these).
+constexpr int kOutputLevelAt = 0;   // 0..99
+constexpr int kVelocitySensAt = 1;  // 0..7
+constexpr int kRate1At = 2;         // rates 1..4 at 2..5 (0..99)
+constexpr int kLevel1At = 6;        // levels 1..4 at 6..9 (0..99)
+constexpr int kAmpModSensAt = 10;   // 0..3
+constexpr int kModeAt = 11;         // 0 ratio, 1 fixed frequency
+constexpr int kFactorAt = 12;       // the frequency factor: a ratio, or Hz
+constexpr int kDetuneAt = 13;       // -7..7
+constexpr int kRateScaleAt = 14;    // keyboard rate scaling 0..7
+constexpr int kOperatorTableValues = 15;
+static_assert(kLevel1At == kRate1At + 4 && kAmpModSensAt == kLevel1At + 4,
+              "four rates, then four levels");
+
 // The p-fields of the instrument statement; the notes after it carry p1 to
 // p5 and take the rest from it.
 constexpr int kPitchField = 4;           // octave.pitch class

@@ -58,6 +58,15 @@ float operator_frequency(unsigned osc_mode, unsigned freq_coarse, unsigned freq_
   return frequency;
 }
 
+// The lines below write an operator's values in the order of their
+// positions in its table.
+static_assert(kOutputLevelAt == 0 && kVelocitySensAt == 1 && kRate1At == 2 &&
+                  kLevel1At == kRate1At + 4 && kAmpModSensAt == kLevel1At + 4 &&
+                  kModeAt == kAmpModSensAt + 1 && kFactorAt == kModeAt + 1 &&
+                  kDetuneAt == kFactorAt + 1 && kRateScaleAt == kDetuneAt + 1 &&
+                  kOperatorTableValues == kRateScaleAt + 1,
+              "an operator table's values in the order they are printed");
+
 void printoperators(ScoreStream& fpout) {
   // Record 5 holds operator 1, which goes first. Each put() writes one line
   // of the table: its fixed text and its values, in order.
