@@ -121,11 +121,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t number = 0;
   for (std::size_t next = 0; next_dump(scan, next, dump);) {
     for (std::size_t index = 0; index < voice_count(dump); ++index, ++number) {
-      VoiceName name;
-      read_dump_voice(dump, index, name);
-      score_name(out, {static_cast<int>(number), number_width(voices)}, global.ALGORITHM);
+      const Voice voice = dump_voice(dump, index);
+      make_current(voice);
+      score_name(out, {static_cast<int>(number), number_width(voices)}, voice.global.ALGORITHM);
       fpout.clear();
-      printscore(fpout, name);
+      printscore(fpout, voice.name);
       check_score(fpout, out);
     }
   }

@@ -4,6 +4,7 @@
 // rather than read from bank/fields.h, which packing and decoding share.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
@@ -33,17 +34,27 @@ voice_fields random_voice(std::mt19937& random, BitsOf bits_of) {
   return voice;
 }
 
-void expect_current_voice_is(const voice_fields& voice, const VoiceName& name) {
+void expect_voice_is(const Voice& decoded, const voice_fields& voice) {
   for (std::size_t i = 0; i < kOperatorCount; ++i) {
     for (const auto& f : kOperatorFields) {
-      EXPECT_EQ(operators[i].*f.member, voice.operators[i].*f.member)
+      EXPECT_EQ(decoded.operators[i].*f.member, voice.operators[i].*f.member)
           << "record " << i << " " << f.name;
     }
   }
   for (const auto& f : kGlobalFields) {
-    EXPECT_EQ(global.*f.member, voice.global.*f.member) << f.name;
+    EXPECT_EQ(decoded.global.*f.member, voice.global.*f.member) << f.name;
   }
-  EXPECT_EQ(std::string(name), std::string(voice.name, kNameSize));
+  EXPECT_EQ(std::string(decoded.name), std::string(voice.name, kNameSize));
+}
+
+// The voice the score writers read: `operators`, `global` and the name
+// read_voice gives.
+Voice current_voice(const VoiceName& name) {
+  Voice current{};
+  std::copy(std::begin(operators), std::end(operators), std::begin(current.operators));
+  current.global = global;
+  std::copy(std::begin(name), std::end(name), std::begin(current.name));
+  return current;
 }
 
 TEST(DumpLayout, PackedVoiceDecodesToTheFieldsItWasPackedFrom) {
@@ -52,9 +63,10 @@ TEST(DumpLayout, PackedVoiceDecodesToTheFieldsItWasPackedFrom) {
     const voice_fields voice = random_voice(random, [](unsigned bits) { return bits; });
     unsigned char packed[kVoiceSize];
     pack_voice(voice, packed);
+    expect_voice_is(decode_voice(packed), voice);
     VoiceName name;
-    read_voice(packed, name);
-    expect_current_voice_is(voice, name);
+    read_voice(packed, name);  // the same, as the current voice
+    expect_voice_is(current_voice(name), voice);
     if (HasFailure()) return;
   }
 }
@@ -66,9 +78,10 @@ TEST(DumpLayout, SingleVoiceDecodesToTheFieldsItWasWrittenFrom) {
     const voice_fields voice = random_voice(random, [](unsigned) { return 8u; });
     unsigned char unpacked[kSingleVoiceSize];
     pack_single_voice(voice, unpacked);
+    expect_voice_is(decode_single_voice(unpacked), voice);
     VoiceName name;
-    read_single_voice(unpacked, name);
-    expect_current_voice_is(voice, name);
+    read_single_voice(unpacked, name);  // the same, as the current voice
+    expect_voice_is(current_voice(name), voice);
     if (HasFailure()) return;
   }
 }

@@ -70,9 +70,10 @@ std::string score_for(const voice_fields& voice, const std::vector<Note>& notes)
 }
 
 std::string document_for(const voice_fields& voice, const std::vector<Note>& notes) {
-  const std::string score = score_for(voice, notes);  // makes `voice` the current one
+  unsigned char packed[kVoiceSize];
+  pack_voice(voice, packed);
   std::string document;
-  write_csd(document, "test.wav", voice.global.ALGORITHM + 1, score);
+  write_csd(document, "test.wav", decode_voice(packed), score_for(voice, notes));
   return document;
 }
 

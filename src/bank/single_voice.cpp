@@ -1,6 +1,8 @@
 #include "bank/single_voice.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "bank/fields.h"
 
@@ -16,11 +18,19 @@ dx7_globals decode_single_globals(const unsigned char* record) {
   return g;
 }
 
-void read_single_voice(const unsigned char* voice, VoiceName& name) {
+Voice decode_single_voice(const unsigned char* voice) {
+  Voice v{};
   for (std::size_t i = 0; i < kOperatorCount; ++i) {
-    operators[i] = decode_single_operator(voice + i * kSingleOperatorSize);
+    v.operators[i] = decode_single_operator(voice + i * kSingleOperatorSize);
   }
-  global = decode_single_globals(voice + kSingleGlobalsOffset);
-  std::memcpy(name, voice + kSingleNameOffset, kNameSize);
-  name[kNameSize] = '\0';
+  v.global = decode_single_globals(voice + kSingleGlobalsOffset);
+  std::memcpy(v.name, voice + kSingleNameOffset, kNameSize);
+  v.name[kNameSize] = '\0';
+  return v;
+}
+
+void read_single_voice(const unsigned char* voice, VoiceName& name) {
+  const Voice v = decode_single_voice(voice);
+  make_current(v);
+  std::copy(std::begin(v.name), std::end(v.name), std::begin(name));
 }

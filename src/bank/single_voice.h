@@ -20,6 +20,9 @@ constexpr std::size_t kSingleVoiceSize = kSingleNameOffset + kNameSize;  // 155
 dx7_operator decode_single_operator(const unsigned char* record);
 dx7_globals decode_single_globals(const unsigned char* record);
 
+// The unpacked voice at `voice` (kSingleVoiceSize bytes).
+Voice decode_single_voice(const unsigned char* voice);
+
 // Makes the unpacked voice at `voice` (kSingleVoiceSize bytes) the current
 // one, as read_voice does for a packed voice.
 void read_single_voice(const unsigned char* voice, VoiceName& name);

@@ -136,10 +136,7 @@ std::size_t voice_count(const Dump& dump) {
   return dump.kind == DumpKind::kBank ? kVoiceCount : 1;
 }
 
-void read_dump_voice(const Dump& dump, std::size_t index, VoiceName& name) {
-  if (dump.kind == DumpKind::kBank) {
-    read_voice(dump.data + index * kVoiceSize, name);
-  } else {
-    read_single_voice(dump.data, name);
-  }
+Voice dump_voice(const Dump& dump, std::size_t index) {
+  if (dump.kind == DumpKind::kBank) return decode_voice(dump.data + index * kVoiceSize);
+  return decode_single_voice(dump.data);
 }

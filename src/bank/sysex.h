@@ -84,5 +84,5 @@ std::size_t voice_count(const Dump& dump);
 // bytes, in 7 bits.
 unsigned char data_checksum(const Dump& dump);
 
-// Makes voice `index` (0..voice_count - 1) of `dump` the current voice.
-void read_dump_voice(const Dump& dump, std::size_t index, VoiceName& name);
+// Voice `index` (0..voice_count - 1) of `dump`.
+Voice dump_voice(const Dump& dump, std::size_t index);

@@ -1,6 +1,8 @@
 #include "bank/voice.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "bank/fields.h"
 
@@ -19,11 +21,24 @@ dx7_globals decode_globals(const unsigned char* record) {
   return g;
 }
 
-void read_voice(const unsigned char* voice, VoiceName& name) {
+Voice decode_voice(const unsigned char* voice) {
+  Voice v{};
   for (std::size_t i = 0; i < kOperatorCount; ++i) {
-    operators[i] = decode_operator(voice + i * kOperatorSize);
+    v.operators[i] = decode_operator(voice + i * kOperatorSize);
   }
-  global = decode_globals(voice + kGlobalsOffset);
-  std::memcpy(name, voice + kNameOffset, kNameSize);
-  name[kNameSize] = '\0';
+  v.global = decode_globals(voice + kGlobalsOffset);
+  std::memcpy(v.name, voice + kNameOffset, kNameSize);
+  v.name[kNameSize] = '\0';
+  return v;
+}
+
+void make_current(const Voice& voice) {
+  std::copy(std::begin(voice.operators), std::end(voice.operators), std::begin(operators));
+  global = voice.global;
+}
+
+void read_voice(const unsigned char* voice, VoiceName& name) {
+  const Voice v = decode_voice(voice);
+  make_current(v);
+  std::copy(std::begin(v.name), std::end(v.name), std::begin(name));
 }

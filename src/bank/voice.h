@@ -69,13 +69,40 @@ struct dx7_globals {
 };
 
 // The voice being converted. Record 0 holds operator 6 and record 5
-// operator 1, as in the dump. Filled by read_voice; the score writers only
-// read them.
+// operator 1, as in the dump. Filled by read_voice or make_current; the
+// score writers only read them.
 extern dx7_operator operators[kOperatorCount];
 extern dx7_globals global;
 
+// One decoded voice as a value, the records as above with its name: what
+// the writers beyond the scores (orchestras, documents, pages, renders)
+// are handed.
+struct Voice {
+  dx7_operator operators[kOperatorCount];  // record 0 holds operator 6
+  dx7_globals global;
+  VoiceName name;  // terminated after its ten characters
+};
+
+// Operator n (1..6) of `voice`.
+inline const dx7_operator& operator_n(const Voice& voice, std::size_t n) {
+  return voice.operators[kOperatorCount - n];
+}
+
+// The algorithm of `voice`, 1.. (the ALGORITHM byte plus one; a damaged
+// voice may name one past 32).
+inline int algorithm_number(const Voice& voice) {
+  return voice.global.ALGORITHM + 1;
+}
+
 dx7_operator decode_operator(const unsigned char* record);  // kOperatorSize bytes
 dx7_globals decode_globals(const unsigned char* record);    // kGlobalsSize bytes
+
+// The packed voice at `voice` (kVoiceSize bytes).
+Voice decode_voice(const unsigned char* voice);
+
+// Makes `voice` the current one: copies its records into `operators` and
+// `global`, for the score writers.
+void make_current(const Voice& voice);
 
 // Makes the packed voice at `voice` (kVoiceSize bytes) the current one:
 // fills `operators`, `global` and `name`, the name terminated after its ten

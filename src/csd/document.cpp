@@ -47,10 +47,10 @@ const OrchestraFrame& frame_of(int number) {
 
 }  // namespace
 
-void write_csd(std::string& out, std::string_view wav, int algorithm, std::string_view score) {
-  const OrchestraFrame& frame = frame_of(algorithm);
+void write_csd(std::string& out, std::string_view wav, const Voice& voice, std::string_view score) {
+  const OrchestraFrame& frame = frame_of(algorithm_number(voice));
   std::string table;
-  write_voice_table(table, kVoiceTableName);
+  write_voice_table(table, kVoiceTableName, voice);
   // -d: no table displays; -W: a WAV file.
   out.append("<CsoundSynthesizer>\r\n<CsOptions>\r\n-d -W -o ");
   out.append(wav).append("\r\n</CsOptions>\r\n<CsInstruments>\r\n");

@@ -108,17 +108,17 @@ void print_listed_name(const char* name) {
   (void)std::putchar('\n');
 }
 
-// Visits every voice of the file in order, current in `operators`,
-// `global` and `name`, with its number across the file (0..).
+// Visits every voice of the file in order, with its number across the
+// file (0..), the voice also made the current one for the score writers.
 template <typename Visit>
 bool for_each_voice(const FileScan& scan, Visit visit) {
   std::size_t number = 0;
   Dump dump{};
   for (std::size_t at = 0; next_dump(scan, at, dump);) {
     for (std::size_t index = 0; index < voice_count(dump); ++index, ++number) {
-      VoiceName name;
-      read_dump_voice(dump, index, name);
-      if (!visit(number, name)) return false;
+      const Voice voice = dump_voice(dump, index);
+      make_current(voice);
+      if (!visit(number, voice)) return false;
     }
   }
   return true;
@@ -133,8 +133,8 @@ void replace_extension(char* name, std::string_view extension) {
 // The file name voice `number` (0..) gets: its score's, or with --csd its
 // document's, "patch01ALG05.csd", or with --wav its sound's.
 void file_name(char (&out)[kScoreNameSize], std::size_t number, const FileScan& scan,
-               const Options& options) {
-  score_name(out, {static_cast<int>(number), number_width(scan.voices)}, global.ALGORITHM);
+               const Voice& voice, const Options& options) {
+  score_name(out, {static_cast<int>(number), number_width(scan.voices)}, voice.global.ALGORITHM);
   if (options.csd) replace_extension(out, "csd");
   if (options.wav) replace_extension(out, "wav");
 }
@@ -142,10 +142,10 @@ void file_name(char (&out)[kScoreNameSize], std::size_t number, const FileScan& 
 // A document needs the orchestra of its voice's algorithm; a damaged voice
 // may name one past the 32.
 bool every_algorithm_has_an_orchestra(const char* path, const FileScan& scan) {
-  return for_each_voice(scan, [path](std::size_t number, const VoiceName&) {
-    if (global.ALGORITHM < kAlgorithms) return true;
+  return for_each_voice(scan, [path](std::size_t number, const Voice& voice) {
+    if (voice.global.ALGORITHM < kAlgorithms) return true;
     report_failure("Bank %s: voice %zu is on algorithm %u, which has no orchestra\n", path,
-                   number + 1, global.ALGORITHM + 1u);
+                   number + 1, voice.global.ALGORITHM + 1u);
     return false;
   });
 }
@@ -175,9 +175,9 @@ bool replaces_itself(const char* path, const FileScan& scan, const Destination& 
     return true;
   }
   if (!bank.possible()) return false;
-  return !for_each_voice(scan, [&](std::size_t number, const VoiceName&) {
+  return !for_each_voice(scan, [&](std::size_t number, const Voice& voice) {
     char out[kScoreNameSize];
-    file_name(out, number, scan, options);
+    file_name(out, number, scan, voice, options);
     if (!bank.is_bank(folder, out)) return true;
     report_failure("Bank %s would be replaced by its own output\n", path);
     return false;
@@ -206,11 +206,11 @@ bool write_scores(const char* path, const FileScan& scan, const Destination& to,
   ScoreStream fpout;
   std::string document;
   std::vector<WavVoice> wavs;  // with --wav, the documents to render
-  bool written = for_each_voice(scan, [&](std::size_t number, const VoiceName& name) {
+  bool written = for_each_voice(scan, [&](std::size_t number, const Voice& voice) {
     char out[kScoreNameSize];
-    file_name(out, number, scan, options);
+    file_name(out, number, scan, voice, options);
     fpout.clear();
-    printscore(fpout, name);
+    printscore(fpout, voice.name);
     // A score has a bounded size, far below the stream's capacity; were it
     // ever cut short, it is not written.
     if (fpout.bad()) {
@@ -223,10 +223,11 @@ bool write_scores(const char* path, const FileScan& scan, const Destination& to,
     std::copy(std::begin(out), std::end(out), std::begin(wav));
     replace_extension(wav, "wav");
     document.clear();
-    write_csd(document, wav, global.ALGORITHM + 1, score);
+    write_csd(document, wav, voice, score);
     if (!options.wav) return replacement.add(out, document);
-    WavVoice& voice = wavs.emplace_back(WavVoice{number, {}, std::move(document), render_cost()});
-    std::copy(std::begin(wav), std::end(wav), std::begin(voice.name));
+    WavVoice& render =
+        wavs.emplace_back(WavVoice{number, {}, std::move(document), render_cost(voice)});
+    std::copy(std::begin(wav), std::end(wav), std::begin(render.name));
     return true;
   });
   if (written && options.wav)
@@ -253,12 +254,12 @@ std::string bank_orchestra_text(const FileScan& scan, const Destination& to,
                                 std::vector<std::string>& instruments) {
   const std::string stem = instruments_of(to);
   std::string text;
-  (void)for_each_voice(scan, [&](std::size_t number, const VoiceName& name) {
+  (void)for_each_voice(scan, [&](std::size_t number, const Voice& voice) {
     const std::string instrument = instrument_name(stem, number, scan);
     if (number == 0) write_bank_orchestra_head(text, stem, instrument);
     // A bank's voices beyond 32 (a file of many dumps) take no program.
     const int program = number < kPrograms ? static_cast<int>(number) + 1 : 0;
-    write_bank_voice(text, instrument, name, program);
+    write_bank_voice(text, instrument, voice, program);
     instruments.push_back(instrument);
     return true;
   });
@@ -311,16 +312,16 @@ BankStatus convert_bank(const char* path, const Destination& to, const Options& 
     // Among several banks, each listed bank's lines follow its path; a bank
     // that cannot be listed gets none, as its failure says why.
     if (options.bank_count > 1) std::printf("%s:\n", path);
-    (void)for_each_voice(scan, [&](std::size_t number, const VoiceName& name) {
+    (void)for_each_voice(scan, [&](std::size_t number, const Voice& voice) {
       char out[kScoreNameSize];
-      file_name(out, number, scan, options);
+      file_name(out, number, scan, voice, options);
       if (options.orc) {  // the instrument that plays it
         std::printf("%-18s %3d  ", instrument_name(instruments_of(to), number, scan).c_str(),
-                    global.ALGORITHM + 1);
+                    algorithm_number(voice));
       } else {
-        std::printf("%-18s %3d  ", out, global.ALGORITHM + 1);
+        std::printf("%-18s %3d  ", out, algorithm_number(voice));
       }
-      print_listed_name(name);
+      print_listed_name(voice.name);
       return true;
     });
     return close_failed ? BankStatus::kCloseFailed : BankStatus::kConverted;

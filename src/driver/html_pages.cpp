@@ -98,32 +98,33 @@ struct VoicePlace {
   std::size_t number;
 };
 
-// The entry of the current voice.
-VoiceEntry current_entry(VoicePlace place, const VoiceName& name, const char* sound_file) {
+// The entry of `voice`.
+VoiceEntry entry_of(VoicePlace place, const Voice& voice, const char* sound_file) {
   VoiceEntry entry{};
   entry.bank = place.bank;
   entry.number = place.number;
-  entry.name = shown_name(name);
-  entry.algorithm = global.ALGORITHM + 1;
-  entry.feedback = global.FEEDBACK;
-  entry.hash = current_sound_hash();
+  entry.name = shown_name(voice.name);
+  entry.algorithm = algorithm_number(voice);
+  entry.feedback = voice.global.FEEDBACK;
+  entry.hash = sound_hash(voice);
   entry.same_as = VoiceEntry::kUnique;
   entry.sound_file = sound_file;
   for (std::size_t op = 1; op <= kOperatorCount; ++op) {
-    const dx7_operator& o = operators[kOperatorCount - op];  // record 0 is operator 6
+    const dx7_operator& o = operator_n(voice, op);
     entry.envelopes[op - 1] = steps(o.OP_EG_R1, o.OP_EG_R2, o.OP_EG_R3, o.OP_EG_R4, o.OP_EG_L1,
                                     o.OP_EG_L2, o.OP_EG_L3, o.OP_EG_L4);
   }
-  const dx7_globals& g = global;
+  const dx7_globals& g = voice.global;
   entry.pitch_envelope = steps(g.PITCH_EG_R1, g.PITCH_EG_R2, g.PITCH_EG_R3, g.PITCH_EG_R4,
                                g.PITCH_EG_L1, g.PITCH_EG_L2, g.PITCH_EG_L3, g.PITCH_EG_L4);
   return entry;
 }
 
 // Each voice's sound file: its score's name with ".flac" for ".sco".
-void sound_file_name(char (&out)[kScoreNameSize], std::size_t number, const FileScan& scan) {
+void sound_file_name(char (&out)[kScoreNameSize], std::size_t number, const FileScan& scan,
+                     const Voice& voice) {
   char score[kScoreNameSize];
-  score_name(score, {static_cast<int>(number), number_width(scan.voices)}, global.ALGORITHM);
+  score_name(score, {static_cast<int>(number), number_width(scan.voices)}, voice.global.ALGORITHM);
   const std::string_view stem(score, std::strlen(score) - std::strlen("sco"));
   (void)std::snprintf(out, sizeof out, "%.*sflac", static_cast<int>(stem.size()), stem.data());
 }
@@ -175,25 +176,27 @@ bool write_bank_pages(const char* path, const FileScan& scan, const Destination&
   Dump dump{};
   for (std::size_t at = 0; next_dump(scan, at, dump);) {
     for (std::size_t index = 0; index < voice_count(dump); ++index, ++number) {
-      VoiceName name;
-      read_dump_voice(dump, index, name);
+      const Voice voice = dump_voice(dump, index);
+      make_current(voice);  // for the score writers
       char sound[kScoreNameSize];
-      sound_file_name(sound, number, scan);
+      sound_file_name(sound, number, scan, voice);
       if (bank_file.possible() && bank_file.is_bank(folder, sound)) replaces_itself = true;
       VoiceEntry& entry =
-          collection.voices.emplace_back(current_entry({bank, number + 1}, name, sound));
+          collection.voices.emplace_back(entry_of({bank, number + 1}, voice, sound));
       const auto [place, fresh] = collection.first_of_hash.emplace(entry.hash, first + number);
       if (!fresh) entry.same_as = place->second;
       fpout.clear();
-      printscore(fpout, name);
+      printscore(fpout, voice.name);
       std::string document;
       char wav[kScoreNameSize];
-      score_name(wav, {static_cast<int>(number), number_width(scan.voices)}, global.ALGORITHM);
+      score_name(wav, {static_cast<int>(number), number_width(scan.voices)},
+                 voice.global.ALGORITHM);
       std::copy_n("wav", 3, wav + std::strlen(wav) - 3);  // in place of "sco"
-      write_csd(document, wav, global.ALGORITHM + 1, fpout.str());
-      WavVoice& voice = wavs.emplace_back(WavVoice{number, {}, std::move(document), render_cost()});
-      std::memcpy(voice.name, sound, sizeof sound);
-      voice.after = after_render;
+      write_csd(document, wav, voice, fpout.str());
+      WavVoice& render =
+          wavs.emplace_back(WavVoice{number, {}, std::move(document), render_cost(voice)});
+      std::memcpy(render.name, sound, sizeof sound);
+      render.after = after_render;
     }
   }
   if (replaces_itself) {

@@ -69,9 +69,9 @@ std::string folder_by_descriptor(int folder, const std::string& shown, int& kept
 // A voice without feedback computes its operators all at once: a feedback
 // path runs a sample at a time, at about three times the cost
 // (bench/orchestra_speed.sh), a loop of several operators at about four.
-unsigned render_cost() {
-  if (global.FEEDBACK == 0) return 1;  // the orchestras keep any other to 1..7
-  return feedback_path_length(algorithm(global.ALGORITHM + 1)) > 1 ? 4 : 3;
+unsigned render_cost(const Voice& voice) {
+  if (voice.global.FEEDBACK == 0) return 1;  // the orchestras keep any other to 1..7
+  return feedback_path_length(algorithm(algorithm_number(voice))) > 1 ? 4 : 3;
 }
 
 bool render_wavs(const char* path, std::vector<WavVoice>& voices, Replacement& replacement,

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "bank/voice.h"
 #include "render/render_pool.h"
 #include "score/score.h"
 
@@ -25,9 +26,8 @@ struct WavVoice {
   void* context = nullptr;
 };
 
-// How long the current voice takes to render against a voice without
-// feedback (1).
-unsigned render_cost();
+// How long `voice` takes to render against a voice without feedback (1).
+unsigned render_cost(const Voice& voice);
 
 // Renders `voices` of the bank `path` into temporary files of
 // `replacement`, in `folder` (AT_FDCWD or an open folder), whose messages

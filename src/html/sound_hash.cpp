@@ -30,12 +30,12 @@ constexpr std::uint64_t kFnvPrime = 1099511628211ull;
 
 }  // namespace
 
-std::uint64_t current_sound_hash() {
+std::uint64_t sound_hash(const Voice& voice) {
   unsigned char sound[kSoundSize] = {};
   for (std::size_t i = 0; i < kOperatorCount; ++i) {
-    pack(operators[i], kOperatorFields, sound, i * kOperatorSize);
+    pack(voice.operators[i], kOperatorFields, sound, i * kOperatorSize);
   }
-  pack(global, kGlobalFields, sound, kGlobalsOffset);
+  pack(voice.global, kGlobalFields, sound, kGlobalsOffset);
   return std::accumulate(
       std::begin(sound), std::end(sound), kFnvBasis,
       [](std::uint64_t hash, unsigned char byte) { return (hash ^ byte) * kFnvPrime; });

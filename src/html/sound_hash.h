@@ -5,11 +5,13 @@
 
 #include <cstdint>
 
-// The sound bytes of the current voice (operators, global): its six packed
-// operator records and its packed voice-wide record, as a 32-voice bank
-// stores them, hashed with 64-bit FNV-1a. A single voice hashes as the same
-// voice in a bank does, since both are packed the same way first.
-std::uint64_t current_sound_hash();
+#include "bank/voice.h"
+
+// The sound bytes of `voice`: its six packed operator records and its
+// packed voice-wide record, as a 32-voice bank stores them, hashed with
+// 64-bit FNV-1a. A single voice hashes as the same voice in a bank does,
+// since both are packed the same way first.
+std::uint64_t sound_hash(const Voice& voice);
 
 // The hash as 16 lower-case hexadecimal digits and a terminator.
 void hash_text(char (&out)[17], std::uint64_t hash);

@@ -60,15 +60,16 @@ void write_bank_orchestra_head(std::string& out, const std::string& stem,
   out += "\n";
 }
 
-void write_bank_voice(std::string& out, const std::string& instrument, const char* name,
+void write_bank_voice(std::string& out, const std::string& instrument, const Voice& voice,
                       int program) {
-  const int number = global.ALGORITHM + 1;
+  const int number = algorithm_number(voice);
   const Algorithm& a = algorithm(number);
   const std::string operators_table = "gi" + instrument + "_operators";
   const std::string voice_table = "gi" + instrument + "_voice";
-  appendf(out, "; %s: \"%s\", algorithm %d\n", instrument.c_str(), printable(name).c_str(), number);
-  write_operator_values(out, operators_table.c_str());
-  write_voice_table(out, voice_table.c_str());
+  appendf(out, "; %s: \"%s\", algorithm %d\n", instrument.c_str(), printable(voice.name).c_str(),
+          number);
+  write_operator_values(out, operators_table.c_str(), voice);
+  write_voice_table(out, voice_table.c_str(), voice);
   VoiceSource source;
   for (int op = 1; op <= kOperators; ++op) {
     const auto i = static_cast<std::size_t>(op - 1);

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "bank/voice.h"
+
 // The instruments' stem for a bank file whose name, without its folder and
 // last extension, is `file_stem`: every character Csound does not allow in
 // a name becomes '_', a leading digit gets a 'b' before it, and an empty
@@ -19,10 +21,9 @@ std::string instrument_stem(std::string_view file_stem);
 // its first instrument.
 void write_bank_orchestra_head(std::string& out, const std::string& stem, const std::string& first);
 
-// Appends the instrument `instrument` ("STEM_NN") for the voice being
-// converted (`operators`, `global`), named `name` in its comment. Throws
-// std::out_of_range when the voice's algorithm is past 32.
-// `program` (1..32, as pgmassign counts MIDI programs; 0 for none) is the
-// program change that picks the voice.
-void write_bank_voice(std::string& out, const std::string& instrument, const char* name,
+// Appends the instrument `instrument` ("STEM_NN") for `voice`, named in
+// its comment. Throws std::out_of_range when the voice's algorithm is past
+// 32. `program` (1..32, as pgmassign counts MIDI programs; 0 for none) is
+// the program change that picks the voice.
+void write_bank_voice(std::string& out, const std::string& instrument, const Voice& voice,
                       int program);

@@ -103,12 +103,8 @@ void write_orchestra_tail(std::string& out, int number) {
       "alwayson \"Dx7Output\"\n";
 }
 
-void write_orchestra(std::string& out, int number, VoiceValues values) {
+void write_orchestra(std::string& out, int number) {
   write_orchestra_head(out, number);
-  if (values == VoiceValues::kCurrentVoice) {
-    write_voice_table(out, kVoiceTableName);
-  } else {
-    write_default_voice_table(out, kVoiceTableName);
-  }
+  write_default_voice_table(out, kVoiceTableName);
   write_orchestra_tail(out, number);
 }

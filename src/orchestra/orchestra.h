@@ -11,13 +11,11 @@
 constexpr int kOrchestraSampleRate = kEngineRate;  // Hz
 constexpr int kOrchestraBlockSize = kEngineBlock;  // samples per control period (ksmps): 750 Hz
 
-// What the orchestra's voice table holds: the instrument's initial values,
-// for the test scores, or the voice being converted, for its document.
-enum class VoiceValues { kDefaults, kCurrentVoice };
-
 // Appends the complete orchestra of algorithm `number` (1..32) to `out`,
-// with LF line ends. Throws std::out_of_range for any other number.
-void write_orchestra(std::string& out, int number, VoiceValues values = VoiceValues::kDefaults);
+// with LF line ends, its voice table holding the instrument's initial
+// values, for the test scores. Throws std::out_of_range for any other
+// number.
+void write_orchestra(std::string& out, int number);
 
 // The orchestra in three parts: the head, up to the voice table; the voice
 // table, a line "giDx7Voice ftgen ..." (orchestra/voice_table.h, named

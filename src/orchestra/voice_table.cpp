@@ -52,15 +52,15 @@ void put(Values& v, int at, std::initializer_list<int> values) {
 
 }  // namespace
 
-void write_voice_table(std::string& out, const char* name) {
+void write_voice_table(std::string& out, const char* name, const Voice& voice) {
   Values v{};
   for (std::size_t n = 1; n <= kOperatorCount; ++n) {
-    const dx7_operator& op = operators[kOperatorCount - n];  // operator n
+    const dx7_operator& op = operator_n(voice, n);
     put(v, kScalingAt + kScalingValues * static_cast<int>(n - 1),
         {op.LEV_SCL_BRK_PT, op.SCL_LEFT_DEPTH, op.SCL_RGHT_DEPTH, op.SCL_LEFT_CURVE,
          op.SCL_RIGHT_CURVE});
   }
-  const dx7_globals& g = global;
+  const dx7_globals& g = voice.global;
   put(v, kPitchRate1At, {g.PITCH_EG_R1, g.PITCH_EG_R2, g.PITCH_EG_R3, g.PITCH_EG_R4});
   put(v, kPitchLevel1At, {g.PITCH_EG_L1, g.PITCH_EG_L2, g.PITCH_EG_L3, g.PITCH_EG_L4});
   put(v, kLfoWaveAt, {g.WAVE});
@@ -89,10 +89,10 @@ void write_default_voice_table(std::string& out, const char* name) {
   write_values(out, name, v);
 }
 
-void write_operator_values(std::string& out, const char* name) {
+void write_operator_values(std::string& out, const char* name, const Voice& voice) {
   appendf(out, "%s ftgen 0, 0, -%d, -2", name, kLfoDelayAt + 4);
   for (std::size_t n = 1; n <= kOperatorCount; ++n) {
-    const dx7_operator& op = operators[kOperatorCount - n];
+    const dx7_operator& op = operator_n(voice, n);
     const float frequency = operator_frequency(op.OSC_MODE, op.FREQ_COARSE, op.FREQ_FINE);
     // An operator's values in the order of its score table's positions.
     std::array<std::string, kOperatorTableValues> values;
@@ -115,6 +115,6 @@ void write_operator_values(std::string& out, const char* name) {
     out += ", \\\n    ";
     for (std::size_t i = 0; i < values.size(); ++i) out += (i == 0 ? "" : ", ") + values[i];
   }
-  appendf(out, ", \\\n    %d, %d, %d, %d\n", global.LFO_DELAY, global.LF_PT_MOD_DEP,
-          global.LFO_SPEED, global.FEEDBACK);
+  const dx7_globals& g = voice.global;
+  appendf(out, ", \\\n    %d, %d, %d, %d\n", g.LFO_DELAY, g.LF_PT_MOD_DEP, g.LFO_SPEED, g.FEEDBACK);
 }

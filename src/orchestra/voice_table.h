@@ -9,12 +9,12 @@
 
 #include <string>
 
+#include "bank/voice.h"
 #include "score/instrument_fields.h"
 
-// Appends "NAME ftgen 0, 0, -48, -2, ..." with the values of the voice
-// being converted (`operators` and `global`), as they stand: the opcodes
-// keep each to its range.
-void write_voice_table(std::string& out, const char* name);
+// Appends "NAME ftgen 0, 0, -48, -2, ..." with the values of `voice`, as
+// they stand: the opcodes keep each to its range.
+void write_voice_table(std::string& out, const char* name, const Voice& voice);
 
 // The same table with the values of the instrument's initial voice: no
 // level scaling, a pitch envelope at level 50 throughout, a triangle LFO
@@ -27,4 +27,4 @@ void write_default_voice_table(std::string& out, const char* name);
 // modulation depth, its speed and the feedback at kLfoDelayAt.. .
 constexpr int kOperatorValues = kOperatorTableValues;
 constexpr int kLfoDelayAt = 6 * kOperatorValues;
-void write_operator_values(std::string& out, const char* name);
+void write_operator_values(std::string& out, const char* name, const Voice& voice);
