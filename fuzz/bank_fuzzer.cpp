@@ -11,6 +11,7 @@
 
 #include "bank/sysex.h"
 #include "score/score.h"
+#include "score/score_name.h"
 #include "score/score_stream.h"
 
 namespace {

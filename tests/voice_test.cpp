@@ -9,7 +9,7 @@
 #include <string>
 
 #include "score/operator_tables.h"
-#include "score/score.h"
+#include "score/score_name.h"
 
 namespace {
 
@@ -131,6 +131,40 @@ TEST(ScoreName, CarriesVoiceAndAlgorithmUncut) {
     char out[kScoreNameSize];
     score_name(out, {c.count, c.width}, c.algorithm);
     EXPECT_STREQ(out, c.expected);
+  }
+  // The longest name of all, with the longest extension, fits.
+  char out[kScoreNameSize];
+  score_name(out, {INT_MIN, 2}, UINT_MAX, FileKind::kFlac);
+  EXPECT_STREQ(out, "patch-2147483647ALG4294967296.flac");
+}
+
+TEST(ScoreName, IsReadBackAsWritten) {
+  const struct {
+    const char* name;
+    const char* extension;
+    std::size_t most;
+    std::size_t number;  // 0: not a name of that kind
+  } cases[] = {
+      {"patch12ALG05.sco", ".sco", 32, 12},
+      {"patch001ALG05.csd", ".csd", 200, 1},  // leading zeros
+      {"patch12ALG05.sco", ".csd", 32, 0},    // another extension
+      {"patch12ALG05.sco.4711.tmp", ".sco", 32, 0},
+      {"patch33ALG05.wav", ".wav", 32, 0},  // past the most
+      {"patchALG05.sco", ".sco", 32, 0},    // no voice number
+      {"patch12ALG.sco", ".sco", 32, 0},    // no algorithm
+      {"patch12alg05.sco", ".sco", 32, 0},
+      {"Patch12ALG05.sco", ".sco", 32, 0},
+      {"patch8175ALG256.flac", ".flac", 8180, 8175},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(score_name_number(c.name, c.extension, c.most), c.number) << c.name;
+  }
+  // Every kind of name the writer builds reads back.
+  for (const FileKind kind :
+       {FileKind::kScore, FileKind::kDocument, FileKind::kWav, FileKind::kFlac}) {
+    char out[kScoreNameSize];
+    score_name(out, {6, 3}, 4, kind);
+    EXPECT_EQ(score_name_number(out, extension_of(kind), 100), 7u) << out;
   }
 }
 

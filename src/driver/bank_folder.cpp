@@ -45,23 +45,26 @@ std::string join(const char* folder, const std::string& name) {
 }  // namespace
 
 bool folder_per_bank(const Options& options) {
-  return options.tree || options.html || (options.bank_count > 1 && !options.orc);
+  return options.tree || options.output == Output::kPages ||
+         (options.bank_count > 1 && options.output != Output::kOrchestra);
 }
 
 bool names_its_folder(const Options& options, std::size_t bank) {
   // An orchestra goes into the folders before its name; any stem names a file.
-  return !folder_per_bank(options) || options.orc || names_a_folder(bank_stem(options.banks[bank]));
+  return !folder_per_bank(options) || options.output == Output::kOrchestra ||
+         names_a_folder(bank_stem(options.banks[bank]));
 }
 
 Destination destination_of(const Options& options, std::size_t bank) {
   const std::string path = options.banks[bank];
-  const std::string orchestra = options.orc ? bank_stem(path) + ".orc" : "";
+  const std::string orchestra =
+      options.output == Output::kOrchestra ? bank_stem(path) + ".orc" : "";
   if (!folder_per_bank(options)) {
     const bool given = options.directory != nullptr;
     return {given ? options.directory : "", given, orchestra};
   }
   std::string own = (options.tree ? tree_folders(path) : "");
-  if (!options.orc) {
+  if (options.output != Output::kOrchestra) {
     own += bank_stem(path);
   } else if (!own.empty()) {
     own.pop_back();  // its "/"

@@ -1,7 +1,10 @@
-// Converting the voices of one bank file into scores in one folder.
+// Converting one bank file: reading it, refusing it or warning of it,
+// listing its voices, and handing it to the module of the output asked for
+// (score_files.h, document_files.h, wav_files.h, orchestra_file.h, song.h,
+// html_pages.h).
 #pragma once
 
-#include <string>
+#include "driver/destination.h"
 
 struct Options;
 struct PageCollection;
@@ -12,20 +15,9 @@ enum class BankStatus {
   kCloseFailed,  // every score is written, but closing the bank failed
 };
 
-// Where the scores of one bank go.
-struct Destination {
-  std::string folder;     // empty for the current folder
-  bool create;            // make the folder and its parents if missing
-  std::string orchestra;  // with --orc, the orchestra's file name: "brass.orc"
-};
-
-// With --orc, the stem of the instruments in the orchestra `to`: "brass"
-// for brass.orc, whose instruments are brass_01 and on.
-std::string instruments_of(const Destination& to);
-
-// Reads the bank at `path`, checks all of it, then writes (or lists) one
-// score per voice into `to`. Messages go to standard output, warnings about
-// the file to standard error. With --html the bank's pages are written,
-// and the bank is added to `pages`.
+// Reads the bank at `path`, checks all of it, then writes (or lists) its
+// output into `to`: one score per voice unless options.output says otherwise. Messages go to
+// standard output, warnings about the file to standard error. With --html the bank's pages are
+// written, and the bank is added to `pages`.
 BankStatus convert_bank(const char* path, const Destination& to, const Options& options,
                         PageCollection* pages = nullptr);

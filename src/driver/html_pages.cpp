@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "csd/document.h"
+#include "driver/bank_voices.h"
 #include "driver/made_folders.h"
 #include "driver/messages.h"
 #include "driver/options.h"
@@ -120,15 +121,6 @@ VoiceEntry entry_of(VoicePlace place, const Voice& voice, const char* sound_file
   return entry;
 }
 
-// Each voice's sound file: its score's name with ".flac" for ".sco".
-void sound_file_name(char (&out)[kScoreNameSize], std::size_t number, const FileScan& scan,
-                     const Voice& voice) {
-  char score[kScoreNameSize];
-  score_name(score, {static_cast<int>(number), number_width(scan.voices)}, voice.global.ALGORITHM);
-  const std::string_view stem(score, std::strlen(score) - std::strlen("sco"));
-  (void)std::snprintf(out, sizeof out, "%.*sflac", static_cast<int>(stem.size()), stem.data());
-}
-
 // Drops the voices of a bank that was not written, and the sounds they
 // were the first of.
 void forget_from(PageCollection& collection, std::size_t first) {
@@ -179,7 +171,7 @@ bool write_bank_pages(const char* path, const FileScan& scan, const Destination&
       const Voice voice = dump_voice(dump, index);
       make_current(voice);  // for the score writers
       char sound[kScoreNameSize];
-      sound_file_name(sound, number, scan, voice);
+      voice_file_name(sound, number, scan, voice, FileKind::kFlac);
       if (bank_file.possible() && bank_file.is_bank(folder, sound)) replaces_itself = true;
       VoiceEntry& entry =
           collection.voices.emplace_back(entry_of({bank, number + 1}, voice, sound));
@@ -189,9 +181,7 @@ bool write_bank_pages(const char* path, const FileScan& scan, const Destination&
       printscore(fpout, voice.name);
       std::string document;
       char wav[kScoreNameSize];
-      score_name(wav, {static_cast<int>(number), number_width(scan.voices)},
-                 voice.global.ALGORITHM);
-      std::copy_n("wav", 3, wav + std::strlen(wav) - 3);  // in place of "sco"
+      voice_file_name(wav, number, scan, voice, FileKind::kWav);
       write_csd(document, wav, voice, fpout.str());
       WavVoice& render =
           wavs.emplace_back(WavVoice{number, {}, std::move(document), render_cost(voice)});

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "bank/sysex.h"
-#include "driver/convert.h"
+#include "driver/destination.h"
 #include "html/voice_entry.h"
 
 struct Options;

@@ -16,6 +16,7 @@
 #include "driver/html_pages.h"
 #include "driver/messages.h"
 #include "driver/options.h"
+#include "driver/orchestra_file.h"
 #include "driver/replacement.h"
 #include "driver/song.h"
 #include "render/csound_library.h"
@@ -67,16 +68,17 @@ bool first_shared(const Options& options, Key key, Shared& shared) {
 bool outputs_are_distinct(const Options& options) {
   Shared shared;
   const auto output = [&options](const Destination& to) {
-    if (!options.orc) return to.folder;
+    if (options.output != Output::kOrchestra) return to.folder;
     return to.folder + (to.folder.empty() || to.folder.back() == '/' ? "" : "/") + to.orchestra;
   };
   if (first_shared(options, output, shared)) {
     report_failure("Banks %s and %s would share the %s %s\n", options.banks[shared.first],
-                   options.banks[shared.second], options.orc ? "orchestra" : "folder",
+                   options.banks[shared.second],
+                   options.output == Output::kOrchestra ? "orchestra" : "folder",
                    shared.name.c_str());
     return false;
   }
-  if (options.orc && first_shared(options, instruments_of, shared)) {
+  if (options.output == Output::kOrchestra && first_shared(options, instruments_of, shared)) {
     report_failure("Banks %s and %s would share the instruments %s_NN\n",
                    options.banks[shared.first], options.banks[shared.second], shared.name.c_str());
     return false;
@@ -123,14 +125,13 @@ int main(int argc, char** argv) {
   if (options.midi != nullptr && !song_can_play(options.midi)) return finish(1);
 
   // Rendering needs Csound's library, loaded only now that it is asked for.
-  if ((options.wav || options.html || options.midi != nullptr) && !options.list &&
-      csound_library() == nullptr) {
+  if (renders(options.output) && !options.list && csound_library() == nullptr) {
     const CsoundLibraryFailure failure = csound_library_failure();
     std::printf("Csound's library %s cannot be loaded: %s\n", failure.library, failure.reason);
     return finish(1);
   }
   // Pages need two more, loaded as well only now.
-  if (options.html && !load_page_libraries()) return finish(1);
+  if (options.output == Output::kPages && !load_page_libraries()) return finish(1);
 
   install_signal_handlers();
   bool failed = false;
@@ -154,7 +155,8 @@ int main(int argc, char** argv) {
     }
   }
   // The index and the manifest list the banks whose pages were written.
-  if (options.html && !pages.banks.empty() && !write_collection(options, pages)) failed = true;
+  if (options.output == Output::kPages && !pages.banks.empty() && !write_collection(options, pages))
+    failed = true;
   // As ever, a bank that cannot be closed after a full run gives 255, the
   // system's value for a failed close; any other failure gives 1.
   constexpr int kCloseFailedStatus = 255;

@@ -42,6 +42,47 @@ constexpr option kLongOptions[] = {
     {nullptr, 0, nullptr, 0},
 };
 
+// The output options given; at most one may be, and each goes with some
+// of the other options only.
+struct OutputsAsked {
+  bool csd = false;
+  bool orc = false;
+  bool wav = false;
+  bool html = false;
+};
+
+// False, with the reason on standard error, when the options given do not
+// go together.
+bool outputs_agree(const OutputsAsked& asked, const Options& options) {
+  const auto [csd, orc, wav, html] = asked;
+  const char* problem = nullptr;
+  const bool midi = options.midi != nullptr;
+  if (int(csd) + int(orc) + int(wav) > 1) {
+    problem = "--csd, --orc and --wav exclude each other";
+  } else if (html && (csd || orc || wav || options.list || midi)) {
+    problem = "--html goes with none of --csd, --orc, --wav, --midi and --list";
+  } else if (midi && (csd || orc || wav || options.list || options.tree || options.jobs != 0)) {
+    problem = "--midi goes with -d and --float only";
+  } else if (!wav && !html && options.jobs != 0) {  // pages render the voices too
+    problem = "-j goes with --wav or --html";
+  } else if (!wav && !midi && options.float_samples) {
+    problem = "--float goes with --wav or --midi";
+  }
+  if (problem == nullptr) return true;
+  (void)std::fprintf(stderr, "dx7sco: %s\n", problem);
+  return false;
+}
+
+// The one output the options that agree ask for.
+Output output_of(const OutputsAsked& asked, const Options& options) {
+  if (asked.csd) return Output::kDocuments;
+  if (asked.orc) return Output::kOrchestra;
+  if (asked.wav) return Output::kWavs;
+  if (options.midi != nullptr) return Output::kSong;
+  if (asked.html) return Output::kPages;
+  return Output::kScores;
+}
+
 }  // namespace
 
 Command parse_options(int argc, char** argv, Options& options) {
@@ -53,6 +94,7 @@ Command parse_options(int argc, char** argv, Options& options) {
     return Command::kUsageError;
   }
   argv[0] = program;
+  OutputsAsked asked;
   for (int c; (c = getopt_long(argc, argv, "d:hj:t", kLongOptions, nullptr)) != -1;) {
     switch (c) {
       case 'd':
@@ -62,13 +104,13 @@ Command parse_options(int argc, char** argv, Options& options) {
         options.tree = true;
         break;
       case kCsd:
-        options.csd = true;
+        asked.csd = true;
         break;
       case kOrc:
-        options.orc = true;
+        asked.orc = true;
         break;
       case kWav:
-        options.wav = true;
+        asked.wav = true;
         break;
       case kMidi:
         options.midi = optarg;
@@ -83,7 +125,7 @@ Command parse_options(int argc, char** argv, Options& options) {
         options.list = true;
         break;
       case kHtml:
-        options.html = true;
+        asked.html = true;
         break;
       case 'h':
         return Command::kHelp;
@@ -93,37 +135,15 @@ Command parse_options(int argc, char** argv, Options& options) {
         return Command::kUsageError;
     }
   }
-  if (int(options.csd) + int(options.orc) + int(options.wav) > 1) {
-    (void)std::fprintf(stderr, "dx7sco: --csd, --orc and --wav exclude each other\n");
-    return Command::kUsageError;
-  }
-  const bool midi = options.midi != nullptr;
-  if (options.html && (options.csd || options.orc || options.wav || options.list || midi)) {
-    (void)std::fprintf(stderr,
-                       "dx7sco: --html goes with none of --csd, --orc, --wav, --midi and --list\n");
-    return Command::kUsageError;
-  }
-  if (midi && (options.csd || options.orc || options.wav || options.list || options.tree ||
-               options.jobs != 0)) {
-    (void)std::fprintf(stderr, "dx7sco: --midi goes with -d and --float only\n");
-    return Command::kUsageError;
-  }
-  // Pages render the voices too, on as many threads.
-  if (!options.wav && !options.html && options.jobs != 0) {
-    (void)std::fprintf(stderr, "dx7sco: -j goes with --wav or --html\n");
-    return Command::kUsageError;
-  }
-  if (!options.wav && !midi && options.float_samples) {
-    (void)std::fprintf(stderr, "dx7sco: --float goes with --wav or --midi\n");
-    return Command::kUsageError;
-  }
+  if (!outputs_agree(asked, options)) return Command::kUsageError;
+  options.output = output_of(asked, options);
   options.banks = argv + optind;
   options.bank_count = static_cast<std::size_t>(argc - optind);
   if (options.bank_count == 0) {
     (void)std::fprintf(stderr, "dx7sco: no bank given\n");
     return Command::kUsageError;
   }
-  if (midi && options.bank_count > 1) {
+  if (options.output == Output::kSong && options.bank_count > 1) {
     (void)std::fprintf(stderr, "dx7sco: --midi plays one bank\n");
     return Command::kUsageError;
   }

@@ -6,17 +6,36 @@
 #include <cstddef>
 #include <cstdio>
 
+// What a run writes for each bank; the options that pick one exclude the
+// others.
+enum class Output {
+  kScores,     // a test score per voice (no option)
+  kDocuments,  // --csd: a complete Csound document per voice
+  kOrchestra,  // --orc: one orchestra of named instruments a bank
+  kWavs,       // --wav: a WAV file per voice, rendered through Csound's library
+  kSong,       // --midi SONG.mid: the song played by the bank, one WAV file
+  kPages,      // --html: pages to browse and hear the voices, and a manifest
+};
+
+// True for the outputs that render sound through Csound's library.
+constexpr bool renders(Output output) {
+  return output == Output::kWavs || output == Output::kSong || output == Output::kPages;
+}
+
+// True for the outputs that hold the orchestra of each voice's algorithm,
+// which a damaged voice past algorithm 32 has not: all but the scores.
+constexpr bool needs_orchestras(Output output) {
+  return output != Output::kScores;
+}
+
 struct Options {
   const char* directory = nullptr;  // -d DIR: where the scores go, created if needed
   bool tree = false;                // -t: each bank into DIR/ + its path, less its extension
-  bool csd = false;                 // --csd: complete Csound documents instead of scores
-  bool orc = false;                 // --orc: one orchestra of named instruments a bank
-  bool wav = false;                 // --wav: render each voice into a WAV file instead
+  Output output = Output::kScores;  // --csd, --orc, --wav, --midi or --html
   unsigned jobs = 0;                // -j N: voices rendered at once; 0 for one per core
   bool float_samples = false;       // --float: 32-bit float WAV files, not 24-bit PCM
   bool list = false;                // --list: print the voices, write nothing
-  const char* midi = nullptr;       // --midi SONG.mid: render it through the bank
-  bool html = false;                // --html: pages to browse and hear the voices, a manifest
+  const char* midi = nullptr;       // --midi SONG.mid: the song, with Output::kSong
   char** banks = nullptr;           // in the order given
   std::size_t bank_count = 0;
 };

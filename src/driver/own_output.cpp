@@ -5,12 +5,7 @@
 
 #include <string_view>
 
-namespace {
-
-// Every output's name opens with this: patch01ALG05.sco, patch01ALG05.csd.
-constexpr std::string_view kOutputPrefix = "patch";
-
-}  // namespace
+#include "score/score_name.h"
 
 OwnOutput::OwnOutput(const char* path) {
   struct stat st = {};
@@ -28,7 +23,8 @@ OwnOutput::OwnOutput(const char* path) {
 
 bool OwnOutput::possible() const {
   if (!exists_) return false;
-  return only_name_.empty() || only_name_.compare(0, kOutputPrefix.size(), kOutputPrefix) == 0;
+  return only_name_.empty() ||
+         only_name_.compare(0, kScoreNamePrefix.size(), kScoreNamePrefix) == 0;
 }
 
 bool OwnOutput::is_bank(int folder, const char* name) const {

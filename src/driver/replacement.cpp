@@ -15,7 +15,7 @@
 #include "bank/sysex.h"
 #include "driver/made_folders.h"
 #include "driver/messages.h"
-#include "score/score.h"
+#include "score/score_name.h"
 
 // The protocol, per score: one exclusive create of the temporary file, one
 // write, one close; then, for all of them, one rename. There is no fsync: a
@@ -123,30 +123,6 @@ bool is_folder(int dir, const char* name, unsigned char type) {
   if (type != DT_UNKNOWN) return false;
   struct stat st = {};
   return fstatat(dir, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
-}
-
-// The voice number in `name` when it has the form of a score's name with
-// the extension `extension` ("patch12ALG05.sco" gives 12); 0 when it has
-// not, or the number is past `most`.
-std::size_t score_number(const char* name, std::string_view extension, std::size_t most) {
-  constexpr std::string_view kPatch = "patch";
-  constexpr std::string_view kAlg = "ALG";
-  constexpr std::size_t kDecimal = 10;
-  const std::string_view text(name);
-  if (text.compare(0, kPatch.size(), kPatch) != 0) return 0;
-  std::size_t at = kPatch.size();
-  std::size_t number = 0;
-  const std::size_t digits = at;
-  for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
-    number = number * kDecimal + static_cast<std::size_t>(text[at] - '0');
-    if (number > most) return 0;
-  }
-  if (at == digits || text.compare(at, kAlg.size(), kAlg) != 0) return 0;
-  at += kAlg.size();
-  const std::size_t algorithm = at;
-  while (at < text.size() && text[at] >= '0' && text[at] <= '9') ++at;
-  if (at == algorithm || text.substr(at) != extension) return 0;
-  return number;
 }
 
 }  // namespace
@@ -258,7 +234,7 @@ std::size_t Replacement::scan_folder() {
       const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
       at += entry->d_reclen;
       // Slot k holds the score of voice k + 1.
-      const std::size_t number = score_number(entry->d_name, extension, count);
+      const std::size_t number = score_name_number(entry->d_name, extension, count);
       if (number == 0) continue;
       const bool ours = std::strcmp(final_name(number - 1), entry->d_name) == 0;
       const bool folder = is_folder(fd, entry->d_name, entry->d_type);

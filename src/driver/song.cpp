@@ -12,6 +12,7 @@
 
 #include "csd/song_document.h"
 #include "driver/options.h"
+#include "driver/orchestra_file.h"
 #include "driver/replacement.h"
 #include "driver/wav_files.h"
 #include "midi/midi_file.h"
@@ -117,5 +118,18 @@ bool render_song(const char* path, const std::string& orchestra, const std::stri
     (void)std::fprintf(stderr, "dx7sco: %s: %s\n", path, line.c_str());
   }
   std::printf("Couldn't write %s%s\n", shown.c_str(), name.c_str());
+  return false;
+}
+
+bool write_song(const FileScan& scan, const Destination& to, int folder, const Options& options) {
+  std::vector<std::string> instruments;
+  const std::string text = bank_orchestra_text(scan, to, instruments);
+  const std::string shown = shown_prefix(to);
+  Replacement replacement(folder, shown);
+  if (render_song(options.midi, text, instruments.front(), replacement, folder, shown, options) &&
+      replacement.commit()) {
+    return true;
+  }
+  (void)replacement.discard();  // reports what it cannot remove
   return false;
 }

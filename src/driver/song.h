@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "bank/sysex.h"
+#include "driver/destination.h"
+
 class Replacement;
 struct Options;
 
@@ -27,3 +30,8 @@ std::string song_wav_name(const char* path);
 bool render_song(const char* path, const std::string& orchestra, const std::string& first,
                  Replacement& replacement, int folder, const std::string& shown,
                  const Options& options);
+
+// --midi: the song options.midi played by the bank `scan`, through its
+// orchestra (orchestra_file.h), rendered into `folder` (AT_FDCWD or an open
+// folder) whole or not at all; says why when it fails.
+bool write_song(const FileScan& scan, const Destination& to, int folder, const Options& options);

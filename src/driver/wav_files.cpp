@@ -10,9 +10,12 @@
 #include <utility>
 
 #include "bank/voice.h"
+#include "csd/document.h"
+#include "driver/bank_voices.h"
 #include "driver/messages.h"
 #include "driver/options.h"
 #include "driver/replacement.h"
+#include "driver/voice_files.h"
 #include "orchestra/algorithms.h"
 #include "render/csound_library.h"
 #include "render/render_pool.h"
@@ -128,4 +131,20 @@ bool render_wavs(const char* path, std::vector<WavVoice>& voices, Replacement& r
     }
   }
   return true;
+}
+
+bool write_wav_files(const char* path, const FileScan& scan, const Destination& to, int folder,
+                     const Options& options) {
+  Replacement replacement(folder, shown_prefix(to));
+  ScoreStream fpout;
+  std::vector<WavVoice> wavs;
+  bool written = for_each_voice(scan, [&](std::size_t number, const Voice& voice) {
+    WavVoice& render = wavs.emplace_back(WavVoice{number, {}, {}, render_cost(voice)});
+    voice_file_name(render.name, number, scan, voice, FileKind::kWav);
+    if (!write_voice_score(fpout, voice, to, render.name)) return false;
+    write_csd(render.document, render.name, voice, fpout.str());
+    return true;
+  });
+  if (written) written = render_wavs(path, wavs, replacement, folder, shown_prefix(to), options);
+  return finish_voice_files(replacement, written, to, "WAV file");
 }

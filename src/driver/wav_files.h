@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "bank/sysex.h"
 #include "bank/voice.h"
+#include "driver/destination.h"
 #include "render/render_pool.h"
-#include "score/score.h"
+#include "score/score_name.h"
 
 class Replacement;
 struct Options;
@@ -42,6 +44,13 @@ unsigned render_cost(const Voice& voice);
 // signal. Csound's library must be loaded (csound_library).
 bool render_wavs(const char* path, std::vector<WavVoice>& voices, Replacement& replacement,
                  int folder, const std::string& shown, const Options& options);
+
+// --wav: renders every voice of `scan`, from the document --csd would
+// write for it, into its WAV file in `folder` (AT_FDCWD or an open folder),
+// all of them or none, as render_wavs says. Every voice's algorithm must
+// have an orchestra.
+bool write_wav_files(const char* path, const FileScan& scan, const Destination& to, int folder,
+                     const Options& options);
 
 // What the renders of --wav and --midi share. The folder `folder` as Csound
 // is to name it, "/proc/self/fd/N/", where N is a descriptor of `folder`

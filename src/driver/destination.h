@@ -1,0 +1,16 @@
+// Where the outputs of one bank go.
+#pragma once
+
+#include <string>
+
+struct Destination {
+  std::string folder;     // empty for the current folder
+  bool create;            // make the folder and its parents if missing
+  std::string orchestra;  // with --orc, the orchestra's file name: "brass.orc"
+};
+
+// How messages name the files in the destination's folder: the folder as
+// given and a slash before their names, or nothing for the current folder.
+inline std::string shown_prefix(const Destination& to) {
+  return to.folder.empty() ? "" : to.folder + "/";
+}
