@@ -159,6 +159,28 @@ TEST(Playing, ControllersAddVibratoAsDeepAsThePitchSensitivitySays) {
   }
 }
 
+// The instrument's one LFO restarts when a key goes down while none is
+// held, and every note still sounding follows it, a released one too.
+TEST(Playing, TheLfoRestartsForTheNotesStillSounding) {
+  voice_fields v = sine_voice();
+  v.global.LFO_SPEED = 35;  // about 5 Hz
+  v.global.LF_PT_MOD_DEP = 50;
+  v.global.WAVE = 3;  // square: the pitch is up or down
+  v.global.SYNC = 1;
+  op(v, 1).OP_EG_R4 = 30;     // a long release
+  op(v, 1).KEY_VEL_SENS = 7;  // velocity 1 is barely heard
+  // The first key is up by 0.3 s and rings on; the second, 2 octaves up
+  // and barely heard, restarts the LFO at 0.32 s, half a period out of step.
+  const Render r = perform(
+      bank_of(v), "",
+      {note_on(0.05, 69, 127), note_off(0.3, 69), note_on(0.32, 93, 1), note_off(0.8, 93)}, 0.9);
+  ASSERT_TRUE(clean(r, "two notes"));
+  const double started = cents(frequency(r, 0.06, 0.1), kA4);
+  const double restarted = cents(frequency(r, 0.33, 0.37), kA4);
+  EXPECT_GT(std::abs(started), 20) << "the square LFO moves the pitch";
+  EXPECT_NEAR(restarted, started, 3);
+}
+
 TEST(Playing, AnEgBiasControllerSilencesAnAmplitudeSensitiveOperatorUntilItMoves) {
   voice_fields v = sine_voice();
   op(v, 1).AMP_MOD_SENS = 3;

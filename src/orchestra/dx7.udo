@@ -324,7 +324,15 @@ opcode Dx7Operator, akii, iiiiiikkkkkO
     ifreq = ikey * ifactor * cent(idetune * istep)
     kfreq = ifreq * 2 ^ kpitch
   else
-    ifreq = ifactor * cent(max(0, idetune) * 0.9625)
+    ; the tables give four figures (2188 Hz); the instrument plays
+    ; 10 ^ (coarse + fine / 100) Hz (2187.76), which two notes sounding
+    ; together make heard through their phases. The two values of the
+    ; table that are the instrument's own, not that power (2.716 and 8.718
+    ; times 1, 10, 100 or 1000 Hz), are further than 0.03 of a step from it
+    ; and stay as they are.
+    isteps = ifactor > 0 ? 100 * log10(ifactor) : 0  ; hundredths of a decade
+    ifixed = abs(isteps - round(isteps)) < 0.03 ? 10 ^ (round(isteps) / 100) : ifactor
+    ifreq = ifixed * cent(max(0, idetune) * 0.9625)
     kfreq = ifreq * 2 ^ kall
   endif
   itime times
@@ -499,9 +507,10 @@ endop
 ; that no delay holds back (the larger of theirs and the voice's own
 ; counts), and kfloor, the least amplitude modulation 0..1 (EG bias).
 ; istart is when the LFO started (s, from the performance's start; -1:
-; with the note), for the LFO an instrument's notes share.
-opcode Dx7Lfo, kk, iiiikOOOj
-  ispeed, idelay, ipmd, ivoice, ksteps, kpitch2, kamp2, kfloor, istart xin
+; with the note), for the LFO an instrument's notes share, and kstart when
+; it last started: a later start restarts this note's LFO too.
+opcode Dx7Lfo, kk, iiiikOOOjJ
+  ispeed, idelay, ipmd, ivoice, ksteps, kpitch2, kamp2, kfloor, istart, kstart xin
   iamd Dx7Value ivoice, giDx7AmpModDepth, 0, 99
   iwave Dx7Value ivoice, giDx7LfoWave, 0, 5
   isync Dx7Value ivoice, giDx7LfoSync, 0, 1
@@ -528,6 +537,13 @@ opcode Dx7Lfo, kk, iiiikOOOj
   kphase init isync == 1 ? frac(0.5 + ifreq * (itime - istart)) : frac(ifreq * itime)
   krandom init 0         ; the sample-and-hold value, 0..255
   kelapsed init itime - istart
+  kseen init istart
+  if kstart > kseen then
+    kseen = kstart
+    know = times:k() - ksmps / sr  ; this period's start, as a note's init sees it
+    kelapsed = know - kstart
+    kphase = isync == 1 ? frac(0.5 + ifreq * kelapsed) : kphase
+  endif
   kn = 0
   while kn < ksteps do
     kphase += ifreq * giDx7Block
@@ -755,6 +771,18 @@ opcode Dx7Controls, kkkk, 0
     kfloor = 0
   endif
   xout koctaves, kpitch, kamp, kfloor
+endop
+
+; When the LFO of instrument iinst last started (s, from the performance's
+; start), for its notes from MIDI; -1 for a note from a score.
+opcode Dx7LfoStart, k, i
+  iinst xin
+  kstart = -1
+  if midichn() > 0 then
+    kstart = table:k((int(iinst) % giDx7Instruments) * giDx7StateSize + giDx7LfoStartAt, \
+        giDx7Playing)
+  endif
+  xout kstart
 endop
 
 ; A note of instrument iinst begins on key ikey (MIDI). From MIDI, it takes

@@ -99,7 +99,9 @@ void write_voice_body(std::string& out, const Algorithm& a, const VoiceSource& s
       "  if irole == giDx7Holds || kover == 1 kgoto quiet\n"
       "  kbend, kpitch2, kamp2, kfloor Dx7Controls\n";
   appendf(out, "  kenvelope Dx7PitchEnvelope %s, kup, ksteps, kmoved\n", voice);
-  appendf(out, "  klfo, kam Dx7Lfo %s, %s, %s, %s, ksteps, kpitch2, kamp2, kfloor, ilfostart\n",
+  appendf(out,
+          "  klfo, kam Dx7Lfo %s, %s, %s, %s, ksteps, kpitch2, kamp2, kfloor, ilfostart, "
+          "Dx7LfoStart(p1)\n",
           source.lfo_speed.c_str(), source.lfo_delay.c_str(), source.pitch_depth.c_str(), voice);
   out +=
       "  kpitch = kenvelope + klfo + kbend + (kkey - inote) / 12\n"
