@@ -237,46 +237,56 @@ constexpr bool kSanitized = false;
 constexpr bool kSanitized = false;
 #endif
 
-TEST(Wav, UnderAMemoryLimitRendersFewerAtOnceOrSaysSo) {
+// The rows of Wav.UnderAMemoryLimit, each a test of its own so that they
+// render side by side.
+const struct LimitCase {
+  const char* name;   // the test's
+  const char* limit;  // prlimit's option
+  long long megabytes;
+  std::string output;  // "" for a whole render
+} kLimitCases[] = {
+    // The three renders at once that -j asks for do not fit, one does.
+    {"AnAddressSpaceLimitWithRoomForOneRender", "--as", 200, ""},
+    {"ADataLimitWithRoomForOneRender", "--data", 200, ""},
+    // Not even one render fits: said before any is begun.
+    {"AnAddressSpaceLimitTooLowForAnyRender", "--as", 60, "Not enough memory to render bank.syx\n"},
+};
+
+void PrintTo(const LimitCase& row, std::ostream* out) {
+  *out << row.name;
+}
+
+class WavUnderAMemoryLimit : public ::testing::TestWithParam<LimitCase> {};
+
+TEST_P(WavUnderAMemoryLimit, RendersFewerAtOnceOrSaysSo) {
   if (kSanitized) GTEST_SKIP() << "AddressSanitizer cannot run under a memory limit";
   constexpr long long kMegabyte = 1 << 20;
-  const struct {
-    const char* what;
-    const char* limit;  // prlimit's option
-    long long megabytes;
-    std::string output;  // "" for a whole render
-  } cases[] = {
-      // The three renders at once that -j asks for do not fit, one does.
-      {"an address-space limit with room for one render", "--as", 200, ""},
-      {"a data limit with room for one render", "--data", 200, ""},
-      // Not even one render fits: said before any is begun.
-      {"an address-space limit too low for any render", "--as", 60,
-       "Not enough memory to render bank.syx\n"},
-  };
+  const LimitCase& c = GetParam();
   const Bytes bank = three_voices();
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    TempDir dir;
-    write_file(dir / "bank.syx", bank);
-    const RunResult run = run_program(
-        dir.path(),
-        {"prlimit", std::string(c.limit) + "=" + std::to_string(c.megabytes * kMegabyte),
-         DX7SCO_BINARY, "--wav", "-j", "1024", "bank.syx"});
-    EXPECT_EQ(run.output, c.output);
-    std::vector<std::string> written;
-    for (const auto& [name, text] : list_dir(dir.path())) written.push_back(name);
-    std::vector<std::string> expected = {"bank.syx"};
-    if (c.output.empty()) {
-      EXPECT_EQ(run.status, 0) << run.errors;
-      for (const auto& [name, text] : scores_of(bank)) {
-        expected.push_back(name.substr(0, name.size() - 3) + "wav");
-      }
-    } else {
-      EXPECT_EQ(run.status, 1) << run.errors;
+  TempDir dir;
+  write_file(dir / "bank.syx", bank);
+  const RunResult run = run_program(
+      dir.path(), {"prlimit", std::string(c.limit) + "=" + std::to_string(c.megabytes * kMegabyte),
+                   DX7SCO_BINARY, "--wav", "-j", "1024", "bank.syx"});
+  EXPECT_EQ(run.output, c.output);
+  std::vector<std::string> written;
+  for (const auto& [name, text] : list_dir(dir.path())) written.push_back(name);
+  std::vector<std::string> expected = {"bank.syx"};
+  if (c.output.empty()) {
+    EXPECT_EQ(run.status, 0) << run.errors;
+    for (const auto& [name, text] : scores_of(bank)) {
+      expected.push_back(name.substr(0, name.size() - 3) + "wav");
     }
-    EXPECT_EQ(written, expected) << "every WAV file, or none and no temporary file";
+  } else {
+    EXPECT_EQ(run.status, 1) << run.errors;
   }
+  EXPECT_EQ(written, expected) << "every WAV file, or none and no temporary file";
 }
+
+INSTANTIATE_TEST_SUITE_P(Wav, WavUnderAMemoryLimit, ::testing::ValuesIn(kLimitCases),
+                         [](const ::testing::TestParamInfo<LimitCase>& row) {
+                           return std::string(row.param.name);
+                         });
 
 // A folder that holds the demo bank and WAV files of an earlier run.
 struct Folder {
@@ -303,33 +313,45 @@ struct Folder {
   }
 };
 
-TEST(Wav, AVoiceCsoundFailsOnChangesNoWavFile) {
-  const struct {
-    const char* what;
-    const char* fault;  // for the stand-in library, see csound_fault.cpp
-    const char* said;   // a part of what Csound says
-  } cases[] = {
-      {"a table the instrument needs is missing", "table", "could not find ftable 12"},
-      {"the orchestra does not parse", "syntax", "syntax error"},
-      {"the folder to write into has vanished", "vanish", "cannot open"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    Folder folder;
-    const RunResult run = run_program(
-        folder.dir.path(), {"env", "DX7SCO_CSOUND_LIBRARY=" CSOUND_FAULT_LIBRARY,
-                            std::string("DX7SCO_TEST_FAULT=") + c.fault + ":patch05ALG05.wav",
-                            DX7SCO_BINARY, "--wav", "bank.syx"});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.output, "Couldn't write patch05ALG05.wav\n");
-    EXPECT_NE(run.errors.find(c.said), std::string::npos) << run.errors;
-    std::istringstream lines(run.errors);
-    for (std::string line; std::getline(lines, line);) {
-      EXPECT_EQ(line.rfind("dx7sco: bank.syx: voice 5: ", 0), 0u) << line;
-    }
-    EXPECT_EQ(folder.contents(folder.dir.path()), folder.earlier);
-  }
+// The rows of Wav.AVoiceCsoundFailsOn, each a test of its own so that
+// they render side by side.
+const struct FaultCase {
+  const char* name;   // the test's
+  const char* fault;  // for the stand-in library, see csound_fault.cpp
+  const char* said;   // a part of what Csound says
+} kFaultCases[] = {
+    {"ATableTheInstrumentNeedsIsMissing", "table", "could not find ftable 12"},
+    {"TheOrchestraDoesNotParse", "syntax", "syntax error"},
+    {"TheFolderToWriteIntoHasVanished", "vanish", "cannot open"},
+};
+
+void PrintTo(const FaultCase& row, std::ostream* out) {
+  *out << row.name;
 }
+
+class WavAVoiceCsoundFailsOn : public ::testing::TestWithParam<FaultCase> {};
+
+TEST_P(WavAVoiceCsoundFailsOn, ChangesNoWavFile) {
+  const FaultCase& c = GetParam();
+  Folder folder;
+  const RunResult run = run_program(
+      folder.dir.path(), {"env", "DX7SCO_CSOUND_LIBRARY=" CSOUND_FAULT_LIBRARY,
+                          std::string("DX7SCO_TEST_FAULT=") + c.fault + ":patch05ALG05.wav",
+                          DX7SCO_BINARY, "--wav", "bank.syx"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.output, "Couldn't write patch05ALG05.wav\n");
+  EXPECT_NE(run.errors.find(c.said), std::string::npos) << run.errors;
+  std::istringstream lines(run.errors);
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_EQ(line.rfind("dx7sco: bank.syx: voice 5: ", 0), 0u) << line;
+  }
+  EXPECT_EQ(folder.contents(folder.dir.path()), folder.earlier);
+}
+
+INSTANTIATE_TEST_SUITE_P(Wav, WavAVoiceCsoundFailsOn, ::testing::ValuesIn(kFaultCases),
+                         [](const ::testing::TestParamInfo<FaultCase>& row) {
+                           return std::string(row.param.name);
+                         });
 
 TEST(Wav, AFullDiskChangesNoWavFile) {
   Folder folder("small");
