@@ -487,26 +487,30 @@ TEST(CommandLine, HelpAndVersionGoToStandardOutput) {
 
 TEST(CommandLine, UsageErrorsSayWhatIsWrongAndWriteNothing) {
   const std::vector<std::string> cases[] = {
-      {},                                         // nothing at all: no bank
-      {"--bogus", "banks/brass.syx"},             // an unknown option
-      {"-q", "banks/brass.syx"},                  // an unknown short option
-      {"banks/brass.syx", "-d"},                  // -d without its folder
-      {"-d", "out"},                              // an option, but no bank
-      {"--list"},                                 // the same
-      {"--"},                                     // the end of options, but no bank
-      {"--csd=x", "banks/brass.syx"},             // an argument to an option that takes none
-      {"banks/brass.syx", "--directory"},         // a long option without its folder
-      {"--csd", "--wav", "banks/brass.syx"},      // documents or sound, not both
-      {"--wav", "-j", "0", "banks/brass.syx"},    // no render at all
-      {"--wav", "-j", "4x", "banks/brass.syx"},   // not a number
-      {"--wav", "--jobs=-1", "banks/brass.syx"},  // nor this
-      {"-j", "4", "banks/brass.syx"},             // renders, but nothing to render
-      {"--float", "banks/brass.syx"},             // a sample format for no sound
-      {"--csd", "--orc", "banks/brass.syx"},      // documents or an orchestra, not both
-      {"--orc", "--wav", "banks/brass.syx"},      // an orchestra or sound, not both
-      {"--html", "--wav", "banks/brass.syx"},     // pages or WAV files, not both
-      {"--html", "--list", "banks/brass.syx"},    // pages are written; a listing writes nothing
-      {"--html", "--float", "banks/brass.syx"},   // the pages' sound is 24-bit
+      {},                                             // nothing at all: no bank
+      {"--bogus", "banks/brass.syx"},                 // an unknown option
+      {"-q", "banks/brass.syx"},                      // an unknown short option
+      {"banks/brass.syx", "-d"},                      // -d without its folder
+      {"-d", "out"},                                  // an option, but no bank
+      {"--list"},                                     // the same
+      {"--"},                                         // the end of options, but no bank
+      {"--csd=x", "banks/brass.syx"},                 // an argument to an option that takes none
+      {"banks/brass.syx", "--directory"},             // a long option without its folder
+      {"--csd", "--wav", "banks/brass.syx"},          // documents or sound, not both
+      {"--wav", "-j", "0", "banks/brass.syx"},        // no render at all
+      {"--wav", "-j", "4x", "banks/brass.syx"},       // not a number
+      {"--wav", "--jobs=-1", "banks/brass.syx"},      // nor this
+      {"-j", "4", "banks/brass.syx"},                 // renders, but nothing to render
+      {"--float", "banks/brass.syx"},                 // a sample format for no sound
+      {"--csd", "--orc", "banks/brass.syx"},          // documents or an orchestra, not both
+      {"--orc", "--wav", "banks/brass.syx"},          // an orchestra or sound, not both
+      {"--html", "--wav", "banks/brass.syx"},         // pages or WAV files, not both
+      {"--html", "--list", "banks/brass.syx"},        // pages are written; a listing writes nothing
+      {"--html", "--float", "banks/brass.syx"},       // the pages' sound is 24-bit
+      {"--orc", "--number", "0", "banks/brass.syx"},  // instruments count from 1
+      {"--orc", "--number", "100001", "banks/brass.syx"},  // past the largest first number
+      {"--orc", "--number=5x", "banks/brass.syx"},         // not a number
+      {"--number", "5", "banks/brass.syx"},                // numbers for no orchestra
   };
   for (const auto& args : cases) {
     SCOPED_TRACE(args.empty() ? "(no argument)" : args[0]);

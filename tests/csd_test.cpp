@@ -230,8 +230,8 @@ TEST(BankOrchestra, NamesItsInstrumentsAfterTheBankAndIsWrittenWholeOrNotAtAll) 
     }
     ASSERT_EQ(after.count("brass.orc"), 1u);
     const std::string& orchestra = after.at("brass.orc");
-    EXPECT_NE(orchestra.find("\ninstr brass_01\n"), std::string::npos);
-    EXPECT_NE(orchestra.find("\ninstr brass_32\n"), std::string::npos);
+    EXPECT_NE(orchestra.find("\ninstr 101, brass_01\n"), std::string::npos);
+    EXPECT_NE(orchestra.find("\ninstr 132, brass_32\n"), std::string::npos);
     EXPECT_EQ(orchestra.find("\nsr"), std::string::npos) << "it leaves the rate to the piece";
     EXPECT_EQ(after.size(), before.size() + 1) << "one file and no temporary one";
   }

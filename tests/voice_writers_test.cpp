@@ -32,7 +32,9 @@ TEST(VoiceWriters, WriteTheVoiceTheyAreGivenNotTheCurrentOne) {
       {"operator values",
        [](std::string& out, const Voice& v) { write_operator_values(out, "gi", v); }},
       {"bank instrument",
-       [](std::string& out, const Voice& v) { write_bank_voice(out, "bank_01", v, 1); }},
+       [](std::string& out, const Voice& v) {
+         write_bank_voice(out, "bank_01", v, {1, 101});
+       }},
       {"document",
        [](std::string& out, const Voice& v) { write_csd(out, "voice.wav", v, "e\r\n"); }},
   };

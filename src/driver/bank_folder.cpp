@@ -59,9 +59,11 @@ Destination destination_of(const Options& options, std::size_t bank) {
   const std::string path = options.banks[bank];
   const std::string orchestra =
       options.output == Output::kOrchestra ? bank_stem(path) + ".orc" : "";
+  // Bank k (0..) numbers its instruments from the first bank's plus 100 k.
+  const int first = options.first_instrument + kInstrumentsABank * static_cast<int>(bank);
   if (!folder_per_bank(options)) {
     const bool given = options.directory != nullptr;
-    return {given ? options.directory : "", given, orchestra};
+    return {given ? options.directory : "", given, orchestra, first};
   }
   std::string own = (options.tree ? tree_folders(path) : "");
   if (options.output != Output::kOrchestra) {
@@ -69,6 +71,8 @@ Destination destination_of(const Options& options, std::size_t bank) {
   } else if (!own.empty()) {
     own.pop_back();  // its "/"
   }
-  if (options.directory != nullptr) return {join(options.directory, own), true, orchestra};
-  return {own, !own.empty(), orchestra};
+  if (options.directory != nullptr) {
+    return {join(options.directory, own), true, orchestra, first};
+  }
+  return {own, !own.empty(), orchestra, first};
 }

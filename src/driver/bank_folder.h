@@ -24,5 +24,6 @@ bool names_its_folder(const Options& options, std::size_t bank);
 // "banks/a/brass"); either inside the folder given, or the current one.
 // With --orc, the bank's orchestra goes into the folder given, or with
 // --tree into the folders of its path inside it, named after the bank:
-// "brass.orc".
+// "brass.orc", and its instruments are numbered from the first bank's
+// number (--number) plus kInstrumentsABank for each bank before it.
 Destination destination_of(const Options& options, std::size_t bank);

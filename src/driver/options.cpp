@@ -7,10 +7,32 @@
 
 namespace {
 
-enum LongOnly { kCsd = 256, kOrc, kWav, kFloat, kList, kVersion, kMidi, kHtml };
+enum LongOnly { kCsd = 256, kOrc, kWav, kFloat, kList, kVersion, kMidi, kHtml, kNumber };
 
 // More renders at once than this would only crowd the machine.
 constexpr unsigned long kMaxJobs = 1024;
+
+// The largest first instrument number of --number: the banks after the
+// first count on from it in hundreds.
+constexpr long kMaxFirstInstrument = 100000;
+
+// --number N, with --orc: a whole number from 1 to kMaxFirstInstrument.
+bool parse_number(const char* text, Options& options) {
+  if (options.output != Output::kOrchestra) {
+    (void)std::fprintf(stderr, "dx7sco: --number goes with --orc\n");
+    return false;
+  }
+  char* end = nullptr;
+  errno = 0;
+  const long n = std::strtol(text, &end, 10);
+  if (end == text || *end != '\0' || errno != 0 || n < 1 || n > kMaxFirstInstrument) {
+    (void)std::fprintf(stderr, "dx7sco: --number needs a number from 1 to %ld, not '%s'\n",
+                       kMaxFirstInstrument, text);
+    return false;
+  }
+  options.first_instrument = static_cast<int>(n);
+  return true;
+}
 
 // -j N: a whole number from 1 to kMaxJobs.
 bool parse_jobs(const char* text, unsigned& jobs) {
@@ -38,7 +60,8 @@ constexpr option kLongOptions[] = {
     {"list", no_argument, nullptr, kList},           // print, write nothing
     {"help", no_argument, nullptr, 'h'},             // the same as -h
     {"version", no_argument, nullptr, kVersion},
-    {"html", no_argument, nullptr, kHtml},  // pages, sound files and a manifest
+    {"html", no_argument, nullptr, kHtml},            // pages, sound files and a manifest
+    {"number", required_argument, nullptr, kNumber},  // the orchestra's first instrument number
     {nullptr, 0, nullptr, 0},
 };
 
@@ -95,6 +118,7 @@ Command parse_options(int argc, char** argv, Options& options) {
   }
   argv[0] = program;
   OutputsAsked asked;
+  const char* number = nullptr;  // --number's, when given
   for (int c; (c = getopt_long(argc, argv, "d:hj:t", kLongOptions, nullptr)) != -1;) {
     switch (c) {
       case 'd':
@@ -127,6 +151,9 @@ Command parse_options(int argc, char** argv, Options& options) {
       case kHtml:
         asked.html = true;
         break;
+      case kNumber:
+        number = optarg;
+        break;
       case 'h':
         return Command::kHelp;
       case kVersion:
@@ -137,6 +164,7 @@ Command parse_options(int argc, char** argv, Options& options) {
   }
   if (!outputs_agree(asked, options)) return Command::kUsageError;
   options.output = output_of(asked, options);
+  if (number != nullptr && !parse_number(number, options)) return Command::kUsageError;
   options.banks = argv + optind;
   options.bank_count = static_cast<std::size_t>(argc - optind);
   if (options.bank_count == 0) {
@@ -152,8 +180,8 @@ Command parse_options(int argc, char** argv, Options& options) {
 
 void print_usage(std::FILE* to) {
   (void)std::fputs(
-      "usage: dx7sco [-d DIR] [-t] [--csd | --orc | --wav [-j N] [--float]] [--list]\n"
-      "              [--] BANK...\n"
+      "usage: dx7sco [-d DIR] [-t] [--csd | --orc [--number N] | --wav [-j N] [--float]]\n"
+      "              [--list] [--] BANK...\n"
       "       dx7sco --midi SONG.mid [-d DIR] [--float] [--] BANK\n"
       "       dx7sco --html [-d DIR] [-t] [-j N] [--] BANK...\n"
       "Converts each voice of each DX7 dump file BANK into a Csound test score,\n"
@@ -170,6 +198,8 @@ void print_usage(std::FILE* to) {
       "                       rendering its voice to a WAV file of its name\n"
       "      --orc            write one orchestra a bank instead, STEM.orc in DIR,\n"
       "                       each voice an instrument STEM_NN for your own piece\n"
+      "      --number N       with --orc, number the first bank's instruments from N\n"
+      "                       (default 101), each further bank's 100 on\n"
       "      --wav            render each voice through Csound's library into a\n"
       "                       WAV file (48 kHz, 24-bit), patch01ALG01.wav and on\n"
       "  -j, --jobs N         render N voices at once (default: one per core),\n"

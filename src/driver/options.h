@@ -1,5 +1,5 @@
 // The command line:
-//   dx7sco [-d DIR] [-t] [--csd | --orc | --wav [-j N] [--float]] [--list] BANK...
+//   dx7sco [-d DIR] [-t] [--csd | --orc [--number N] | --wav [-j N] [--float]] [--list] BANK...
 //   dx7sco --html [-d DIR] [-t] [-j N] BANK...
 #pragma once
 
@@ -32,6 +32,7 @@ struct Options {
   const char* directory = nullptr;  // -d DIR: where the scores go, created if needed
   bool tree = false;                // -t: each bank into DIR/ + its path, less its extension
   Output output = Output::kScores;  // --csd, --orc, --wav, --midi or --html
+  int first_instrument = 101;       // --number N: the first bank's first instrument number
   unsigned jobs = 0;                // -j N: voices rendered at once; 0 for one per core
   bool float_samples = false;       // --float: 32-bit float WAV files, not 24-bit PCM
   bool list = false;                // --list: print the voices, write nothing

@@ -34,7 +34,11 @@ std::string bank_orchestra_text(const FileScan& scan, const Destination& to,
     if (number == 0) write_bank_orchestra_head(text, stem, instrument);
     // A bank's voices beyond 32 (a file of many dumps) take no program.
     const int program = number < kPrograms ? static_cast<int>(number) + 1 : 0;
-    write_bank_voice(text, instrument, voice, program);
+    // Voices past the 100th (kInstrumentsABank) have no number: the next
+    // bank's are there.
+    const int numbered =
+        number < kInstrumentsABank ? to.first_instrument + static_cast<int>(number) : 0;
+    write_bank_voice(text, instrument, voice, {program, numbered});
     instruments.push_back(instrument);
     return true;
   });

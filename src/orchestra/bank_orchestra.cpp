@@ -47,9 +47,13 @@ void write_bank_orchestra_head(std::string& out, const std::string& stem,
   out += ";\n; Notes from a score: i \"NAME\" start duration pitch velocity\n";
   appendf(out, ";   i \"%s\" 0 2 8.09 100\n", first.c_str());
   out +=
-      ";   p4  pitch, octave.pitch class: 8.00 is middle C (MIDI key 60)\n"
+      ";   p4  pitch: below 20 octave.pitch class, 8.00 middle C (MIDI key 60),\n"
+      ";       8.095 a quarter tone above A; from 20 on Hz; both follow A4\n"
       ";   p5  velocity, 0..127\n"
       "; The release follows the voice's envelope after the note's duration.\n"
+      "; Each instrument has a number too (its instr line), for score ramps,\n"
+      "; fractional instruments, negative p1 and turnoff2. A held note (negative\n"
+      "; p3) tied to the next of its instrument goes on, envelopes unbroken.\n"
       "; Notes from MIDI, a keyboard (-M) or a file (-F song.mid), with key and\n"
       "; velocity from each note, released by its note-off:\n";
   appendf(out, ";   massign 1, \"%s\"\n", first.c_str());
@@ -61,7 +65,7 @@ void write_bank_orchestra_head(std::string& out, const std::string& stem,
 }
 
 void write_bank_voice(std::string& out, const std::string& instrument, const Voice& voice,
-                      int program) {
+                      InstrumentNumbers numbers) {
   const int number = algorithm_number(voice);
   const Algorithm& a = algorithm(number);
   const std::string operators_table = "gi" + instrument + "_operators";
@@ -84,7 +88,11 @@ void write_bank_voice(std::string& out, const std::string& instrument, const Voi
   source.pitch_depth = value(kLfoDelayAt + 1);
   source.lfo_speed = value(kLfoDelayAt + 2);
   source.feedback = value(kLfoDelayAt + 3);
-  appendf(out, "instr %s\n", instrument.c_str());
+  if (numbers.instrument > 0) {
+    appendf(out, "instr %d, %s\n", numbers.instrument, instrument.c_str());
+  } else {
+    appendf(out, "instr %s\n", instrument.c_str());
+  }
   out += "  iksmps Dx7ControlKsmps  ; the same at any ksmps of the piece\n  setksmps iksmps\n";
   out += "  midinoteonpch p4, p5  ; a note from MIDI: its key and velocity\n";
   write_voice_body(
@@ -92,6 +100,8 @@ void write_bank_voice(std::string& out, const std::string& instrument, const Voi
       {"  outall acarriers * giDx7Gain * 0dbfs\n", "(irelease < 0 ? giDx7HeldRelease : irelease)"});
   out += "endin\n";
   // MIDI program n - 1 (1..32 here, as pgmassign counts) plays voice n.
-  if (program > 0) appendf(out, "pgmassign %d, nstrnum(\"%s\")\n", program, instrument.c_str());
+  if (numbers.program > 0) {
+    appendf(out, "pgmassign %d, nstrnum(\"%s\")\n", numbers.program, instrument.c_str());
+  }
   out += "\n";
 }

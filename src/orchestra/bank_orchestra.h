@@ -1,8 +1,9 @@
 // The orchestra of a whole bank, for a piece of one's own: the opcodes
 // behind an include guard, and every voice as an instrument named after
-// the bank, "STEM_NN", that plays it whole on its own algorithm. It sets no
-// sr, ksmps, nchnls or 0dbfs and numbers no table or instrument, so that
-// any piece can include it, and the orchestras of several banks together.
+// the bank, "STEM_NN", and numbered, that plays it whole on its own
+// algorithm. It sets no sr, ksmps, nchnls or 0dbfs and numbers no table, so
+// that any piece can include it, and the orchestras of several banks
+// converted together (their numbers differ).
 #pragma once
 
 #include <string>
@@ -23,7 +24,10 @@ void write_bank_orchestra_head(std::string& out, const std::string& stem, const 
 
 // Appends the instrument `instrument` ("STEM_NN") for `voice`, named in
 // its comment. Throws std::out_of_range when the voice's algorithm is past
-// 32. `program` (1..32, as pgmassign counts MIDI programs; 0 for none) is
-// the program change that picks the voice.
+// 32. `numbers` say how MIDI programs and scores reach it.
+struct InstrumentNumbers {
+  int program;     // 1..32, as pgmassign counts MIDI programs; 0 for none
+  int instrument;  // "instr 101, brass_01" plays the voice under either; 0 for none
+};
 void write_bank_voice(std::string& out, const std::string& instrument, const Voice& voice,
-                      int program);
+                      InstrumentNumbers numbers);

@@ -74,6 +74,8 @@ giDx7Silent = 34          ; microsteps: an operator below this level is muted
 giDx7Mute = 1120 / 2 ^ 24 ; the same as a peak output, cycles (-89.5 dB)
 giDx7Gain = 1 / 16        ; output per cycle: a full carrier peaks at 0.125
 ; @engine rates, written here by the build (src/orchestra/make_udo.cpp)@
+giDx7VelocityGlide = 0.01 ; s: a tied note's level moves to its velocity's
+                          ; with this time constant
 giDx7HeldRelease = 10     ; s: the release of a voice that sustains after the
                           ; key is up, where no score end limits it
 
@@ -255,14 +257,16 @@ endop
 ; key is up, kpitch the pitch envelope and LFO (octaves, for ratio-mode
 ; operators), kam the LFO's amplitude modulation 0..1, and the clock's
 ; ksteps and kfrac (Dx7Clock), and kall a pitch offset for every operator,
-; fixed ones too (octaves: the pitch bend). Returns the
+; fixed ones too (octaves: the pitch bend and tuning), and kvelocity the
+; velocity now (0..127: a note tied to this one changes it; -1, the
+; default: ivelocity throughout). Returns the
 ; operator's peak output (cycles), its frequency (Hz) and, at init, how
 ; long its release takes to fall silent (s; -1 when it never does) and the phase its sine starts from (cycles): 0 with the
 ; voice's oscillator key sync, otherwise where a sine that never stopped
 ; would be.
-opcode Dx7Operator, akii, iiiiiikkkkkO
+opcode Dx7Operator, akii, iiiiiikkkkkOJ
   iop, iopbase, ivoice, iscalebase, inote, ivelocity, krelease, kpitch, kam, ksteps, kfrac, \
-      kall xin
+      kall, kvelocity xin
   isync Dx7Value ivoice, giDx7OscSync, 0, 1
   iol Dx7Value iop, iopbase + giDx7OutputLevel, 0, 99
   ikvs Dx7Value iop, iopbase + giDx7VelocitySens, 0, 7
@@ -300,6 +304,16 @@ opcode Dx7Operator, akii, iiiiiikkkkkO
   il1 Dx7Value iop, iopbase + giDx7Level1, 0, 99
   klevel, kbefore Dx7Envelope krelease, ksteps, iT[0], iT[1], iT[2], iT[3], iQ[0], iQ[1], \
       iQ[2], iQ[3], iS[0], iS[1], iS[2], iS[3], il1 == 0 ? 1 : 0
+  ; a tied note's velocity kvelocity (0..127; -1: ivelocity throughout):
+  ; the output level glides to the one it sets, by giDx7VelocityGlide
+  kshift init 0          ; microsteps from ivelocity's level
+  if kvelocity >= 0 && (kvelocity != ivelocity || kshift != 0) then
+    kvd = table:k(int(limit(kvelocity, 0, 127) / 2), giDx7Velocities)
+    kwanted = max(0, 32 * ilevel + 16 * floor((ikvs * (kvd - 239) + 7) / 8)) - ioutput
+    kshift += (kwanted - kshift) * min(1, ksteps * giDx7Block / giDx7VelocityGlide)
+    klevel = max(0, klevel + kshift)
+    kbefore = max(0, kbefore + kshift)
+  endif
   ; the gain a step sets, and the one before it: the output moves from one
   ; to the other in a straight line over a step
   kgain init 0
@@ -590,8 +604,6 @@ opcode Dx7Clock, kk, 0
   xout ksteps, kfrac
 endop
 
-; The key of a note, as a MIDI number, from its pitch ipch (octave.pitch
-; class, 8.00 middle C) and the voice's transpose.
 ; The control period, in samples, for an instrument's setksmps: the
 ; longest that divides the piece's ksmps and lasts no longer than a step of
 ; the controls. In a longer one the controls would move several steps at
@@ -606,10 +618,37 @@ found:
   xout ilocal
 endop
 
-opcode Dx7Key, i, ii
-  ipch, ivoice xin
+; The key of a note as a MIDI number, with a fraction for a pitch between
+; keys, from its pitch ipitch and the voice's transpose. Below 20, ipitch is
+; octave.pitch class: 8.00 is middle C, 8.09 the A of Csound's A4, and the
+; digits past the second decimal are fractions of a semitone (8.095 is a
+; quarter tone above that A). From 20 on it is a frequency in Hz. The key
+; counts semitones from A4 (key 69); Dx7Tuning turns A4 into the octaves
+; every operator moves by.
+opcode Dx7Pitch, i, ii
+  ipitch, ivoice xin
   itranspose Dx7Value ivoice, giDx7Transpose, 0, 48
-  xout limit(12 * (int(ipch) - 3) + round(frac(ipch) * 100) + itranspose - 24, 0, 127)
+  if ipitch < 20 then
+    isemitones = 100 * frac(ipitch)
+    ; (8.09 is 8.0899999... in binary: a whole semitone stays whole)
+    isemitones = abs(isemitones - round(isemitones)) < 1e-6 ? round(isemitones) : isemitones
+    ikey = 12 * (int(ipitch) - 3) + isemitones
+  else
+    ikey = 69 + 12 * log2(ipitch / A4)
+  endif
+  xout limit(ikey + itranspose - 24, 0, 127)
+endop
+
+; The key of a note (MIDI, 0..127), as Dx7Pitch gives it, to the nearest key.
+opcode Dx7Key, i, ii
+  ipitch, ivoice xin
+  xout round(Dx7Pitch(ipitch, ivoice))
+endop
+
+; Octaves that Csound's A4 moves every operator by, fixed ones too, from
+; the instrument's 440 Hz.
+opcode Dx7Tuning, i, 0
+  xout log2(A4 / 440)
 endop
 
 ; Playing from MIDI. A note that MIDI starts follows its channel's pitch

@@ -81,11 +81,21 @@ void write_voice_body(std::string& out, const Algorithm& a, const VoiceSource& s
                       const VoiceOutput& output) {
   check_feedback_path(a);
   const char* voice = source.voice_table.c_str();
+  // A tied note (Csound's tie: a held note continued by the next of its
+  // instrument number) runs the init pass again: it skips to `tied`, so
+  // that the envelopes, oscillators and feedback go on from where they
+  // are, keeps the key it began on and moves to the new pitch by ishift.
   appendf(out,
-          "  inote Dx7Key p%d, %s\n"
+          "  ipitch Dx7Pitch p%d, %s\n"
+          "  itied tival\n"
+          "  inote = itied == 1 ? inote : round(ipitch)  ; the key it began on\n"
+          "  ishift = (ipitch - inote) / 12  ; octaves to the pitch from there\n"
+          "  itune Dx7Tuning\n"
+          "  ivelocity = p%d  ; a tied note's: the operators' levels follow it\n"
+          "  tigoto tied\n"
           "  krelease release\n"
           "  ksteps, kfrac Dx7Clock\n",
-          kPitchField, voice);
+          kPitchField, voice, kVelocityField);
   // A note from MIDI plays with the instrument's other notes: it may hold
   // its key for another (mono) or be taken over; kup is when its envelopes
   // release, kkey the key it sounds.
@@ -104,14 +114,15 @@ void write_voice_body(std::string& out, const Algorithm& a, const VoiceSource& s
           "Dx7LfoStart(p1)\n",
           source.lfo_speed.c_str(), source.lfo_delay.c_str(), source.pitch_depth.c_str(), voice);
   out +=
-      "  kpitch = kenvelope + klfo + kbend + (kkey - inote) / 12\n"
+      "  kpitch = kenvelope + klfo + kbend + (kkey - inote) / 12 + ishift + itune\n"
+      "  kall = kbend + itune  ; for fixed-frequency operators too\n"
       "  anone = 0\n"
       "  ; each operator's output, frequency, release and start\n";
   for (int op = 1; op <= kOperators; ++op) {
     const auto i = static_cast<std::size_t>(op - 1);
     appendf(out,
             "  a%dgain, k%dfreq, i%dtail, i%dphase Dx7Operator %s, %d, %s, giDx7Scaling + %d, "
-            "inote, p%d, kup, kpitch, kam, ksteps, kfrac, kbend\n",
+            "inote, p%d, kup, kpitch, kam, ksteps, kfrac, kall, ivelocity\n",
             op, op, op, op, source.operator_table[i].c_str(), source.operator_base[i], voice,
             5 * (op - 1), kVelocityField);
   }
@@ -159,7 +170,8 @@ void write_voice_body(std::string& out, const Algorithm& a, const VoiceSource& s
       "    kfading init 0  ; s since the envelopes released\n"
       "    kfading += kup * ksmps / sr\n"
       "    kdone = kfading > (irelease < 0 ? giDx7HeldRelease : irelease) ? 1 : 0\n"
-      "  endif\n";
+      "  endif\n"
+      "tied:\n";
   out += "  xtratim irole == giDx7Holds || irole == giDx7MonoSounding ? giDx7Forever : " +
          output.score_release + "\n";
 }

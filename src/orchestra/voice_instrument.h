@@ -27,8 +27,9 @@ struct VoiceOutput {
 };
 
 // Appends the lines that play the voice for a note of pitch kPitchField
-// (octave.pitch class) and velocity kVelocityField (0..127; both p-fields
-// of score/instrument_fields.h): they end with the sum of
+// (octave.pitch class below 20, Hz from 20 on) and velocity kVelocityField
+// (0..127; both p-fields of score/instrument_fields.h), a tied note going
+// on from the note it continues: they end with the sum of
 // the carriers in `acarriers` (in cycles: a full carrier peaks at 2) and
 // how long the release lasts in `irelease` (seconds; -1 when the voice
 // sustains after the key is up), then `output.send` and the note's end: a

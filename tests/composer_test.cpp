@@ -1,0 +1,232 @@
+// A composer's score for the orchestras of whole banks (dx7sco --orc):
+// tied notes, pitches between keys and in Hz, tuning. Skipped without
+// csound (see csound_main.cpp).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "examples/demo_voices.h"
+#include "render_helpers.h"
+#include "run_helpers.h"
+#include "wav_measure.h"
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+// A lone sine at the key's pitch, full output, that sounds at once and
+// stops at once when released; its level follows the velocity.
+voice_fields sine_voice() {
+  voice_fields v = quiet_voice(32);
+  op(v, 1).OUTPUT_LEV = 99;
+  op(v, 1).KEY_VEL_SENS = 7;
+  return v;
+}
+
+Bytes sine_bank() {
+  bank_voices voices{};
+  for (voice_fields& v : voices) v = sine_voice();
+  return make_dump(voices);
+}
+
+void write_text(const std::string& path, const std::string& text) {
+  write_file(path, Bytes(text.begin(), text.end()));
+}
+
+// Converts `bank` with --orc in `dir` (as bank.orc) and renders the piece
+// that includes it, with `orchestra` after the #include and `score`, at
+// 48 kHz, to 32-bit float WAV; `header` goes before the #include.
+Render play(const TempDir& dir, const Bytes& bank, const std::string& orchestra,
+            const std::string& score, const std::string& header = "") {
+  write_file(dir / "bank.syx", bank);
+  const RunResult converted = run_dx7sco(dir.path(), {"--orc", "bank.syx"});
+  if (converted.status != 0) ADD_FAILURE() << converted.output << converted.errors;
+  write_text(dir / "piece.csd",
+             "<CsoundSynthesizer>\n<CsInstruments>\nsr = 48000\nksmps = 64\nnchnls = 1\n"
+             "0dbfs = 1\n" +
+                 header + "#include \"bank.orc\"\n" + orchestra +
+                 "\n</CsInstruments>\n<CsScore>\n" + score + "</CsScore>\n</CsoundSynthesizer>\n");
+  const RunResult run =
+      run_program(dir.path(), {"csound", "-d", "-f", "-W", "-o", "piece.wav", "piece.csd"}, true);
+  Render r;
+  r.status = run.status;
+  r.log = run.output;
+  r.complaints = complaints_in(run.output);
+  if (r.status == 0) r.sound = read_sound(dir / "piece.wav");
+  return r;
+}
+
+// The frequency, within 20 cents of `hz`, at which the tone in `samples`
+// is strongest, in cents from `hz` (to a tenth of a cent).
+double pitch_error(const std::vector<double>& samples, double rate, double hz) {
+  double best = 0;
+  double strongest = -1;
+  for (double cents = -20; cents <= 20; cents += 0.1) {
+    const double a = tone_amplitude(samples, rate, hz * std::pow(2.0, cents / 1200));
+    if (a > strongest) {
+      strongest = a;
+      best = cents;
+    }
+  }
+  return best;
+}
+
+double level_db(const std::vector<double>& samples) {
+  return 20 * std::log10(rms(samples) + 1e-12);
+}
+
+// A held note (negative length) continued by a note of the same
+// instrument: the strings' level goes on through the tie, where a note
+// begun anew starts its slow attack again (37 dB down at the tie).
+TEST(Composer, ATiedNoteGoesOnWithoutADip) {
+  TempDir dir;
+  const Render r = play(dir, demo_bank(), "",
+                        "i \"bank_17\" 0 -1 8.00 100\n"
+                        "i \"bank_17\" 1 1 8.07 100\n"
+                        "e 3\n");
+  ASSERT_TRUE(clean(r, "the tie"));
+  const double before = level_db(excerpt(r.sound, 0.8, 0.99));
+  double lowest = 0;
+  for (double t = 0.95; t < 1.15; t += 0.01) {
+    lowest = std::min(lowest, level_db(excerpt(r.sound, t, t + 0.01)) - before);
+  }
+  EXPECT_GT(lowest, -1.5) << "dB below the level before the tie";
+  // The tied note ends with its length, as the note it continues never would.
+  EXPECT_LT(level_db(excerpt(r.sound, 2.6, 3)), before - 20) << "its release";
+}
+
+// Ties of both forms (a negative length, and a fractional instrument held
+// and continued) on a sine: it moves to the new pitch and to the new
+// velocity's level, as a note begun there would sound, and ends with the
+// last note's length. p3 of the forms differ; the key is down 0..2 s.
+TEST(Composer, ATiedNoteMovesToItsPitchAndVelocity) {
+  const char* kScores[] = {
+      // the instrument's name, a negative length
+      "i \"bank_01\" 0 -1 8.09 127\ni \"bank_01\" 1 1 9.00 64\ni \"bank_02\" 3 1 9.00 64\ne 4.5\n",
+      // a fractional instrument, held and continued
+      "i \"bank_01.3\" 0 -1 8.09 127\ni \"bank_01.3\" 1 1 9.00 64\ni \"bank_02\" 3 1 9.00 64\n"
+      "e 4.5\n",
+  };
+  for (const char* score : kScores) {
+    SCOPED_TRACE(score);
+    TempDir dir;
+    const Render r = play(dir, sine_bank(), "", score);
+    ASSERT_TRUE(clean(r, "the tie"));
+    const std::vector<double> first = excerpt(r.sound, 0.1, 0.95);
+    const std::vector<double> tied = excerpt(r.sound, 1.1, 1.95);
+    const std::vector<double> fresh = excerpt(r.sound, 3.1, 3.95);  // a note of its own
+    EXPECT_NEAR(pitch_error(first, r.sound.rate, 440), 0, 1);
+    EXPECT_NEAR(pitch_error(tied, r.sound.rate, 523.251), 0, 1);
+    EXPECT_NEAR(level_db(tied), level_db(fresh), 0.3);
+    EXPECT_GT(level_db(first), level_db(tied) + 3) << "velocity 127 louder than 64";
+    EXPECT_LT(level_db(excerpt(r.sound, 2.1, 2.9)), -80) << "still sounding";
+  }
+}
+
+// p4 below 20 is octave.pitch class with the digits past the semitone
+// honoured, from 20 on Hz; both follow A4.
+TEST(Composer, PitchesBetweenKeysInHzAndAtAnyA4) {
+  const struct {
+    const char* a4;  // the piece's A4 line
+    const char* p4;
+    double hz;
+  } kCases[] = {
+      {"", "8.09", 440},
+      {"", "8.095", 452.893},   // a quarter tone above
+      {"", "7.0025", 132.716},  // a quarter of a semitone above C3
+      {"", "440", 440},
+      {"", "1000.5", 1000.5},
+      {"A4 = 432\n", "8.09", 432},
+      {"A4 = 432\n", "8.00", 256.869},
+      {"A4 = 432\n", "440", 440},  // Hz are Hz
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string(c.a4) + c.p4);
+    TempDir dir;
+    const Render r = play(dir, sine_bank(), "",
+                          std::string("i \"bank_01\" 0 0.5 ") + c.p4 + " 100\ne 0.6\n", c.a4);
+    ASSERT_TRUE(clean(r, "the note"));
+    EXPECT_NEAR(pitch_error(excerpt(r.sound, 0.05, 0.45), r.sound.rate, c.hz), 0, 1);
+  }
+}
+
+// The README's way to play a tuning: cpstuni and a table of 19 equal steps
+// an octave from middle C, each degree played by a voice of the bank.
+TEST(Composer, PlaysANineteenToneScaleFromATuningTable) {
+  TempDir dir;
+  const std::string orchestra =
+      "giEqual19 ftgen 0, 0, -23, -2, 19, 2, cpsmidinn(60), 60, 1, 2^(1/19), 2^(2/19), "
+      "2^(3/19), 2^(4/19), 2^(5/19), 2^(6/19), 2^(7/19), 2^(8/19), 2^(9/19), 2^(10/19), "
+      "2^(11/19), 2^(12/19), 2^(13/19), 2^(14/19), 2^(15/19), 2^(16/19), 2^(17/19), 2^(18/19)\n"
+      "instr Scale19  ; p4 a degree of the tuning (60 middle C), p5 the velocity\n"
+      "  schedule \"bank_01\", 0, p3, cpstuni(p4, giEqual19), p5\n"
+      "endin\n";
+  std::string score;
+  for (int degree = 0; degree <= 19; ++degree) {
+    char line[64];
+    std::snprintf(line, sizeof line, "i \"Scale19\" %.2f 0.2 %d 100\n", 0.25 * degree, 60 + degree);
+    score += line;
+  }
+  score += "e 5.1\n";
+  const Render r = play(dir, sine_bank(), orchestra, score);
+  ASSERT_TRUE(clean(r, "the scale"));
+  for (int degree = 0; degree <= 19; ++degree) {
+    SCOPED_TRACE(degree);
+    const double hz = 261.6256 * std::pow(2.0, degree / 19.0);
+    const std::vector<double> note = excerpt(r.sound, 0.25 * degree + 0.03, 0.25 * degree + 0.17);
+    EXPECT_NEAR(pitch_error(note, r.sound.rate, hz), 0, 2);
+  }
+}
+
+// Every instrument also has a number, 101 on for the first bank and 100
+// on for each further one (or from --number N): numbered notes take
+// score ramps, fractional instruments, negative p1 and turnoff2.
+TEST(Composer, NumberedInstrumentsTakeRampsNegativeP1AndTurnoff2) {
+  TempDir dir;
+  const std::string off =
+      "instr Off  ; ends instrument p4's held notes\n"
+      "  turnoff2 p4, 0, 1\n"
+      "endin\n";
+  const Render r = play(dir, sine_bank(), off,
+                        // a ramp of Hz over three notes: 400, 500, 600
+                        "i 101 0 0.3 400 100\ni 101 + . < .\ni 101 + . 600 .\n"
+                        // held, ended by a negative p1
+                        "i 132.2 1 -1 8.09 100\ni -132.2 1.5 0\n"
+                        // held, ended by turnoff2
+                        "i 102 2 -1 8.00 100\ni \"Off\" 2.5 0.1 102\n"
+                        "e 3\n");
+  ASSERT_TRUE(clean(r, "the numbered notes"));
+  const struct {
+    double from, to, hz;
+    bool last;  // nothing follows it at once
+  } kHeard[] = {{0, 0.3, 400, false},
+                {0.3, 0.6, 500, false},
+                {0.6, 0.9, 600, true},
+                {1, 1.5, 440, true},
+                {2, 2.5, 261.626, true}};
+  for (const auto& n : kHeard) {
+    SCOPED_TRACE(n.hz);
+    const std::vector<double> note = excerpt(r.sound, n.from + 0.03, n.to - 0.03);
+    EXPECT_NEAR(pitch_error(note, r.sound.rate, n.hz), 0, 1);
+    EXPECT_GT(level_db(note), -30);
+    if (n.last) {
+      EXPECT_LT(level_db(excerpt(r.sound, n.to + 0.05, n.to + 0.1)), -80) << "still sounding";
+    }
+  }
+  // Two banks in one run number apart; --number moves the first.
+  TempDir two;
+  write_file(two / "a.syx", sine_bank());
+  write_file(two / "b.syx", sine_bank());
+  ASSERT_EQ(run_dx7sco(two.path(), {"--orc", "--number", "7", "a.syx", "b.syx"}).status, 0);
+  const std::string a = read_file(two / "a.orc");
+  const std::string b = read_file(two / "b.orc");
+  EXPECT_NE(a.find("\ninstr 7, a_01\n"), std::string::npos);
+  EXPECT_NE(a.find("\ninstr 38, a_32\n"), std::string::npos);
+  EXPECT_NE(b.find("\ninstr 107, b_01\n"), std::string::npos);
+}
+
+}  // namespace
