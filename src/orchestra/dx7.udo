@@ -832,9 +832,9 @@ endop
 ; for the note sounding, which follows the highest key held; one played
 ; with none held begins the note anew, and every other note of the
 ; instrument ends. Its oscillators start where those of the note it
-; takes the place of stopped, or of a note still sounding on its key, or
-; at 0 when the voice syncs them (and no sounding note is taken over);
-; Dx7Phases keeps them. Returns the note's place in giDx7Playing, which note it
+; takes the place of stopped, or of the first note still sounding on its
+; key in the instrument's order, or at 0 when the voice syncs them (and no
+; sounding note is taken over); Dx7Phases keeps them. Returns the note's place in giDx7Playing, which note it
 ; is there, when the instrument's LFO started (s; -1: with the note), the
 ; key it glides from (the last one played) and what it does (giDx7Holds ..
 ; giDx7MonoSounding).
@@ -875,10 +875,10 @@ opcode Dx7Claim, iiiii, iii
     inote = 0
     while inote < giDx7Notes do
       iat = ibase + giDx7NotesAt + inote * giDx7NoteSize
-      if iat != ichosen && table(iat + giDx7IdAt, giDx7Playing) > 0 && \
+      if isame < 0 && iat != ichosen && table(iat + giDx7IdAt, giDx7Playing) > 0 && \
           table(iat + giDx7RanAt, giDx7Playing) >= inow - 1 && \
           table(iat + giDx7KeyAt, giDx7Playing) == ikey then
-        isame = iat
+        isame = iat      ; the first in the instrument's order
       endif
       inote += 1
     od
