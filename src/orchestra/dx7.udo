@@ -48,18 +48,21 @@
 ;     ksteps, kfrac Dx7Clock                  ; the controls' steps
 ;     kenv Dx7PitchEnvelope giVoice, krelease, ksteps
 ;     klfo, kam Dx7Lfo ispeed, idelay, idepth, giVoice, ksteps
-;     anone = 0
-;     a1gain, k1freq, i1tail, i1phase Dx7Operator giOps, 0, giVoice, \
-;         giDx7Scaling, inote, p5, krelease, kenv + klfo, kam, ksteps, kfrac
-;     a1 Dx7Oscillator k1freq, a1gain, anone, i1phase
+;     iOps[] fillarray giOps, giOps, giOps, giOps, giOps, giOps
+;     iBases[] fillarray 0, 15, 30, 45, 60, 75
+;     kGain[], kFreq[], iTail[], iPhase[], iSilent[] Dx7Operators iOps, \
+;         iBases, giVoice, inote, p5, krelease, kenv + klfo, kam, ksteps, kfrac
+;     a1 Dx7Sine kFreq[0], kGain[0], iPhase[0], iSilent[0]
 ;     ...                                     ; operators 2 to 6 alike
-;     xtratim i1tail < 0 ? 10 : i1tail       ; the release, s (-1: it holds)
+;     iend maxarray iTail
+;     xtratim minarray(iTail) < 0 ? 10 : iend ; the release, s (-1: it holds)
 ;     outall (a1 + a2 + a3 + a4 + a5 + a6) * giDx7Gain * 0dbfs
 ;   endin
 ;
-; A modulator's output goes into its carrier's third argument (amod); an
-; operator with feedback is Dx7FeedbackOperator, with ifeedback from
-; Dx7Feedback. The file can be included more than once.
+; A modulated operator is Dx7Oscillator, its modulators' outputs summed in
+; its third argument (amod); an operator with feedback is
+; Dx7FeedbackOperator, with ifeedback from Dx7Feedback. The file can be
+; included more than once.
 
 #ifndef DX7SCO_OPCODES
 #define DX7SCO_OPCODES ##
@@ -68,8 +71,25 @@ giDx7Sine ftgen 0, 0, 16384, 10, 1
 
 ; @table positions, written here by the build (src/orchestra/make_udo.cpp)@
 
-giDx7FullOutput = 3840    ; microsteps of an operator at full output
 giDx7Floor = 16           ; the lowest level an envelope reaches
+giDx7LevelOffset = 4256   ; microsteps: an envelope level's and the output
+                          ; level's sum less this is the envelope's target
+                          ; (3840 at full output)
+giDx7JumpTarget = 1716    ; microsteps a rise from below starts from at once
+giDx7RateFactor = 41 / 64 ; a rate 0..99 to the internal rate 0..63
+giDx7RateSamples = 16384  ; an internal rate's unit: microsteps a sample
+                          ; times this
+giDx7NoVelocity = 239     ; the velocity curve's value that changes no level
+giDx7LinearScaling = 329 / 4096  ; output-level steps a group of 3 keys and
+                          ; a step of linear scaling depth (exponential
+                          ; curves: their table value times an eighth of it)
+giDx7DetuneCents = 3.583  ; a ratio-mode detune step at key frequency f Hz:
+giDx7DetuneSlope = -0.5713  ; this times log2(f) times f to this power, cents
+giDx7FixedDetune = 0.9625 ; cents a detune step of a fixed-frequency operator
+giDx7AmpModBase = 12.2    ; amplitude modulation keeps 1 - e^(this + 0.07
+giDx7AmpModScale = 0.07 * 64  ; times 64 times its amount) / 2^24 of a level
+giDx7LfoDelayTime = 85.25 ; s times a delay's counter rate: its phases' length
+giDx7LfoDepthScale = 165 / 64  ; a modulation depth 0..99 to 0..255
 giDx7Silent = 34          ; microsteps: an operator below this level is muted
 giDx7Mute = 1120 / 2 ^ 24 ; the same as a peak output, cycles (-89.5 dB)
 giDx7Gain = 1 / 16        ; output per cycle: a full carrier peaks at 0.125
@@ -163,180 +183,77 @@ opcode Dx7LevelScaling, i, iiiiii
     icurve = ileftcurve
   endif
   if icurve == 0 || icurve == 3 then
-    iscale = int(igroup * idepth * 329 / 4096)
+    iscale = int(igroup * idepth * giDx7LinearScaling)
   else
-    iscale = int(table(min(igroup, 32), giDx7ExpCurve) * idepth * 329 / 32768)
+    iscale = int(table(min(igroup, 32), giDx7ExpCurve) * idepth * giDx7LinearScaling / 8)
   endif
   xout icurve < 2 ? -iscale : iscale
 endop
 
-; The envelope of one operator, as a log level in microsteps. From 0 it
-; goes to level 1 (of iT1..iT4, microsteps) at rate 1 (iQ1..iQ4, the
-; instrument's internal rates 0..63), to level 2 at rate 2, to level 3 at
-; rate 3, holds there while the key is down and goes to level 4 at rate 4
-; from wherever it is once krelease is 1. A fall is linear in decibels; a
-; rise jumps to 1716 and slows as it nears full output. A segment that does
-; not change the level (or a first one to level 0) waits a time set by its
-; rate, iS1..iS4 (rate steps).
-opcode Dx7Envelope, kk, kkiiiiiiiiiiiii
-  krelease, ksteps, iT1, iT2, iT3, iT4, iQ1, iQ2, iQ3, iQ4, iS1, iS2, iS3, iS4, ifirstzero xin
-  iTarget[] fillarray iT1, iT2, iT3, iT4
-  iSpeed[] init 4        ; microsteps a step
-  iWait[] init 4         ; seconds a static segment lasts
-  iQ[] fillarray iQ1, iQ2, iQ3, iQ4
-  iS[] fillarray iS1, iS2, iS3, iS4
-  iseg = 0
-  while iseg < 4 do
-    iq = iQ[iseg]
-    iSpeed[iseg] = (4 + iq % 4) * 2 ^ int(iq / 4) / 16384 * 44100 * giDx7Block
-    istatic = iS[iseg]
-    isamples = istatic < 77 ? table(istatic, giDx7Statics) : 20 * (99 - istatic)
-    if iseg == 0 && ifirstzero == 1 && istatic < 77 then
-      isamples /= 20
-    endif
-    iWait[iseg] = isamples / giDx7StaticClock
-    iseg += 1
-  od
-  klevel init 0
-  kseg init 0
-  kstart init 1          ; 1 when segment kseg begins
-  kreleased init 0
-  kwait init 0           ; seconds a static segment still waits
-  ktarget init 0
-  kbefore = klevel
-  kn = 0
-  while kn < ksteps do
-    kbefore = klevel
-    if krelease == 1 && kreleased == 0 then
-      kreleased = 1
-      kseg = 3
-      kstart = 1
-    endif
-    if kstart == 1 && kseg < 4 then
-      kstart = 0
-      ktarget = iTarget[kseg]
-      kwait = 0
-      if ktarget == klevel || (kseg == 0 && ifirstzero == 1) then
-        kwait = iWait[kseg]
-      endif
-      kstatic = (kwait > 0 ? 1 : 0)
-    endif
-    if kseg < 3 || (kseg == 3 && kreleased == 1) then
-      kstep = iSpeed[kseg]
-      knext = 0
-      if kstatic == 1 then
-        kwait -= giDx7Block
-        knext = (kwait <= 0 ? 1 : 0)
-      elseif ktarget > klevel then
-        klevel = max(klevel, 1716)
-        klevel += kstep * int(17 - klevel / 256)
-        if klevel >= ktarget then
-          klevel = ktarget
-          knext = 1
-        endif
-      else
-        klevel -= kstep
-        if klevel <= ktarget then
-          klevel = ktarget
-          knext = 1
-        endif
-      endif
-      if knext == 1 then
-        kseg += 1
-        kstart = 1
-      endif
-    endif
-    kn += 1
-  od
-  xout klevel, kbefore
+; The rate of an envelope segment, iq the instrument's internal rate 0..63,
+; in microsteps a second: 4 to 7 microsteps every giDx7RateSamples samples
+; of giDx7EnvelopeClock at rate 0..3, twice as fast every 4 rates more.
+opcode Dx7Rate, i, i
+  iq xin
+  xout (4 + iq % 4) * 2 ^ int(iq / 4) / giDx7RateSamples * giDx7EnvelopeClock
 endop
 
-; One operator for one note, from its operator table iop (values at
-; iopbase..) and voice table ivoice (its level scaling at iscalebase..):
-; the key inote (MIDI, transposed), ivelocity 0..127, krelease 1 once the
-; key is up, kpitch the pitch envelope and LFO (octaves, for ratio-mode
-; operators), kam the LFO's amplitude modulation 0..1, and the clock's
-; ksteps and kfrac (Dx7Clock), and kall a pitch offset for every operator,
-; fixed ones too (octaves: the pitch bend and tuning), and kvelocity the
-; velocity now (0..127: a note tied to this one changes it; -1, the
-; default: ivelocity throughout). Returns the
-; operator's peak output (cycles), its frequency (Hz) and, at init, how
-; long its release takes to fall silent (s; -1 when it never does) and the phase its sine starts from (cycles): 0 with the
-; voice's oscillator key sync, otherwise where a sine that never stopped
-; would be.
-opcode Dx7Operator, akii, iiiiiikkkkkOJ
-  iop, iopbase, ivoice, iscalebase, inote, ivelocity, krelease, kpitch, kam, ksteps, kfrac, \
-      kall, kvelocity xin
-  isync Dx7Value ivoice, giDx7OscSync, 0, 1
+; The output level of one operator (table iop, values at iopbase; level
+; scaling in voice table ivoice at iscalebase) at key inote (MIDI), with
+; keyboard level scaling, on the scale 0..127 of Dx7Scaled.
+opcode Dx7OutputLevel, i, iiiii
+  iop, iopbase, ivoice, iscalebase, inote xin
   iol Dx7Value iop, iopbase + giDx7OutputLevel, 0, 99
-  ikvs Dx7Value iop, iopbase + giDx7VelocitySens, 0, 7
-  iams Dx7Value iop, iopbase + giDx7AmpModSens, 0, 3
-  imode Dx7Value iop, iopbase + giDx7Mode, 0, 1
-  idetune Dx7Value iop, iopbase + giDx7Detune, -7, 7
-  irs Dx7Value iop, iopbase + giDx7RateScale, 0, 7
   ibreak Dx7Value ivoice, iscalebase, 0, 99
   ileft Dx7Value ivoice, iscalebase + 1, 0, 99
   iright Dx7Value ivoice, iscalebase + 2, 0, 99
   ileftcurve Dx7Value ivoice, iscalebase + 3, 0, 3
   irightcurve Dx7Value ivoice, iscalebase + 4, 0, 3
-
-  ; the output level with keyboard scaling and velocity, in microsteps
   iscaling Dx7LevelScaling inote, ibreak, ileft, iright, ileftcurve, irightcurve
-  ilevel = min(127, Dx7Scaled(iol) + iscaling)
+  xout min(127, Dx7Scaled(iol) + iscaling)
+endop
+
+; What velocity ivelocity 0..127 adds to an operator's level at velocity
+; sensitivity ikvs 0..7, microsteps.
+opcode Dx7Velocity, i, ii
+  ikvs, ivelocity xin
   ivd = table(int(limit(ivelocity, 0, 127) / 2), giDx7Velocities)
-  ivel = 16 * floor((ikvs * (ivd - 239) + 7) / 8)
-  ioutput = max(0, 32 * ilevel + ivel)
+  xout 16 * floor((ikvs * (ivd - giDx7NoVelocity) + 7) / 8)
+endop
 
-  ; keyboard rate scaling: faster by groups of 3 keys
-  irsdelta = int(irs * limit(int(inote / 3) - 7, 0, 31) / 8)
-  iT[] init 4
-  iQ[] init 4
-  iS[] init 4
-  iseg = 0
-  while iseg < 4 do
-    irate Dx7Value iop, iopbase + giDx7Rate1 + iseg, 0, 99
-    ilvl Dx7Value iop, iopbase + giDx7Level1 + iseg, 0, 99
-    iT[iseg] = max(giDx7Floor, 64 * int(Dx7Scaled(ilvl) / 2) + ioutput - 4256)
-    iQ[iseg] = min(63, int(41 * irate / 64) + irsdelta)
-    iS[iseg] = min(99, irate + irsdelta)
-    iseg += 1
-  od
-  il1 Dx7Value iop, iopbase + giDx7Level1, 0, 99
-  klevel, kbefore Dx7Envelope krelease, ksteps, iT[0], iT[1], iT[2], iT[3], iQ[0], iQ[1], \
-      iQ[2], iQ[3], iS[0], iS[1], iS[2], iS[3], il1 == 0 ? 1 : 0
-  ; a tied note's velocity kvelocity (0..127; -1: ivelocity throughout):
-  ; the output level glides to the one it sets, by giDx7VelocityGlide
-  kshift init 0          ; microsteps from ivelocity's level
-  if kvelocity >= 0 && (kvelocity != ivelocity || kshift != 0) then
-    kvd = table:k(int(limit(kvelocity, 0, 127) / 2), giDx7Velocities)
-    kwanted = max(0, 32 * ilevel + 16 * floor((ikvs * (kvd - 239) + 7) / 8)) - ioutput
-    kshift += (kwanted - kshift) * min(1, ksteps * giDx7Block / giDx7VelocityGlide)
-    klevel = max(0, klevel + kshift)
-    kbefore = max(0, kbefore + kshift)
-  endif
-  ; the gain a step sets, and the one before it: the output moves from one
-  ; to the other in a straight line over a step
-  kgain init 0
-  kprevious init 0
-  if ksteps > 0 then
-    ; amplitude modulation takes a share of the log level
-    kkeep = 1
-    if iams > 0 then
-      kkeep = max(0, 1 - exp(12.2 + 0.07 * kam * table(iams, giDx7AmpSens) * 64) / 2 ^ 24)
-    endif
-    kprevious = (ksteps > 1 ? 2 ^ (kbefore * kkeep / 256 - 14) : kgain)
-    kgain = 2 ^ (klevel * kkeep / 256 - 14)
-    kgain = kgain < giDx7Mute ? 0 : kgain
-    kprevious = kprevious < giDx7Mute ? 0 : kprevious
-  endif
+; Keyboard rate scaling irs 0..7 at key inote (MIDI): how many internal
+; rates faster the envelope runs, by groups of 3 keys.
+opcode Dx7RateScaling, i, ii
+  irs, inote xin
+  xout int(irs * limit(int(inote / 3) - 7, 0, 31) / 8)
+endop
 
-  ; frequency: a ratio to the key with detune by the key's pitch, or fixed
+; One segment of an operator's envelope, from its level and rate 0..99, the
+; operator's output level ioutput (microsteps) and its rate scaling
+; irsdelta: the level it goes to (microsteps), how far it moves a step of
+; the controls (microsteps) and how long it waits when it does not change
+; the level (s; ifirst 1 for a first segment to level 0, which waits a
+; twentieth of that).
+opcode Dx7Segment, iii, iiiii
+  ilevel, irate, ioutput, irsdelta, ifirst xin
+  itarget = max(giDx7Floor, 64 * int(Dx7Scaled(ilevel) / 2) + ioutput - giDx7LevelOffset)
+  ispeed = Dx7Rate(min(63, int(irate * giDx7RateFactor) + irsdelta)) * giDx7Block
+  istatic = min(99, irate + irsdelta)
+  isamples = istatic < 77 ? table(istatic, giDx7Statics) : 20 * (99 - istatic)
+  isamples /= ifirst == 1 && istatic < 77 ? 20 : 1
+  xout itarget, ispeed, isamples / giDx7StaticClock
+endop
+
+; The frequency of an operator (Hz, before the pitch envelope, LFO and
+; bend): in ratio mode (imode 0) ifactor times the key inote (MIDI) with
+; detune -7..7 by the key's pitch, in fixed mode ifactor Hz, raised by
+; positive detune only.
+opcode Dx7Frequency, i, iiii
+  imode, ifactor, idetune, inote xin
   ikey = 440 * 2 ^ ((inote - 69) / 12)
-  ifactor = max(0, table(iopbase + giDx7Factor, iop))
   if imode == 0 then
-    istep = 3.583 * log2(ikey) * ikey ^ -0.5713  ; cents a detune step
+    istep = giDx7DetuneCents * log2(ikey) * ikey ^ giDx7DetuneSlope  ; cents a step
     ifreq = ikey * ifactor * cent(idetune * istep)
-    kfreq = ifreq * 2 ^ kpitch
   else
     ; the tables give four figures (2188 Hz); the instrument plays
     ; 10 ^ (coarse + fine / 100) Hz (2187.76), which two notes sounding
@@ -346,78 +263,337 @@ opcode Dx7Operator, akii, iiiiiikkkkkOJ
     ; and stay as they are.
     isteps = ifactor > 0 ? 100 * log10(ifactor) : 0  ; hundredths of a decade
     ifixed = abs(isteps - round(isteps)) < 0.03 ? 10 ^ (round(isteps) / 100) : ifactor
-    ifreq = ifixed * cent(max(0, idetune) * 0.9625)
-    kfreq = ifreq * 2 ^ kall
+    ifreq = ifixed * cent(max(0, idetune) * giDx7FixedDetune)
   endif
-  itime times
-  iphase = isync == 1 ? 0 : frac(ifreq * itime)
+  xout ifreq
+endop
 
-  ; the release's length, from the highest level down to the silent one
-  ihigh = max(iT[0], iT[1], iT[2])
-  if iT[3] > giDx7Silent then
-    itail = -1
-  else
-    iq4 = iQ[3]
-    itail = max(0, ihigh - giDx7Silent) / ((4 + iq4 % 4) * 2 ^ int(iq4 / 4) / 16384 * 44100)
+; How long an operator's release takes to fall from the highest of levels
+; 1..3 (ihigh, microsteps) to silence at internal rate iq4 (s; -1 when its
+; level 4, it4, sounds for ever).
+opcode Dx7ReleaseTime, i, iii
+  ihigh, it4, iq4 xin
+  xout it4 >= giDx7Silent ? -1 : max(0, ihigh - giDx7Silent) / Dx7Rate(iq4)
+endop
+
+; The envelopes of a note's six operators, as log levels in microsteps,
+; from the operators' iTarget, iSpeed and iWait (Dx7Segment; segment s of
+; operator n at 4 (n - 1) + s) and iFirst (1: an operator's first segment
+; goes to level 0). From 0 each goes to level 1 at rate 1, to level 2 at
+; rate 2, to level 3 at rate 3, holds there while the key is down and goes
+; to level 4 at rate 4 from wherever it is once krelease is 1; ksteps steps
+; of the controls. A fall is linear in decibels; a rise jumps to
+; giDx7JumpTarget and slows as it nears full output; a segment that does
+; not change the level (or a first one to level 0) waits its time.
+; All six move at once, in arrays; a segment's end is worked out an
+; operator at a time. Also returns 1 when the levels may have moved, 0
+; when all six held them (while each holds its level 3, or level 4).
+opcode Dx7Envelopes, k[]k, i[]i[]i[]i[]kk
+  iTarget[], iSpeed[], iWait[], iFirst[], krelease, ksteps xin
+  kLevel[] init 6
+  kSeg[] init 6          ; the segment each is in, 0..3; 4 once level 4 is reached
+  kTarget[] init 6       ; the level it moves to
+  kSpeed[] init 6        ; microsteps a step, 0 while it holds or waits
+  kRise[] init 6         ; 1 while it rises, else 0
+  kFall[] init 6         ; -1 while it falls, else 0
+  kSign[] init 6         ; 1 while it rises, -1 while it falls, else 0
+  kWaits[] init 6        ; 1 while it waits
+  kLeft[] init 6         ; s it still waits
+  kBegin[] init 6        ; 1 where a segment begins
+  ; (the arrays are set by expressions: an array set to a number is set
+  ; at init too, whatever branch it is in)
+  kfirst init 1
+  kreleased init 0
+  kmoving init 1         ; 0 while all six hold their levels
+  if kfirst == 1 then
+    kfirst = 0
+    kBegin = kBegin * 0 + 1
   endif
-  xout interp(kprevious + (kgain - kprevious) * kfrac), kfreq, itail, iphase
+  kchanged = 0
+step:
+  if ksteps <= 0 kgoto done
+  ksteps -= 1
+  if kmoving == 0 && (krelease == 0 || kreleased == 1) kgoto done
+  kchanged = 1
+  if krelease == 1 && kreleased == 0 then
+    kreleased = 1
+    kSeg = kSeg * 0 + 3
+    kBegin = kBegin * 0 + 1
+  endif
+  if sumarray(kBegin) > 0 then
+    ; each segment that begins: its target, speed and whether it waits
+    kop = 0
+    while kop < 6 do
+      kseg = kSeg[kop]
+      if kBegin[kop] == 1 then
+        kat = 4 * kop + min(kseg, 3)
+        ktarget = iTarget[kat]
+        kleft = 0
+        if ktarget == kLevel[kop] || (kseg == 0 && iFirst[kop] == 1) then
+          kleft = iWait[kat]
+        endif
+        kmoves = kseg < 3 || (kseg == 3 && kreleased == 1) ? 1 : 0
+        kwaits = kmoves == 1 && kleft > 0 ? 1 : 0
+        krises = kmoves == 1 && kwaits == 0 && ktarget > kLevel[kop] ? 1 : 0
+        kfalls = kmoves == 1 && kwaits == 0 && krises == 0 ? 1 : 0
+        kTarget[kop] = kseg < 4 ? ktarget : kTarget[kop]
+        kLeft[kop] = kleft
+        kWaits[kop] = kwaits
+        kRise[kop] = krises
+        kFall[kop] = -kfalls
+        kSign[kop] = krises - kfalls
+        kSpeed[kop] = krises + kfalls == 1 ? iSpeed[kat] : 0
+      endif
+      kop += 1
+    od
+    kBegin = kBegin * 0
+    kmoving = sumarray(kSpeed) + sumarray(kWaits) > 0 ? 1 : 0
+  endif
+  ; all six a step on: a rise starts from giDx7JumpTarget at least and
+  ; slows by doublings, a fall goes down by its speed
+  kJump[] = giDx7JumpTarget - kLevel
+  kJump limit kJump, 0, giDx7JumpTarget
+  kFrom[] = kLevel + kJump * kRise
+  kGrowth[] = floor(17 - kFrom / 256) * kRise + kFall  ; (int of a k-array works at init only)
+  kLevel = kFrom + kSpeed * kGrowth
+  ; a segment ends past its target, or once its wait is over
+  kPast[] = (kLevel - kTarget) * kSign
+  kEnd[] cmp kPast, ">=", 0
+  kLeft = kLeft - kWaits * giDx7Block
+  kOver[] cmp kLeft, "<=", 0
+  kBegin = kEnd * kSign * kSign + kOver * kWaits
+  if sumarray(kBegin) > 0 then
+    kop = 0
+    while kop < 6 do
+      if kBegin[kop] == 1 then
+        kLevel[kop] = kWaits[kop] == 1 ? kLevel[kop] : kTarget[kop]
+        kSeg[kop] = kSeg[kop] + 1
+      endif
+      kop += 1
+    od
+  endif
+  kgoto step
+done:
+  xout kLevel, kchanged
+endop
+
+; The six operators of a note: operator n's values from table iOps[n - 1]
+; at iBases[n - 1], its level scaling from voice table ivoice at
+; giDx7Scaling + 5 (n - 1); the key inote (MIDI, transposed), ivelocity
+; 0..127, krelease 1 once the key is up, kpitch the pitch envelope and LFO
+; (octaves, for ratio-mode operators), kam the LFO's amplitude modulation
+; 0..1, the clock's ksteps and kfrac (Dx7Clock), kall a pitch offset for
+; every operator, fixed ones too (octaves: the pitch bend and tuning), and
+; kvelocity the velocity now (0..127: a note tied to this one changes it;
+; -1, the default: ivelocity throughout). Returns, an
+; operator an element: its peak output this control period (cycles; it
+; moves in a straight line from one step's to the next), its frequency
+; (Hz) and, at init, how long its release takes to fall silent (s; -1 when
+; it never does), the phase its sine starts from (cycles: 0 with the
+; voice's oscillator key sync, otherwise where a sine that never stopped
+; would be) and 1 for an operator that never sounds (its levels all
+; silent), which need not be computed.
+opcode Dx7Operators, k[]k[]i[]i[]i[], i[]i[]iiikkkkkOJ
+  iOps[], iBases[], ivoice, inote, ivelocity, krelease, kpitch, kam, ksteps, kfrac, kall, \
+      kvelocity xin
+  isync Dx7Value ivoice, giDx7OscSync, 0, 1
+  iTarget[] init 24      ; segment s of operator n at 4 (n - 1) + s
+  iSpeed[] init 24
+  iWait[] init 24
+  iFirst[] init 6
+  ; (the values the controls use each step are k-arrays, set at init, as
+  ; Csound computes with k- and i-arrays together only by copying)
+  kPitch[] init 6        ; the frequency before pitch offsets, Hz
+  kRatio[] init 6        ; 1 for an operator in ratio mode, else 0
+  kFixed[] init 6        ; 1 for one at a fixed frequency, else 0
+  kAmpSens[] init 6      ; amplitude modulation sensitivity, as its share
+  kAmpOn[] init 6        ; 1 where it is above 0, else 0
+  kAmpOff[] init 6       ; 1 - kAmpOn
+  kScaled[] init 6       ; the output level with level scaling, microsteps
+  kSens[] init 6         ; velocity sensitivity 0..7
+  kOutput[] init 6       ; the output level with velocity too, microsteps
+  iTail[] init 6
+  iPhase[] init 6
+  iSilent[] init 6
+  itime times
+  iamplitude = 0         ; 1 when an operator has amplitude modulation
+  iop = 0
+  while iop < 6 do
+    itab = iOps[iop]
+    ibase = iBases[iop]
+    ilevel Dx7OutputLevel itab, ibase, ivoice, giDx7Scaling + 5 * iop, inote
+    ikvs Dx7Value itab, ibase + giDx7VelocitySens, 0, 7
+    ioutput = max(0, 32 * ilevel + Dx7Velocity(ikvs, ivelocity))
+    kScaled[iop] init 32 * ilevel
+    kSens[iop] init ikvs
+    kOutput[iop] init ioutput
+    irsdelta = Dx7RateScaling(Dx7Value(itab, ibase + giDx7RateScale, 0, 7), inote)
+    iFirst[iop] = Dx7Value(itab, ibase + giDx7Level1, 0, 99) == 0 ? 1 : 0
+    iseg = 0
+    while iseg < 4 do
+      irate Dx7Value itab, ibase + giDx7Rate1 + iseg, 0, 99
+      isegment Dx7Value itab, ibase + giDx7Level1 + iseg, 0, 99
+      it, ispeed, iwait Dx7Segment isegment, irate, ioutput, irsdelta, iseg == 0 ? iFirst[iop] : 0
+      iTarget[4 * iop + iseg] = it
+      iSpeed[4 * iop + iseg] = ispeed
+      iWait[4 * iop + iseg] = iwait
+      iseg += 1
+    od
+    ihigh = max(iTarget[4 * iop], iTarget[4 * iop + 1], iTarget[4 * iop + 2])
+    iq4 = min(63, int(Dx7Value(itab, ibase + giDx7Rate1 + 3, 0, 99) * giDx7RateFactor) + irsdelta)
+    iTail[iop] = Dx7ReleaseTime(ihigh, iTarget[4 * iop + 3], iq4)
+    iSilent[iop] = max(ihigh, iTarget[4 * iop + 3]) < giDx7Silent ? 1 : 0
+    imode Dx7Value itab, ibase + giDx7Mode, 0, 1
+    ifreq Dx7Frequency imode, max(0, table(ibase + giDx7Factor, itab)), \
+        Dx7Value(itab, ibase + giDx7Detune, -7, 7), inote
+    kPitch[iop] init ifreq
+    kRatio[iop] init 1 - imode
+    kFixed[iop] init imode
+    iams Dx7Value itab, ibase + giDx7AmpModSens, 0, 3
+    kAmpSens[iop] init table(iams, giDx7AmpSens)
+    kAmpOn[iop] init iams > 0 ? 1 : 0
+    kAmpOff[iop] init iams > 0 ? 0 : 1
+    iamplitude = iams > 0 ? 1 : iamplitude
+    iPhase[iop] = isync == 1 ? 0 : frac(ifreq * itime)
+    iop += 1
+  od
+
+  ; the gain a step sets, and the one before it: the output moves from one
+  ; to the other in a straight line over a step
+  kGain[] init 6
+  kBefore[] init 6
+  kFreq[] init 6
+  kShift[] init 6        ; microsteps from ivelocity's levels
+  kshifted init 0        ; 1 once a tied note's velocity has moved them
+  if ksteps > 0 then
+    kLevel[], kchanged Dx7Envelopes iTarget, iSpeed, iWait, iFirst, krelease, ksteps
+    ; a tied note's velocity: the output levels glide to the ones it sets,
+    ; by giDx7VelocityGlide
+    if kvelocity >= 0 && (kvelocity != ivelocity || kshifted == 1) then
+      kshifted = 1
+      kvd = table:k(int(limit(kvelocity, 0, 127) / 2), giDx7Velocities)
+      kWanted[] = floor((kSens * (kvd - giDx7NoVelocity) + 7) / 8) * 16 + kScaled
+      kWanted limit kWanted, 0, 2 ^ 24
+      kWanted = kWanted - kOutput
+      kShift = kShift + (kWanted - kShift) * min(1, ksteps * giDx7Block / giDx7VelocityGlide)
+      kLevel = kLevel + kShift
+      kLevel limit kLevel, 0, 2 ^ 24
+    endif
+    kBefore = kGain
+    ; the gains change when the levels or the amplitude modulation move
+    if kchanged == 1 || iamplitude == 1 || kshifted == 1 then
+      kLog[] = kLevel / 256
+      if iamplitude == 1 then
+        ; amplitude modulation takes a share of the log level
+        kKeep[] = kAmpSens * (kam * giDx7AmpModScale)
+        kKeep = 1 - exp(kKeep + giDx7AmpModBase) / 2 ^ 24
+        kKeep limit kKeep, 0, 1
+        kLog = kLog * (kKeep * kAmpOn + kAmpOff)
+      endif
+      kGain = 2 ^ (kLog - 14)
+      kAudible[] cmp kGain, ">=", giDx7Mute
+      kGain = kGain * kAudible
+    endif
+    ; frequency: ratio-mode operators follow kpitch, fixed ones kall; one
+    ; above sr sounds as the instrument's does, folded back by sr
+    kFreq = kPitch * 2 ^ (kRatio * kpitch + kFixed * kall)
+    kFreq = kFreq - floor(kFreq / sr) * sr
+  endif
+  kNow[] = kBefore + (kGain - kBefore) * kfrac
+  xout kNow, kFreq, iTail, iPhase, iSilent
 endop
 
 ; An operator outside any feedback path: a sine at kfreq Hz from phase
-; iphase (cycles), its phase moved by amod cycles, times again. A frequency
-; above sr sounds as the instrument's does, folded back by sr.
-opcode Dx7Oscillator, a, kaai
-  kfreq, again, amod, iphase xin
-  aphase phasor wrap(kfreq, 0, sr), iphase
+; iphase (cycles), its phase moved by amod cycles, times kgain (cycles; the
+; output moves to it in a straight line over the control period). An
+; operator that never sounds (isilent 1) gives silence.
+opcode Dx7Oscillator, a, kkaii
+  kfreq, kgain, amod, iphase, isilent xin
+  aout init 0
+  if isilent == 1 kgoto done
+  aphase phasor kfreq, iphase
   asine tablei aphase + amod, giDx7Sine, 1, 0, 1
-  xout asine * again
+  aout = asine * interp(kgain)
+done:
+  xout aout
 endop
 
-; An operator that modulates itself: its output, averaged over its last two
-; samples and scaled by ifeedback, moves its own phase. The loop runs at
-; giDx7LoopRate whatever sr is, so that its sound (a noise, at the highest
-; amounts) does not change with the piece's rate; its samples are read
-; between, when the rates differ.
-opcode Dx7FeedbackOperator, a, kaii
-  kfreq, again, ifeedback, iphase xin
+; The sample loop of Dx7FeedbackOperator at the loop's own rate: kstep
+; cycles a sample, again the gain, ihalf the share of each of the last two
+; outputs.
+opcode Dx7SelfModulated, a, kaii
+  kstep, again, ihalf, iphase xin
   setksmps 1
-  ihalf = ifeedback / 2
+  kphase init iphase
+  kback init 0           ; what the last two outputs move the phase by
+  klast init 0
+  ky = tablei(kphase + kback, giDx7Sine, 1, 0, 1) * k(again)
+  kback = (ky + klast) * ihalf
+  klast = ky
+  kphase = frac(kphase + kstep)
+  xout a(ky)
+endop
+
+; The same at another sr: the loop runs at giDx7LoopRate, so that its sound
+; (a noise, at the highest amounts) does not change with the piece's rate;
+; its samples are read between.
+opcode Dx7SelfModulatedLoop, a, kaii
+  kstep, again, ihalf, iphase xin
+  setksmps 1
   istep = giDx7LoopRate / sr  ; the loop's samples a sample
   kphase init iphase
   klast init 0           ; the loop's latest output
   kbefore init 0         ; and the one before it
-  if istep == 1 then     ; at the loop's own rate, a sample a sample
-    ky = tablei(kphase + ihalf * (klast + kbefore), giDx7Sine, 1, 0, 1) * k(again)
+  kcount init 0          ; the loop's samples so far
+  kt init 0              ; this sample's time, in the loop's samples
+  ; (Csound works out a loop's condition once when it computes a sum, so
+  ; the condition compares two variables.)
+  kneeded = kt + 1
+  while kcount < kneeded do
+    knew = tablei(kphase + ihalf * (klast + kbefore), giDx7Sine, 1, 0, 1) * k(again)
     kbefore = klast
-    klast = ky
-    kphase = frac(kphase + kfreq / sr)
-  else
-    kcount init 0        ; the loop's samples so far
-    kt init 0            ; this sample's time, in the loop's samples
-    ; (Csound works out a loop's condition once when it computes a sum, so
-    ; the condition compares two variables.)
-    kneeded = kt + 1
-    while kcount < kneeded do
-      knew = tablei(kphase + ihalf * (klast + kbefore), giDx7Sine, 1, 0, 1) * k(again)
-      kbefore = klast
-      klast = knew
-      kphase = frac(kphase + kfreq / giDx7LoopRate)
-      kcount += 1
-    od
-    ky = kbefore + (klast - kbefore) * (kt - kcount + 2)
-    kt += istep
-  endif
+    klast = knew
+    kphase = frac(kphase + kstep)
+    kcount += 1
+  od
+  ky = kbefore + (klast - kbefore) * (kt - kcount + 2)
+  kt += istep
   xout a(ky)
 endop
 
-; A feedback loop of icount (2 or 3) operators in slots 1..3: each slot
-; modulates the next, and the last one's output, averaged over its last two
-; samples and scaled by ifeedback, moves slot 1's phase. An unused third
-; slot returns silence. It runs at giDx7LoopRate, as Dx7FeedbackOperator does.
-opcode Dx7FeedbackLoop, aaa, ikkkaaaiiii
-  icount, kf1, kf2, kf3, again1, again2, again3, ifeedback, iphase1, iphase2, iphase3 xin
+; An operator that nothing modulates, as Dx7Oscillator without amod.
+opcode Dx7Sine, a, kkii
+  kfreq, kgain, iphase, isilent xin
+  aout init 0
+  if isilent == 1 kgoto done
+  aout poscil interp(kgain), kfreq, giDx7Sine, iphase
+done:
+  xout aout
+endop
+
+; An operator that modulates itself: its output, averaged over its last two
+; samples and scaled by ifeedback, moves its own phase. At kfreq Hz from
+; phase iphase (cycles), times kgain as Dx7Oscillator's; isilent 1 gives
+; silence.
+opcode Dx7FeedbackOperator, a, kkiii
+  kfreq, kgain, ifeedback, iphase, isilent xin
+  aout init 0
+  if isilent == 1 kgoto done
+  if giDx7LoopRate == sr then
+    aout Dx7SelfModulated kfreq / sr, interp(kgain), ifeedback / 2, iphase
+  else
+    aout Dx7SelfModulatedLoop kfreq / giDx7LoopRate, interp(kgain), ifeedback / 2, iphase
+  endif
+done:
+  xout aout
+endop
+
+; The sample loop of Dx7FeedbackLoop: phase steps ks1..ks3 (cycles a
+; sample of the loop), gains again1..3, ihalf the share of each of the
+; last two outputs.
+opcode Dx7LoopSamples, aaa, ikkkaaaiiii
+  icount, ks1, ks2, ks3, again1, again2, again3, ihalf, iphase1, iphase2, iphase3 xin
   setksmps 1
-  ihalf = ifeedback / 2
   istep = giDx7LoopRate / sr
   kphase1 init iphase1
   kphase2 init iphase2
@@ -430,7 +606,7 @@ opcode Dx7FeedbackLoop, aaa, ikkkaaaiiii
   kp3 init 0
   kcount init 0
   kt init 0
-  kneeded = istep == 1 ? kcount + 1 : kt + 1  ; see Dx7FeedbackOperator
+  kneeded = istep == 1 ? kcount + 1 : kt + 1  ; see Dx7SelfModulatedLoop
   while kcount < kneeded do
     kout = icount == 3 ? ky3 : ky2
     kbefore = icount == 3 ? kp3 : kp2
@@ -442,9 +618,9 @@ opcode Dx7FeedbackLoop, aaa, ikkkaaaiiii
     if icount == 3 then
       ky3 = tablei(kphase3 + ky2, giDx7Sine, 1, 0, 1) * k(again3)
     endif
-    kphase1 = frac(kphase1 + kf1 / giDx7LoopRate)
-    kphase2 = frac(kphase2 + kf2 / giDx7LoopRate)
-    kphase3 = frac(kphase3 + kf3 / giDx7LoopRate)
+    kphase1 = frac(kphase1 + ks1)
+    kphase2 = frac(kphase2 + ks2)
+    kphase3 = frac(kphase3 + ks3)
     kcount += 1
   od
   if istep == 1 then     ; at the loop's own rate, its latest samples
@@ -458,6 +634,20 @@ opcode Dx7FeedbackLoop, aaa, ikkkaaaiiii
     a2 = kp2 + (ky2 - kp2) * kw
     a3 = kp3 + (ky3 - kp3) * kw
   endif
+  xout a1, a2, a3
+endop
+
+; A feedback loop of icount (2 or 3) operators in slots 1..3: each slot
+; modulates the next, and the last one's output, averaged over its last two
+; samples and scaled by ifeedback, moves slot 1's phase. Frequencies kf1..3
+; (Hz), gains kg1..3 as Dx7Oscillator's, phases iphase1..3. An unused
+; third slot returns silence. It runs at giDx7LoopRate, as
+; Dx7FeedbackOperator does.
+opcode Dx7FeedbackLoop, aaa, ikkkkkkiiii
+  icount, kf1, kf2, kf3, kg1, kg2, kg3, ifeedback, iphase1, iphase2, iphase3 xin
+  a1, a2, a3 Dx7LoopSamples icount, kf1 / giDx7LoopRate, kf2 / giDx7LoopRate, \
+      kf3 / giDx7LoopRate, interp(kg1), interp(kg2), interp(kg3), ifeedback / 2, iphase1, \
+      iphase2, iphase3
   xout a1, a2, a3
 endop
 
@@ -540,12 +730,12 @@ opcode Dx7Lfo, kk, iiiikOOOjJ
     ia = 99 - idelay
     ic1 = (16 + ia % 16) * 2 ^ (1 + int(ia / 16))
     ic2 = max(128, ic1 - ic1 % 128)
-    isilent = 85.25 / ic1
-    ifade = 85.25 / ic2
+    isilent = giDx7LfoDelayTime / ic1
+    ifade = giDx7LfoDelayTime / ic2
   endif
   ipitchsens = table(ipms, giDx7PitchSens)
-  ipitchdepth = int(165 * limit(int(ipmd), 0, 99) / 64) * ipitchsens / 2 ^ 15
-  iampdepth = int(165 * iamd / 64) / 256
+  ipitchdepth = int(giDx7LfoDepthScale * limit(int(ipmd), 0, 99)) * ipitchsens / 2 ^ 15
+  iampdepth = int(giDx7LfoDepthScale * iamd) / 256
   itime times
   istart = istart < 0 ? itime : min(istart, itime)
   kphase init isync == 1 ? frac(0.5 + ifreq * (itime - istart)) : frac(ifreq * itime)

@@ -98,6 +98,8 @@ std::string rates() {
   define(out, "giDx7Block", number(kEngineBlock) + " / " + number(kEngineRate),
          {"s: the controls' step"});
   define(out, "giDx7LoopRate", number(kEngineRate), {"samples a second of the feedback loops"});
+  define(out, "giDx7EnvelopeClock", number(kStaticsRate),
+         {"samples a second the envelopes' rates count"});
   return out;
 }
 

@@ -31,6 +31,6 @@ constexpr int kVoiceTableValues = kStatementLfoAt + kStatementValues;
 // at the same rate and block size.
 constexpr int kEngineRate = 48000;  // Hz
 constexpr int kEngineBlock = 64;    // samples: 750 steps a second
-// The sample rate at which the counts of the envelopes' static segments
-// were measured (dx7.udo's giDx7Statics).
+// The sample rate at which the envelopes' rates are given and the counts
+// of their static segments were measured (dx7.udo's giDx7Statics).
 constexpr int kStaticsRate = 44100;  // Hz

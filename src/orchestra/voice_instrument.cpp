@@ -33,6 +33,12 @@ void check_feedback_path(const Algorithm& a) {
   }
 }
 
+// Operator `op`, which nothing modulates.
+void write_sine(std::string& out, const char* indent, int op) {
+  appendf(out, "%sa%d Dx7Sine kFreq[%d], kGain[%d], i%dphase, iSilent[%d]\n", indent, op, op - 1,
+          op - 1, op, op - 1);
+}
+
 // The path as plain operators when the voice has no feedback, otherwise as
 // one opcode that runs it a sample at a time.
 void write_feedback_path(std::string& out, const Algorithm& a) {
@@ -40,15 +46,20 @@ void write_feedback_path(std::string& out, const Algorithm& a) {
   out += "  if ifeedback == 0 then\n";
   for (std::size_t i = 0; i < length; ++i) {
     const int n = a.feedback[i];
-    std::string mod = "anone";
-    if (i > 0) appendf(mod = "", "a%d", a.feedback[i - 1]);
-    appendf(out, "    a%d Dx7Oscillator k%dfreq, a%dgain, %s, i%dphase\n", n, n, n, mod.c_str(), n);
+    if (i > 0) {
+      appendf(out, "    a%d Dx7Oscillator kFreq[%d], kGain[%d], a%d, i%dphase, iSilent[%d]\n", n,
+              n - 1, n - 1, a.feedback[i - 1], n, n - 1);
+    } else {
+      write_sine(out, "    ", n);
+    }
   }
   out += "  else\n";
   const int first = a.feedback[0];
   if (length == 1) {
-    appendf(out, "    a%d Dx7FeedbackOperator k%dfreq, a%dgain, ifeedback, i%dphase\n", first,
-            first, first, first);
+    appendf(out,
+            "    a%d Dx7FeedbackOperator kFreq[%d], kGain[%d], ifeedback, i%dphase, "
+            "iSilent[%d]\n",
+            first, first - 1, first - 1, first, first - 1);
   } else {
     std::string outputs;
     std::string freqs;
@@ -59,13 +70,13 @@ void write_feedback_path(std::string& out, const Algorithm& a) {
       if (slot < length) {
         const int n = a.feedback[slot];
         appendf(outputs, "%sa%d", sep, n);
-        appendf(freqs, "%sk%dfreq", sep, n);
-        appendf(gains, "%sa%dgain", sep, n);
+        appendf(freqs, "%skFreq[%d]", sep, n - 1);
+        appendf(gains, "%skGain[%d]", sep, n - 1);
         appendf(phases, "%si%dphase", sep, n);
       } else {
         appendf(outputs, "%saspare", sep);
         appendf(freqs, "%s0", sep);
-        appendf(gains, "%sanone", sep);
+        appendf(gains, "%s0", sep);
         appendf(phases, "%s0", sep);
       }
     }
@@ -107,28 +118,35 @@ void write_voice_body(std::string& out, const Algorithm& a, const VoiceSource& s
       "  kkey, kup, kover, kmoved Dx7Playing p1, iat, iid, inote, ifrom, irole, krelease, ksteps, "
       "kdone\n"
       "  if irole == giDx7Holds || kover == 1 kgoto quiet\n"
-      "  kbend, kpitch2, kamp2, kfloor Dx7Controls\n";
-  appendf(out, "  kenvelope Dx7PitchEnvelope %s, kup, ksteps, kmoved\n", voice);
+      "  ; the controls move in steps: between them only the sound is made\n"
+      "  if ksteps > 0 || kmoved == 1 then\n"
+      "    kbend, kpitch2, kamp2, kfloor Dx7Controls\n";
+  appendf(out, "    kenvelope Dx7PitchEnvelope %s, kup, ksteps, kmoved\n", voice);
   appendf(out,
-          "  klfo, kam Dx7Lfo %s, %s, %s, %s, ksteps, kpitch2, kamp2, kfloor, ilfostart, "
+          "    klfo, kam Dx7Lfo %s, %s, %s, %s, ksteps, kpitch2, kamp2, kfloor, ilfostart, "
           "Dx7LfoStart(p1)\n",
           source.lfo_speed.c_str(), source.lfo_delay.c_str(), source.pitch_depth.c_str(), voice);
   out +=
-      "  kpitch = kenvelope + klfo + kbend + (kkey - inote) / 12 + ishift + itune\n"
-      "  kall = kbend + itune  ; for fixed-frequency operators too\n"
-      "  anone = 0\n"
+      "    kpitch = kenvelope + klfo + kbend + (kkey - inote) / 12 + ishift + itune\n"
+      "    kall = kbend + itune  ; for fixed-frequency operators too\n"
+      "  endif\n"
       "  ; each operator's output, frequency, release and start\n";
+  std::string tables;
+  std::string bases;
   for (int op = 1; op <= kOperators; ++op) {
     const auto i = static_cast<std::size_t>(op - 1);
-    appendf(out,
-            "  a%dgain, k%dfreq, i%dtail, i%dphase Dx7Operator %s, %d, %s, giDx7Scaling + %d, "
-            "inote, p%d, kup, kpitch, kam, ksteps, kfrac, kall, ivelocity\n",
-            op, op, op, op, source.operator_table[i].c_str(), source.operator_base[i], voice,
-            5 * (op - 1), kVelocityField);
+    appendf(tables, "%s%s", op == 1 ? "" : ", ", source.operator_table[i].c_str());
+    appendf(bases, "%s%d", op == 1 ? "" : ", ", source.operator_base[i]);
   }
+  appendf(out,
+          "  iOps[] fillarray %s\n"
+          "  iBases[] fillarray %s\n"
+          "  kGain[], kFreq[], iTail[], iPhase[], iSilent[] Dx7Operators iOps, iBases, %s, inote, "
+          "p%d, kup, kpitch, kam, ksteps, kfrac, kall, ivelocity\n",
+          tables.c_str(), bases.c_str(), voice, kVelocityField);
   // From MIDI, the oscillators start where the note's place says.
   for (int op = 1; op <= kOperators; ++op) {
-    appendf(out, "  i%dphase Dx7StartPhase iat, irole, %d, i%dphase\n", op, op, op);
+    appendf(out, "  i%dphase Dx7StartPhase iat, irole, %d, iPhase[%d]\n", op, op, op - 1);
   }
   appendf(out, "  ifeedback Dx7Feedback %s\n", source.feedback.c_str());
   write_feedback_path(out, a);
@@ -137,29 +155,34 @@ void write_voice_body(std::string& out, const Algorithm& a, const VoiceSource& s
   for (int op = kOperators; op >= 1; --op) {
     if (in_feedback_path(a, op)) continue;
     const std::string mods = modulators_of(a, op);
-    appendf(out, "  a%d Dx7Oscillator k%dfreq, a%dgain, %s, i%dphase\n", op, op, op,
-            mods.empty() ? "anone" : mods.c_str(), op);
+    if (mods.empty()) {
+      write_sine(out, "  ", op);
+    } else {
+      appendf(out, "  a%d Dx7Oscillator kFreq[%d], kGain[%d], %s, i%dphase, iSilent[%d]\n", op,
+              op - 1, op - 1, mods.c_str(), op, op - 1);
+    }
   }
 
   std::string tails;
   std::string sum;
   for (int op = 1; op <= kOperators; ++op) {
     if (!is_carrier(a, op)) continue;
-    appendf(tails, "%si%dtail", tails.empty() ? "" : ", ", op);
+    appendf(tails, "%siTail[%d]", tails.empty() ? "" : ", ", op - 1);
     appendf(sum, "%sa%d", sum.empty() ? "" : " + ", op);
   }
   // The release lasts until the slowest carrier has fallen silent; it
   // never ends when one of them sustains after the key is up.
   appendf(out,
-          "  iTail[] fillarray %s\n"
-          "  ishortest minarray iTail\n"
-          "  ilongest maxarray iTail\n"
+          "  iCarrierTail[] fillarray %s\n"
+          "  ishortest minarray iCarrierTail\n"
+          "  ilongest maxarray iCarrierTail\n"
           "  irelease = ishortest < 0 ? -1 : ilongest\n"
           "  acarriers = %s\n",
           tails.c_str(), sum.c_str());
   out +=
-      "  Dx7Phases iat, irole, k1freq, k2freq, k3freq, k4freq, k5freq, k6freq, i1phase, i2phase, "
-      "i3phase, i4phase, i5phase, i6phase\n";
+      "  Dx7Phases iat, irole, kFreq[0], kFreq[1], kFreq[2], kFreq[3], kFreq[4], kFreq[5], "
+      "i1phase, "
+      "i2phase, i3phase, i4phase, i5phase, i6phase\n";
   out += output.send;
   // A note lasts its duration (or its key) and `score_release`; one that
   // sounds in mono mode may outlast its key while others are held: it goes
