@@ -508,9 +508,9 @@ TEST(CommandLine, UsageErrorsSayWhatIsWrongAndWriteNothing) {
       {"--html", "--list", "banks/brass.syx"},        // pages are written; a listing writes nothing
       {"--html", "--float", "banks/brass.syx"},       // the pages' sound is 24-bit
       {"--orc", "--number", "0", "banks/brass.syx"},  // instruments count from 1
-      {"--orc", "--number", "100001", "banks/brass.syx"},  // past the largest first number
-      {"--orc", "--number=5x", "banks/brass.syx"},         // not a number
-      {"--number", "5", "banks/brass.syx"},                // numbers for no orchestra
+      {"--orc", "--number", "20001", "banks/brass.syx"},  // past the largest first number
+      {"--orc", "--number=5x", "banks/brass.syx"},        // not a number
+      {"--number", "5", "banks/brass.syx"},               // numbers for no orchestra
   };
   for (const auto& args : cases) {
     SCOPED_TRACE(args.empty() ? "(no argument)" : args[0]);

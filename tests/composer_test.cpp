@@ -39,17 +39,17 @@ void write_text(const std::string& path, const std::string& text) {
 
 // Converts `bank` with --orc in `dir` (as bank.orc) and renders the piece
 // that includes it, with `orchestra` after the #include and `score`, at
-// 48 kHz, to 32-bit float WAV; `header` goes before the #include.
+// 48 kHz, to 32-bit float WAV; `header` (nchnls and on) goes before the
+// #include.
 Render play(const TempDir& dir, const Bytes& bank, const std::string& orchestra,
-            const std::string& score, const std::string& header = "") {
+            const std::string& score, const std::string& header = "nchnls = 1\n") {
   write_file(dir / "bank.syx", bank);
   const RunResult converted = run_dx7sco(dir.path(), {"--orc", "bank.syx"});
   if (converted.status != 0) ADD_FAILURE() << converted.output << converted.errors;
   write_text(dir / "piece.csd",
-             "<CsoundSynthesizer>\n<CsInstruments>\nsr = 48000\nksmps = 64\nnchnls = 1\n"
-             "0dbfs = 1\n" +
-                 header + "#include \"bank.orc\"\n" + orchestra +
-                 "\n</CsInstruments>\n<CsScore>\n" + score + "</CsScore>\n</CsoundSynthesizer>\n");
+             "<CsoundSynthesizer>\n<CsInstruments>\nsr = 48000\nksmps = 64\n0dbfs = 1\n" + header +
+                 "#include \"bank.orc\"\n" + orchestra + "\n</CsInstruments>\n<CsScore>\n" + score +
+                 "</CsScore>\n</CsoundSynthesizer>\n");
   const RunResult run =
       run_program(dir.path(), {"csound", "-d", "-f", "-W", "-o", "piece.wav", "piece.csd"}, true);
   Render r;
@@ -131,24 +131,24 @@ TEST(Composer, ATiedNoteMovesToItsPitchAndVelocity) {
 // honoured, from 20 on Hz; both follow A4.
 TEST(Composer, PitchesBetweenKeysInHzAndAtAnyA4) {
   const struct {
-    const char* a4;  // the piece's A4 line
+    const char* header;  // the piece's nchnls and A4
     const char* p4;
     double hz;
   } kCases[] = {
-      {"", "8.09", 440},
-      {"", "8.095", 452.893},   // a quarter tone above
-      {"", "7.0025", 132.716},  // a quarter of a semitone above C3
-      {"", "440", 440},
-      {"", "1000.5", 1000.5},
-      {"A4 = 432\n", "8.09", 432},
-      {"A4 = 432\n", "8.00", 256.869},
-      {"A4 = 432\n", "440", 440},  // Hz are Hz
+      {"nchnls = 1\n", "8.09", 440},
+      {"nchnls = 1\n", "8.095", 452.893},   // a quarter tone above
+      {"nchnls = 1\n", "7.0025", 132.716},  // a quarter of a semitone above C3
+      {"nchnls = 1\n", "440", 440},
+      {"nchnls = 1\n", "1000.5", 1000.5},
+      {"nchnls = 1\nA4 = 432\n", "8.09", 432},
+      {"nchnls = 1\nA4 = 432\n", "8.00", 256.869},
+      {"nchnls = 1\nA4 = 432\n", "440", 440},  // Hz are Hz
   };
   for (const auto& c : kCases) {
-    SCOPED_TRACE(std::string(c.a4) + c.p4);
+    SCOPED_TRACE(std::string(c.header) + c.p4);
     TempDir dir;
     const Render r = play(dir, sine_bank(), "",
-                          std::string("i \"bank_01\" 0 0.5 ") + c.p4 + " 100\ne 0.6\n", c.a4);
+                          std::string("i \"bank_01\" 0 0.5 ") + c.p4 + " 100\ne 0.6\n", c.header);
     ASSERT_TRUE(clean(r, "the note"));
     EXPECT_NEAR(pitch_error(excerpt(r.sound, 0.05, 0.45), r.sound.rate, c.hz), 0, 1);
   }
@@ -227,6 +227,184 @@ TEST(Composer, NumberedInstrumentsTakeRampsNegativeP1AndTurnoff2) {
   EXPECT_NE(a.find("\ninstr 7, a_01\n"), std::string::npos);
   EXPECT_NE(a.find("\ninstr 38, a_32\n"), std::string::npos);
   EXPECT_NE(b.find("\ninstr 107, b_01\n"), std::string::npos);
+}
+
+// Six carriers at full output, the loudest a voice can be.
+voice_fields loudest_voice() {
+  voice_fields v = quiet_voice(32);
+  for (int n = 1; n <= 6; ++n) {
+    op(v, n).OUTPUT_LEV = 99;
+    op(v, n).KEY_VEL_SENS = 7;
+  }
+  return v;
+}
+
+// Sixteen notes at velocity 127 stay below 0dbfs, the loudest voice's and
+// an organ's (a chord that passed it 4,251 times), while a single note
+// sounds as it did before the mix: a lone sine peaks at 1/8 of 0dbfs.
+TEST(Composer, SixteenLoudNotesStayBelowFullScale) {
+  bank_voices voices = demo_voices();
+  voices[0] = loudest_voice();
+  voices[1] = quiet_voice(32);  // a sine at full output at any velocity
+  op(voices[1], 1).OUTPUT_LEV = 99;
+  std::string chord;
+  for (const char* instrument : {"bank_01", "bank_22"}) {
+    for (int key = 0; key < 16; ++key) {
+      char line[80];
+      std::snprintf(line, sizeof line, "i \"%s\" %d 1 %d 127\n", instrument,
+                    instrument[6] == '1' ? 0 : 2, 36 + 3 * key);
+      chord += line;
+    }
+  }
+  TempDir dir;
+  const Render r = play(dir, make_dump(voices), "", chord + "i \"bank_02\" 4 0.5 8.09 127\ne 5\n");
+  ASSERT_TRUE(clean(r, "the chords"));
+  for (const double from : {0.0, 2.0}) {
+    SCOPED_TRACE(from);
+    const double highest = peak(excerpt(r.sound, from, from + 1.9));
+    EXPECT_LT(highest, 0.95);
+    EXPECT_GT(highest, 0.5) << "a loud chord";
+  }
+  EXPECT_NEAR(peak(excerpt(r.sound, 4, 4.5)), 0.125, 0.002);
+}
+
+// Dx7Control pans an instrument and sends it to gaDx7SendLeft and
+// gaDx7SendRight, which an effect of the piece's own plays; in the middle
+// both sides sound at the full level. The note's instrument by number is
+// its name's twin.
+TEST(Composer, InstrumentsArePannedAndSentFromTheScore) {
+  const std::string echo =
+      "instr Echo  ; the sends, on the right\n"
+      "  outch 2, gaDx7SendLeft + gaDx7SendRight\n"
+      "endin\n"
+      "alwayson \"Echo\"\n";
+  const struct {
+    const char* route;   // the score's lines before the note's
+    double left, right;  // the note's peak each side, of a lone sine's 1/8
+  } kCases[] = {
+      {"", 1, 1},
+      {"i \"Dx7Control\" 0 0 \"bank_01\" \"pan\" 0\n", 1, 0},
+      {"i \"Dx7Control\" 0 0 101 \"pan\" 1\n", 0, 1},  // by number
+      // the send alone on the right
+      {"i \"Dx7Control\" 0 0 \"bank_01\" \"pan\" 0\ni \"Dx7Control\" 0 0 \"bank_01\" \"send\" "
+       "0.5\n",
+       1, 0.5},
+      {"i \"Dx7Control\" 0 0 \"bank_01\" \"pan\" 0.25\n", 1, 0.5},
+  };
+  voice_fields sine = quiet_voice(32);
+  op(sine, 1).OUTPUT_LEV = 99;
+  bank_voices voices{};
+  voices.fill(sine);
+  for (const auto& c : kCases) {
+    for (const char* note : {"i \"bank_01\" 0 0.5 8.09 127\n", "i 101 0 0.5 8.09 127\n"}) {
+      SCOPED_TRACE(std::string(c.route) + note);
+      TempDir dir;
+      const Render r = play(dir, make_dump(voices), echo, std::string(c.route) + note + "e 0.6\n",
+                            "nchnls = 2\n");
+      ASSERT_TRUE(clean(r, "the routes"));
+      EXPECT_NEAR(peak(excerpt(read_sound(dir / "piece.wav", 0), 0, 0.6)), c.left / 8, 0.002);
+      EXPECT_NEAR(peak(excerpt(read_sound(dir / "piece.wav", 1), 0, 0.6)), c.right / 8, 0.002);
+    }
+  }
+}
+
+// Controls from the score (Dx7Control), by the instrument's name or
+// number: a bend ramped up by the bend range, the wheel bringing in the
+// LFO's vibrato, the sustain holding a note's release until it lifts.
+TEST(Composer, ControlsFromTheScoreBendAddVibratoAndSustain) {
+  voice_fields vibrato = sine_voice();
+  vibrato.global.LFO_SPEED = 35;  // about 5 Hz
+  vibrato.global.WAVE = 4;        // sine
+  bank_voices voices{};
+  voices.fill(vibrato);
+  TempDir dir;
+  const Render r = play(dir, make_dump(voices), "",
+                        "i \"bank_01\" 0 2 8.09 100\n"
+                        "i \"Dx7Control\" 0.5 0.5 \"bank_01\" \"bend\" 0 1\n"
+                        "i 102 2.5 1.5 8.09 100\n"
+                        "i \"Dx7Control\" 2.5 0 \"bank_02\" \"wheel\" 127\n"  // the name of 102
+                        "i \"Dx7Control\" 4.4 0 \"bank_03\" \"sustain\" 127\n"
+                        "i \"bank_03\" 4.5 0.3 8.09 100\n"
+                        "i \"Dx7Control\" 5.5 0 \"bank_03\" \"sustain\" 0\n"
+                        "e 6\n");
+  ASSERT_TRUE(clean(r, "the controls"));
+  EXPECT_NEAR(pitch_error(excerpt(r.sound, 0.1, 0.45), r.sound.rate, 440), 0, 1);
+  EXPECT_NEAR(pitch_error(excerpt(r.sound, 1.1, 1.9), r.sound.rate, 493.883), 0, 1) << "bent";
+  // The vibrato: the cycles' pitch moves by tens of cents, where the bent
+  // note's held still.
+  const auto spread = [&](double from, double to) {
+    const std::vector<double> hz = cycle_frequencies(excerpt(r.sound, from, to), r.sound.rate);
+    const auto [low, high] = std::minmax_element(hz.begin(), hz.end());
+    return 1200 * std::log2(*high / *low);
+  };
+  EXPECT_LT(spread(1.1, 1.9), 2);
+  EXPECT_GT(spread(3.0, 3.9), 20);
+  // Held by the sustain past its length, released when it lifts.
+  EXPECT_GT(level_db(excerpt(r.sound, 5.2, 5.45)), -30) << "held";
+  EXPECT_LT(level_db(excerpt(r.sound, 5.6, 5.9)), -80) << "released";
+}
+
+// dx7.udo as a library: the orchestra and score in its opening comment
+// run as they stand beside the file, cleanly, and play its organ at the
+// note's pitch.
+TEST(Composer, TheOpcodesOpeningExampleRunsAsWritten) {
+  const std::string udo = read_file(UDO_FILE);
+  // The lines from ";   ; NAME" to the next empty comment line, less ";   ".
+  const auto part = [&udo](const std::string& name) {
+    const std::size_t from = udo.find(";   ; " + name + "\n");
+    if (from == std::string::npos) return std::string();
+    std::string text;
+    for (std::size_t at = udo.find('\n', from) + 1; udo.compare(at, 2, ";\n") != 0;) {
+      const std::size_t end = udo.find('\n', at);
+      text += udo.substr(at + 4, end - at - 4) + "\n";
+      at = end + 1;
+    }
+    return text;
+  };
+  const std::string orchestra = part("organ.orc");
+  const std::string score = part("organ.sco");
+  ASSERT_NE(orchestra, "");
+  ASSERT_NE(score, "");
+  TempDir dir;
+  write_text(dir / "dx7.udo", udo);
+  write_text(dir / "organ.orc", orchestra);
+  write_text(dir / "organ.sco", score);
+  const RunResult run = run_program(
+      dir.path(), {"csound", "-d", "-f", "-W", "-o", "organ.wav", "organ.orc", "organ.sco"}, true);
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(complaints_in(run.output), std::vector<std::string>{});
+  const Sound sound = read_sound(dir / "organ.wav");
+  const std::vector<double> note = excerpt(sound, 0.1, 0.9);
+  EXPECT_NEAR(pitch_error(note, sound.rate, 440), 0, 1);
+  EXPECT_GT(level_db(note), -30);
+}
+
+// The README's piece of controls from the score, as printed there: the
+// cello goes up a whole tone with the bend and keeps it.
+TEST(Composer, TheReadmesControlPieceBendsItsNote) {
+  const std::string readme = read_file(README_FILE);
+  const std::size_t from = readme.find("<!-- score-controls -->\n");
+  const std::size_t to = readme.find("<!-- /score-controls -->");
+  ASSERT_NE(from, std::string::npos);
+  ASSERT_NE(to, std::string::npos);
+  std::string document;
+  for (std::size_t at = readme.find('\n', from) + 1; at < to;) {
+    const std::size_t end = readme.find('\n', at);
+    const std::string line = readme.substr(at, end - at);
+    document += (line.size() > 4 ? line.substr(4) : "") + "\n";
+    at = end + 1;
+  }
+  TempDir dir;
+  write_file(dir / "demo.syx", demo_bank());
+  ASSERT_EQ(run_dx7sco(dir.path(), {"--orc", "demo.syx"}).status, 0);
+  write_text(dir / "bend.csd", document);
+  const RunResult run =
+      run_program(dir.path(), {"csound", "-d", "-f", "-W", "-o", "bend.wav", "bend.csd"}, true);
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(complaints_in(run.output), std::vector<std::string>{});
+  const Sound sound = read_sound(dir / "bend.wav");
+  EXPECT_NEAR(pitch_error(excerpt(sound, 0.5, 0.95), sound.rate, 261.626), 0, 2);
+  EXPECT_NEAR(pitch_error(excerpt(sound, 1.5, 1.95), sound.rate, 293.665), 0, 2);
 }
 
 }  // namespace

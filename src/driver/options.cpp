@@ -14,7 +14,7 @@ constexpr unsigned long kMaxJobs = 1024;
 
 // The largest first instrument number of --number: the banks after the
 // first count on from it in hundreds.
-constexpr long kMaxFirstInstrument = 100000;
+constexpr long kMaxFirstInstrument = 20000;  // the mix, instrument 30000, comes after
 
 // --number N, with --orc: a whole number from 1 to kMaxFirstInstrument.
 bool parse_number(const char* text, Options& options) {

@@ -58,8 +58,12 @@ void write_bank_orchestra_head(std::string& out, const std::string& stem,
       "; velocity from each note, released by its note-off:\n";
   appendf(out, ";   massign 1, \"%s\"\n", first.c_str());
   out +=
-      "; Every instrument writes to all output channels. A lone operator at full\n"
-      "; output peaks at 1/8 of 0dbfs; many loud notes together can pass 0dbfs.\n\n";
+      "; The voices sum into a mix (instrument 30000) that giDx7Level scales and is\n"
+      "; limited softly above giDx7Knee of 0dbfs, never reaching 0dbfs; a lone\n"
+      "; operator at full output peaks at 1/8 of 0dbfs. Dx7Control pans an\n"
+      "; instrument, sends it to gaDx7SendLeft and gaDx7SendRight, and sets\n"
+      "; its controls from a score:\n"
+      ";   i \"Dx7Control\" START LENGTH INSTRUMENT \"pan\" FROM [TO]\n\n";
   out += kDx7UdoText;
   out += "\n";
 }
@@ -95,10 +99,17 @@ void write_bank_voice(std::string& out, const std::string& instrument, const Voi
   }
   out += "  iksmps Dx7ControlKsmps  ; the same at any ksmps of the piece\n  setksmps iksmps\n";
   out += "  midinoteonpch p4, p5  ; a note from MIDI: its key and velocity\n";
-  write_voice_body(
-      out, a, source,
-      {"  outall acarriers * giDx7Gain * 0dbfs\n", "(irelease < 0 ? giDx7HeldRelease : irelease)"});
+  write_voice_body(out, a, source,
+                   {"  Dx7ToMix acarriers * giDx7Gain, p1\n",
+                    "(irelease < 0 ? giDx7HeldRelease : irelease)", true});
   out += "endin\n";
+  if (numbers.instrument > 0) {
+    // the two are one instrument to the controls from the score
+    appendf(out, "tabw_i %d + 1, nstrnum(\"%s\") %% giDx7Instruments, giDx7Twins\n",
+            numbers.instrument, instrument.c_str());
+    appendf(out, "tabw_i nstrnum(\"%s\") + 1, %d %% giDx7Instruments, giDx7Twins\n",
+            instrument.c_str(), numbers.instrument);
+  }
   // MIDI program n - 1 (1..32 here, as pgmassign counts) plays voice n.
   if (numbers.program > 0) {
     appendf(out, "pgmassign %d, nstrnum(\"%s\")\n", numbers.program, instrument.c_str());

@@ -31,33 +31,73 @@
 ;   11 mode (0 ratio, 1 fixed), 12 frequency factor (a ratio to the key, or
 ;   Hz), 13 detune -7..7, 14 keyboard rate scaling 0..7.
 ; Its voice table holds the rest, at the positions giDx7Scaling ...
-; giDx7Transpose below.
+; giDx7StatementLfo below. Every position either table is read at is named
+; there.
 ;
-; An instrument of your own around one voice, with the tables giOps (the
-; six operators at 0, 15, ... 75) and giVoice, for p4 a pitch (8.00 middle
-; C) and p5 a velocity 0..127; the orchestras dx7sco writes do the same,
-; wired by each algorithm (this is algorithm 32, no operator modulating
-; another and no feedback):
+; An instrument of your own around one voice: this orchestra plays an
+; organ of six sines on the harmonics 1 to 6 (algorithm 32: no operator
+; modulates another, none has feedback), its voice in the tables giOps
+; (the six operators at 0, 15, ... 75) and giVoice, for p4 a pitch (8.00
+; middle C; Hz from 20 on) and p5 a velocity 0..127. The orchestra and the
+; score run as they stand beside this file. The orchestras dx7sco writes
+; do the same, wired by each algorithm, and add ties, MIDI and the mix.
 ;
+;   ; organ.orc
+;   sr = 48000
+;   ksmps = 64
+;   nchnls = 1
+;   0dbfs = 1
 ;   #include "dx7.udo"
+;   ; The voice: an organ of six sines on the harmonics 1 to 6. Operator n's
+;   ; 15 values at 15 (n - 1): output level 107 - 8 n, velocity sensitivity 0,
+;   ; rates 99 99 99 99, levels 99 99 99 0, no amplitude modulation, ratio
+;   ; mode, factor n, no detune, no rate scaling.
+;   giOps ftgen 0, 0, -90, -2, \
+;       99, 0, 99, 99, 99, 99, 99, 99, 99, 0, 0, 0, 1, 0, 0, \
+;       91, 0, 99, 99, 99, 99, 99, 99, 99, 0, 0, 0, 2, 0, 0, \
+;       83, 0, 99, 99, 99, 99, 99, 99, 99, 0, 0, 0, 3, 0, 0, \
+;       75, 0, 99, 99, 99, 99, 99, 99, 99, 0, 0, 0, 4, 0, 0, \
+;       67, 0, 99, 99, 99, 99, 99, 99, 99, 0, 0, 0, 5, 0, 0, \
+;       59, 0, 99, 99, 99, 99, 99, 99, 99, 0, 0, 0, 6, 0, 0
+;   ; Level scaling of each operator (break point C3, no depth), no pitch
+;   ; envelope (rates 99, levels 50), a triangle LFO that starts with each
+;   ; note, pitch sensitivity 3, no amplitude modulation depth, oscillator key
+;   ; sync, transpose 24 (the key as it is), and the LFO and feedback a test
+;   ; score's statement carries (delay 0, depth 0, speed 35, feedback 0).
+;   giVoice ftgen 0, 0, -giDx7VoiceSize, -2, \
+;       39, 0, 0, 0, 0, 39, 0, 0, 0, 0, 39, 0, 0, 0, 0, \
+;       39, 0, 0, 0, 0, 39, 0, 0, 0, 0, 39, 0, 0, 0, 0, \
+;       99, 99, 99, 99, 50, 50, 50, 50, 0, 1, 3, 0, 1, 24, 0, 0, 35, 0
+;   ; the instrument
 ;   instr 1
 ;     iksmps Dx7ControlKsmps                  ; the same at any ksmps
 ;     setksmps iksmps
-;     inote Dx7Key p4, giVoice               ; the key, transposed
+;     inote Dx7Key p4, giVoice                ; the key, transposed
 ;     krelease release
 ;     ksteps, kfrac Dx7Clock                  ; the controls' steps
 ;     kenv Dx7PitchEnvelope giVoice, krelease, ksteps
-;     klfo, kam Dx7Lfo ispeed, idelay, idepth, giVoice, ksteps
+;     klfo, kam Dx7Lfo 35, 0, 0, giVoice, ksteps  ; speed, delay, pitch depth
 ;     iOps[] fillarray giOps, giOps, giOps, giOps, giOps, giOps
-;     iBases[] fillarray 0, 15, 30, 45, 60, 75
+;     iBases[] fillarray 0, 15, 30, 45, 60, 75   ; where each operator's values are
 ;     kGain[], kFreq[], iTail[], iPhase[], iSilent[] Dx7Operators iOps, \
 ;         iBases, giVoice, inote, p5, krelease, kenv + klfo, kam, ksteps, kfrac
 ;     a1 Dx7Sine kFreq[0], kGain[0], iPhase[0], iSilent[0]
-;     ...                                     ; operators 2 to 6 alike
-;     iend maxarray iTail
-;     xtratim minarray(iTail) < 0 ? 10 : iend ; the release, s (-1: it holds)
+;     a2 Dx7Sine kFreq[1], kGain[1], iPhase[1], iSilent[1]
+;     a3 Dx7Sine kFreq[2], kGain[2], iPhase[2], iSilent[2]
+;     a4 Dx7Sine kFreq[3], kGain[3], iPhase[3], iSilent[3]
+;     a5 Dx7Sine kFreq[4], kGain[4], iPhase[4], iSilent[4]
+;     a6 Dx7Sine kFreq[5], kGain[5], iPhase[5], iSilent[5]
+;     ; the release, s: the slowest carrier's (-1: a carrier holds)
+;     ishortest minarray iTail
+;     ilongest maxarray iTail
+;     xtratim ishortest < 0 ? giDx7HeldRelease : ilongest
 ;     outall (a1 + a2 + a3 + a4 + a5 + a6) * giDx7Gain * 0dbfs
 ;   endin
+;
+;   ; organ.sco
+;   i 1 0 1 8.09 100
+;
+; csound -d -o organ.wav organ.orc organ.sco
 ;
 ; A modulated operator is Dx7Oscillator, its modulators' outputs summed in
 ; its third argument (amod); an operator with feedback is
@@ -942,6 +982,179 @@ alwayson "Dx7Functions"
 
 giDx7PressureHeard ftgen 0, 0, -16, -2, 0  ; a channel each: 1 once it sent aftertouch
 
+; Controls from a score, each instrument's own: its pitch bend -1..1 (the
+; bend range down and up) and wheel, breath, foot, aftertouch and sustain
+; 0..127, which its notes from a score follow as notes from MIDI follow
+; their channel's, then its pan and send. Dx7Control sets and ramps them.
+; An instrument with a name and a number is one to them.
+giDx7ScoreBendAt = 0
+giDx7ScoreWheelAt = 1
+giDx7ScoreBreathAt = 2
+giDx7ScoreFootAt = 3
+giDx7ScorePressureAt = 4
+giDx7ScoreSustainAt = 5
+giDx7ScoreControlCount = 6
+giDx7ScoreControls ftgen 0, 0, -giDx7Instruments * giDx7ScoreControlCount, -2, 0
+; Each instrument's other number, plus 1 (0: none): its name's for its
+; number, its number's for its name (a bank's orchestra writes them).
+giDx7Twins ftgen 0, 0, -giDx7Instruments, -2, 0
+; Each instrument's route: pan 0..1 (0 left, 0.5 the middle at the full
+; level on both sides, 1 right) and send 0..1.
+giDx7Pans ftgen 0, 0, -giDx7Instruments, -7, 0.5, giDx7Instruments, 0.5
+giDx7Sends ftgen 0, 0, -giDx7Instruments, -2, 0
+
+; Control icontrol (0..5 as giDx7ScoreControls, 6 pan, 7 send) of
+; instrument iinst and its twin set to ivalue at init, then to kvalue.
+opcode Dx7SetControl, 0, iiik
+  iinst, icontrol, ifirst, kvalue xin
+  islot = int(iinst) % giDx7Instruments
+  itwin = table(islot, giDx7Twins) - 1
+  iSlots[] fillarray islot, itwin < 0 ? islot : itwin % giDx7Instruments
+  ifn = icontrol == 6 ? giDx7Pans : (icontrol == 7 ? giDx7Sends : giDx7ScoreControls)
+  isize = icontrol < 6 ? giDx7ScoreControlCount : 1
+  ioffset = icontrol < 6 ? icontrol : 0
+  ilo = icontrol == 0 ? -1 : 0
+  ihi = icontrol == 0 ? 1 : (icontrol < 6 ? 127 : 1)
+  ivalue = limit(ifirst, ilo, ihi)
+  tabw_i ivalue, iSlots[0] * isize + ioffset, ifn
+  tabw_i ivalue, iSlots[1] * isize + ioffset, ifn
+  klimited = limit(kvalue, ilo, ihi)
+  tablew klimited, iSlots[0] * isize + ioffset, ifn
+  tablew klimited, iSlots[1] * isize + ioffset, ifn
+endop
+
+giDx7PedalHold = 10         ; s: how long the sustain from the score can hold a
+                            ; note past its length (Csound fixes a note's end
+                            ; when it begins)
+
+; How much longer a note of instrument iinst from a score may last (s): the
+; sustain from the score is down as it begins.
+opcode Dx7PedalHold, i, i
+  iinst xin
+  iat = (int(iinst) % giDx7Instruments) * giDx7ScoreControlCount + giDx7ScoreSustainAt
+  xout table(iat, giDx7ScoreControls) >= 64 ? giDx7PedalHold : 0
+endop
+
+; Sets a control of an instrument's notes from a score, or ramps it over
+; the event's length, from then on:
+;   i "Dx7Control" START LENGTH INSTRUMENT CONTROL FROM [TO]
+; INSTRUMENT a number or a name in quotes, CONTROL one of "bend" (-1..1),
+; "wheel", "breath", "foot", "aftertouch", "sustain" (0..127: from 64 it
+; holds the notes' release, as the pedal does), "pan" (0 left, 0.5 the
+; middle at the full level on both sides, 1 right) or "send" (0..1), FROM the value at START and TO the one at its end (FROM when
+; there is none).
+instr Dx7Control
+  if p4 == p4 then       ; (a name in quotes is not a number)
+    iinst = p4
+  else
+    Sinst = p4
+    iinst = nstrnum(Sinst)
+  endif
+  Scontrol = p5
+  SNames[] fillarray "bend", "wheel", "breath", "foot", "aftertouch", "sustain", "pan", "send"
+  icontrol = -1
+  iname = 0
+  while iname < lenarray(SNames) do
+    icontrol = strcmp(Scontrol, SNames[iname]) == 0 ? iname : icontrol
+    iname += 1
+  od
+  if icontrol < 0 || iinst <= 0 then
+    printf_i "WARNING: Dx7Control: no control \"%s\" of instrument %g\n", 1, Scontrol, iinst
+    turnoff
+    igoto done
+  endif
+  ito = pcount() > 6 ? p(7) : p6  ; (p(7): TO may be left out)
+  idur = max(p3, ksmps / sr)
+  kvalue linseg p6, idur, ito, 1, ito
+  ; (the last period of the event reaches the end's value)
+  xtratim ksmps / sr
+  kvalue = release() == 1 ? ito : kvalue
+  Dx7SetControl iinst, icontrol, p6, kvalue
+done:
+endin
+
+; The mix of the voices of a bank's orchestra. Each note adds its sound to
+; a bus, panned and sent to effects as its instrument's pan and send
+; (Dx7Control) say; an always-on instrument, the mixer, scales the bus by giDx7Level,
+; limits it softly above giDx7Knee of 0dbfs (below, a sample passes as it
+; is) so that no sample reaches 0dbfs however many notes sound, and plays
+; it: one output channel gets the sum of left and right over two, two or
+; more get left and right, and a third and on the middle. The sends, left
+; and right, are in gaDx7SendLeft and gaDx7SendRight for an effect
+; instrument of the piece's own to play. Csound runs instruments in the
+; order of their numbers, so the mixer is instrument giDx7MixerNumber,
+; after every voice's number: it hears the notes of its own block.
+giDx7Level init 1           ; the gain of the mix
+giDx7Knee init 0.8          ; of 0dbfs: the mix is limited softly above this
+giDx7MixBlock = ksmps       ; samples: the piece's block
+; The bus: left, right, send left, send right, giDx7MixBlock samples each.
+giDx7Bus ftgen 0, 0, -4 * giDx7MixBlock, -2, 0
+giDx7Counts ftgen 0, 0, -giDx7MixBlock, -7, 0, giDx7MixBlock, giDx7MixBlock  ; 0, 1, 2 ...
+gaDx7SendLeft init 0
+gaDx7SendRight init 0
+
+
+; Adds asig to part ipart of the bus (0 left .. 3 send right) where the
+; present block of the instrument lies in the piece's (katsample).
+opcode Dx7AddToBus, 0, aik
+  asig, ipart, katsample xin
+  aindex tablera giDx7Counts, 0, 0     ; 0, 1, ... ksmps - 1
+  aindex += ipart * giDx7MixBlock + katsample
+  aold table aindex, giDx7Bus
+  tablew aold + asig, aindex, giDx7Bus
+endop
+
+; A note's sound asig (a fraction of 0dbfs) into the bus, as instrument
+; iinst's pan and send say. The instrument may run in blocks shorter than the
+; piece's (setksmps): each of those takes its place in the piece's block.
+opcode Dx7ToMix, 0, ai
+  asig, iinst xin
+  islot = int(iinst) % giDx7Instruments
+  iparts = int(giDx7MixBlock / ksmps)  ; the instrument's blocks in the piece's
+  kblock init 0
+  kat = (kblock % iparts) * ksmps
+  kblock += 1
+  kpan = table:k(islot, giDx7Pans)
+  ksend = table:k(islot, giDx7Sends)
+  aleft = asig * min(1, 2 - 2 * kpan)
+  aright = asig * min(1, 2 * kpan)
+  Dx7AddToBus aleft, 0, kat
+  Dx7AddToBus aright, 1, kat
+  if ksend > 0 then
+    Dx7AddToBus aleft * ksend, 2, kat
+    Dx7AddToBus aright * ksend, 3, kat
+  endif
+endop
+
+giDx7MixerNumber = 30000    ; above every bank instrument's number
+
+instr 30000              ; the mixer (giDx7MixerNumber)
+  aleft tablera giDx7Bus, 0, 0
+  aright tablera giDx7Bus, giDx7MixBlock, 0
+  gaDx7SendLeft tablera giDx7Bus, 2 * giDx7MixBlock, 0
+  gaDx7SendRight tablera giDx7Bus, 3 * giDx7MixBlock, 0
+  azero = 0
+  aindex tablera giDx7Counts, 0, 0
+  tablew azero, aindex, giDx7Bus
+  tablew azero, aindex + giDx7MixBlock, giDx7Bus
+  tablew azero, aindex + 2 * giDx7MixBlock, giDx7Bus
+  tablew azero, aindex + 3 * giDx7MixBlock, giDx7Bus
+  aleft clip aleft * giDx7Level, 0, 1, giDx7Knee
+  aright clip aright * giDx7Level, 0, 1, giDx7Knee
+  if nchnls == 1 then
+    out (aleft + aright) * 0.5 * 0dbfs
+  else
+    outch 1, aleft * 0dbfs, 2, aright * 0dbfs
+    kchannel = 3
+    while kchannel <= nchnls do
+      outch kchannel, (aleft + aright) * 0.5 * 0dbfs
+      kchannel += 1
+    od
+  endif
+endin
+alwayson 30000
+
+
 ; What one controller (0..127) adds to each of its assigns: pitch and
 ; amplitude modulation depth (0..125; the larger of two counts) and the EG
 ; bias (0..125, the larger counts; -1 while none is assigned).
@@ -957,32 +1170,41 @@ endop
 ; The controls of a note's MIDI channel: the pitch bend (octaves, for every
 ; operator), the pitch and amplitude modulation depths the controllers add
 ; (0..125) and the least amplitude modulation the EG bias leaves (0..1).
-; Notes from a score (no channel) get none.
-opcode Dx7Controls, kkkk, 0
+; Notes from a score (no channel) of instrument iinst follow its controls
+; from the score (Dx7Control); with no iinst they get none.
+opcode Dx7Controls, kkkk, j
+  iinst xin
   ichannel midichn
   irange = limit(int(giDx7BendRange), 0, 12)
   istep = limit(int(giDx7BendStep), 0, 12)
   isteps = istep == 0 ? 0 : int(12 / istep)  ; steps across the bend's throw
-  kbend pchbend 0, 1     ; -1..8191/8192
-  if isteps == 0 then
-    koctaves = kbend * irange / 12
-  else
-    koctaves = int(kbend * 8192 * isteps / 8191) / isteps
-  endif
-  ; (Csound scales controller values by 1/127 and back: whole numbers again)
-  kwheel = round(midictrl:k(1))
-  kfoot = round(midictrl:k(4))
-  kbreath = round(midictrl:k(2))
-  kpressure = round(aftouch:k(0, 127))
-  ; Csound starts every channel's aftertouch at 127, a DX7 at 0: 127 counts
-  ; once the channel has sent another value
   if ichannel > 0 then
+    kbend pchbend 0, 1     ; -1..8191/8192
+    ; (Csound scales controller values by 1/127 and back: whole numbers again)
+    kwheel = round(midictrl:k(1))
+    kfoot = round(midictrl:k(4))
+    kbreath = round(midictrl:k(2))
+    kpressure = round(aftouch:k(0, 127))
+    ; Csound starts every channel's aftertouch at 127, a DX7 at 0: 127 counts
+    ; once the channel has sent another value
     kheard = table:k(ichannel - 1, giDx7PressureHeard)
     if kheard == 0 && kpressure != 127 then
       kheard = 1
       tablew kheard, ichannel - 1, giDx7PressureHeard  ; (k: tablew 1 would write at init)
     endif
     kpressure = kheard == 1 ? kpressure : 0
+  else
+    iat = (max(0, int(iinst)) % giDx7Instruments) * giDx7ScoreControlCount
+    kbend = table:k(iat + giDx7ScoreBendAt, giDx7ScoreControls)
+    kwheel = table:k(iat + giDx7ScoreWheelAt, giDx7ScoreControls)
+    kfoot = table:k(iat + giDx7ScoreFootAt, giDx7ScoreControls)
+    kbreath = table:k(iat + giDx7ScoreBreathAt, giDx7ScoreControls)
+    kpressure = table:k(iat + giDx7ScorePressureAt, giDx7ScoreControls)
+  endif
+  if isteps == 0 then
+    koctaves = kbend * irange / 12
+  else
+    koctaves = int(kbend * 8192 * isteps / 8191) / isteps
   endif
   kpitch, kamp, kbias Dx7Assigned kwheel, limit(int(giDx7WheelRange), 0, 99), \
       limit(int(giDx7WheelAssign), 0, 7), 0, 0, -1
@@ -993,7 +1215,7 @@ opcode Dx7Controls, kkkk, 0
   kpitch, kamp, kbias Dx7Assigned kpressure, limit(int(giDx7PressureRange), 0, 99), \
       limit(int(giDx7PressureAssign), 0, 7), kpitch, kamp, kbias
   kfloor = kbias < 0 ? 0 : 1 - (kbias + 1) / 128
-  if ichannel == 0 then
+  if ichannel == 0 && iinst < 0 then
     koctaves = 0
     kpitch = 0
     kamp = 0
@@ -1142,6 +1364,14 @@ opcode Dx7Playing, kkkk, iiiiiikkk
   kover init 0
   kup = krelease
   kmoved = 0
+  if irole == giDx7Score then
+    ; the instrument's sustain from the score holds the key up from 64 on
+    isustain = ibase / giDx7StateSize * giDx7ScoreControlCount + giDx7ScoreSustainAt
+    kpedalled init 0     ; 1 once the key is up and the pedal has let it go
+    kpedalled = krelease == 1 && (kpedalled == 1 || table:k(isustain, giDx7ScoreControls) < 64) \
+        ? 1 : 0
+    kup = kpedalled
+  endif
   if irole == giDx7Score || kover == 1 kgoto played
   ; (table:k, for table would read an i-time index only once)
   if table:k(iat + giDx7IdAt, giDx7Playing) != iid || kdone == 1 || \

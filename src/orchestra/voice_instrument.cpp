@@ -102,11 +102,12 @@ void write_voice_body(std::string& out, const Algorithm& a, const VoiceSource& s
           "  inote = itied == 1 ? inote : round(ipitch)  ; the key it began on\n"
           "  ishift = (ipitch - inote) / 12  ; octaves to the pitch from there\n"
           "  itune Dx7Tuning\n"
-          "  ivelocity = p%d  ; a tied note's: the operators' levels follow it\n"
-          "  tigoto tied\n"
-          "  krelease release\n"
-          "  ksteps, kfrac Dx7Clock\n",
+          "  ivelocity = p%d  ; a tied note's: the operators' levels follow it\n",
           kPitchField, voice, kVelocityField);
+  out +=
+      "  tigoto tied\n"
+      "  krelease release\n";
+  out += "  ksteps, kfrac Dx7Clock\n";
   // A note from MIDI plays with the instrument's other notes: it may hold
   // its key for another (mono) or be taken over; kup is when its envelopes
   // release, kkey the key it sounds.
@@ -117,10 +118,10 @@ void write_voice_body(std::string& out, const Algorithm& a, const VoiceSource& s
       "\n"
       "  kkey, kup, kover, kmoved Dx7Playing p1, iat, iid, inote, ifrom, irole, krelease, ksteps, "
       "kdone\n"
-      "  if irole == giDx7Holds || kover == 1 kgoto quiet\n"
+      "  if irole == giDx7Holds || kover == 1 || kdone == 1 kgoto quiet\n"
       "  ; the controls move in steps: between them only the sound is made\n"
       "  if ksteps > 0 || kmoved == 1 then\n"
-      "    kbend, kpitch2, kamp2, kfloor Dx7Controls\n";
+      "    kbend, kpitch2, kamp2, kfloor Dx7Controls p1\n";
   appendf(out, "    kenvelope Dx7PitchEnvelope %s, kup, ksteps, kmoved\n", voice);
   appendf(out,
           "    klfo, kam Dx7Lfo %s, %s, %s, %s, ksteps, kpitch2, kamp2, kfloor, ilfostart, "
@@ -193,10 +194,23 @@ void write_voice_body(std::string& out, const Algorithm& a, const VoiceSource& s
       "    kfading init 0  ; s since the envelopes released\n"
       "    kfading += kup * ksmps / sr\n"
       "    kdone = kfading > (irelease < 0 ? giDx7HeldRelease : irelease) ? 1 : 0\n"
-      "  endif\n"
-      "tied:\n";
-  out += "  xtratim irole == giDx7Holds || irole == giDx7MonoSounding ? giDx7Forever : " +
-         output.score_release + "\n";
+      "  endif\n";
+  std::string release = output.score_release;
+  if (output.score_sustain) {
+    // Csound cannot lengthen a note once it has begun: one that starts
+    // while the sustain from the score is down may last giDx7PedalHold more
+    // for it, and stops computing once its release has died away.
+    out +=
+        "  if irole == giDx7Score then\n"
+        "    kreleased init 0  ; s since the envelopes released\n"
+        "    kreleased += kup * ksmps / sr\n"
+        "    kdone = kreleased > (irelease < 0 ? giDx7HeldRelease : irelease) ? 1 : 0\n"
+        "  endif\n";
+    release = "Dx7PedalHold(p1) + " + release;
+  }
+  out += "tied:\n";
+  out += "  xtratim irole == giDx7Holds || irole == giDx7MonoSounding ? giDx7Forever : " + release +
+         "\n";
 }
 
 VoiceSource score_source(const std::string& voice_table) {
