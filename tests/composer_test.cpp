@@ -60,21 +60,6 @@ Render play(const TempDir& dir, const Bytes& bank, const std::string& orchestra,
   return r;
 }
 
-// The frequency, within 20 cents of `hz`, at which the tone in `samples`
-// is strongest, in cents from `hz` (to a tenth of a cent).
-double pitch_error(const std::vector<double>& samples, double rate, double hz) {
-  double best = 0;
-  double strongest = -1;
-  for (double cents = -20; cents <= 20; cents += 0.1) {
-    const double a = tone_amplitude(samples, rate, hz * std::pow(2.0, cents / 1200));
-    if (a > strongest) {
-      strongest = a;
-      best = cents;
-    }
-  }
-  return best;
-}
-
 double level_db(const std::vector<double>& samples) {
   return 20 * std::log10(rms(samples) + 1e-12);
 }
@@ -382,18 +367,8 @@ TEST(Composer, TheOpcodesOpeningExampleRunsAsWritten) {
 // The README's piece of controls from the score, as printed there: the
 // cello goes up a whole tone with the bend and keeps it.
 TEST(Composer, TheReadmesControlPieceBendsItsNote) {
-  const std::string readme = read_file(README_FILE);
-  const std::size_t from = readme.find("<!-- score-controls -->\n");
-  const std::size_t to = readme.find("<!-- /score-controls -->");
-  ASSERT_NE(from, std::string::npos);
-  ASSERT_NE(to, std::string::npos);
-  std::string document;
-  for (std::size_t at = readme.find('\n', from) + 1; at < to;) {
-    const std::size_t end = readme.find('\n', at);
-    const std::string line = readme.substr(at, end - at);
-    document += (line.size() > 4 ? line.substr(4) : "") + "\n";
-    at = end + 1;
-  }
+  const std::string document = indented_block(read_file(README_FILE), "score-controls");
+  ASSERT_FALSE(document.empty());
   TempDir dir;
   write_file(dir / "demo.syx", demo_bank());
   ASSERT_EQ(run_dx7sco(dir.path(), {"--orc", "demo.syx"}).status, 0);

@@ -66,21 +66,6 @@ Render render_piece(const std::string& dir, const std::string& document,
   return r;
 }
 
-// The frequency, within 20 cents of `hz`, at which the tone in `samples`
-// is strongest, in cents from `hz` (to a tenth of a cent).
-double pitch_error(const std::vector<double>& samples, double rate, double hz) {
-  double best = 0;
-  double strongest = -1;
-  for (double cents = -20; cents <= 20; cents += 0.1) {
-    const double a = tone_amplitude(samples, rate, hz * std::pow(2.0, cents / 1200));
-    if (a > strongest) {
-      strongest = a;
-      best = cents;
-    }
-  }
-  return best;
-}
-
 struct Heard {
   double start, end;  // seconds the key is down
   double hz;

@@ -55,6 +55,13 @@ void write_text(const std::string& path, const std::string& text) {
   write_file(path, Bytes(text.begin(), text.end()));
 }
 
+// Csound playing the piece `piece` in `dir` with the MIDI file `midi` there,
+// into the 32-bit float WAV `wav`; the piece's score bounds its length.
+RunResult play_midi(const std::string& dir, const std::string& midi, const std::string& piece,
+                    const std::string& wav) {
+  return run_program(dir, {"csound", "-d", "-m0", "-f", "-W", "-o", wav, "-F", midi, piece}, true);
+}
+
 // `events` played for `seconds` by the first voice of `bank`'s orchestra,
 // in a piece at 48 kHz whose orchestra section sets `settings` after the
 // #include.
@@ -70,9 +77,7 @@ Render perform(const Bytes& bank, const std::string& settings, const std::vector
              "0dbfs = 1\n#include \"bank.orc\"\n" +
                  settings + "\nmassign 0, \"bank_01\"\n</CsInstruments>\n<CsScore>\nf0 " +
                  std::to_string(seconds) + "\n</CsScore>\n</CsoundSynthesizer>\n");
-  const RunResult run = run_program(
-      dir.path(),
-      {"csound", "-d", "-m0", "-f", "-W", "-o", "piece.wav", "-F", "song.mid", "piece.csd"}, true);
+  const RunResult run = play_midi(dir.path(), "song.mid", "piece.csd", "piece.wav");
   Render r;
   r.status = run.status;
   r.log = run.output;
@@ -304,9 +309,7 @@ TEST(Playing, ADocumentsInstrumentPlaysFromMidiWithItsVoice) {
   write_text(dir / "piece.csd", piece);
   write_text(dir / "song.mid", midi_file({pitch_bend(0, 16383), note_on(0.05, 69, 100),
                                           control(0.6, 1, 127), note_off(1.2, 69)}));
-  const RunResult run = run_program(
-      dir.path(),
-      {"csound", "-d", "-m0", "-f", "-W", "-o", "piece.wav", "-F", "song.mid", "piece.csd"}, true);
+  const RunResult run = play_midi(dir.path(), "song.mid", "piece.csd", "piece.wav");
   ASSERT_EQ(run.status, 0) << run.output;
   EXPECT_TRUE(complaints_in(run.output).empty()) << run.output;
   const Sound s = read_sound(dir / "piece.wav");
@@ -422,16 +425,8 @@ TEST(Playing, MidiRefusesFilesItCannotPlayAndWritesNothing) {
 // The README's piece for a MIDI file, as printed there but for the song's
 // length: it ends with the song, once the last release has died away.
 TEST(Playing, TheReadmesMidiPieceEndsOnceTheSongHasDiedAway) {
-  const std::string readme = read_file(README_FILE);
-  const std::size_t open = readme.find("<!-- midi-piece -->\n");
-  const std::size_t close = readme.find("<!-- /midi-piece -->");
-  ASSERT_NE(open, std::string::npos);
-  ASSERT_NE(close, std::string::npos);
-  std::string piece;
-  std::istringstream lines(readme.substr(open, close - open));
-  std::getline(lines, piece);  // the marker
-  piece.clear();
-  for (std::string line; std::getline(lines, line);) piece += line.substr(4) + "\n";
+  std::string piece = indented_block(read_file(README_FILE), "midi-piece");
+  ASSERT_FALSE(piece.empty());
   const std::string end = "i \"Dx7EndOfSong\" 60 ";
   const std::size_t at = piece.find(end);
   ASSERT_NE(at, std::string::npos) << piece;
@@ -442,9 +437,7 @@ TEST(Playing, TheReadmesMidiPieceEndsOnceTheSongHasDiedAway) {
   write_text(dir / "song.mid",
              midi_file({note_on(0, 60, 100), note_off(0.5, 60), note_on(0.6, 64, 100)}));
   write_text(dir / "song.csd", piece);
-  const RunResult run = run_program(
-      dir.path(),
-      {"csound", "-d", "-m0", "-f", "-W", "-F", "song.mid", "-o", "song.wav", "song.csd"}, true);
+  const RunResult run = play_midi(dir.path(), "song.mid", "song.csd", "song.wav");
   ASSERT_EQ(run.status, 0) << run.output;
   EXPECT_TRUE(complaints_in(run.output).empty()) << run.output;
   const Sound sound = read_sound(dir / "song.wav");

@@ -134,3 +134,18 @@ bool clean(const Render& r, const std::string& what) {
       << what << ": " << (r.complaints.empty() ? "" : r.complaints[0]);
   return r.status == 0 && r.complaints.empty();
 }
+
+std::string indented_block(const std::string& text, const std::string& name) {
+  const std::string open = "<!-- " + name + " -->\n";
+  const std::size_t from = text.find(open);
+  const std::size_t to = text.find("<!-- /" + name + " -->");
+  if (from == std::string::npos || to == std::string::npos || to < from) return "";
+  std::string block;
+  for (std::size_t at = from + open.size(); at < to;) {
+    const std::size_t end = text.find('\n', at);
+    const std::string line = text.substr(at, end - at);
+    block += (line.size() > 4 ? line.substr(4) : "") + "\n";
+    at = end + 1;
+  }
+  return block;
+}

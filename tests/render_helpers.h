@@ -41,6 +41,11 @@ double pitch_hz(double pitch);
 // The installed orchestra of `algorithm` (1..32).
 std::string orchestra(int algorithm);
 
+// The block of `text` (a README) between the lines "<!-- NAME -->" and
+// "<!-- /NAME -->", its lines without their four spaces of indent; empty
+// when the markers are missing.
+std::string indented_block(const std::string& text, const std::string& name);
+
 struct Render {
   int status = -1;
   std::string log;                      // what Csound printed

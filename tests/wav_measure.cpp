@@ -151,3 +151,16 @@ double band_energy_share(const std::vector<double>& samples, double rate, double
 double decibels(double a, double b) {
   return 20 * std::log10(a / b);
 }
+
+double pitch_error(const std::vector<double>& samples, double rate, double hz) {
+  double best = 0;
+  double strongest = -1;
+  for (double cents = -20; cents <= 20; cents += 0.1) {
+    const double a = tone_amplitude(samples, rate, hz * std::pow(2.0, cents / 1200));
+    if (a > strongest) {
+      strongest = a;
+      best = cents;
+    }
+  }
+  return best;
+}

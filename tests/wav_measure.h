@@ -36,6 +36,10 @@ std::vector<double> cycle_frequencies(const std::vector<double>& samples, double
 // window: a sine of amplitude A at that frequency gives A.
 double tone_amplitude(const std::vector<double>& samples, double rate, double frequency);
 
+// The frequency, within 20 cents of `hz`, at which the tone in `samples`
+// is strongest, in cents from `hz` (to a tenth of a cent).
+double pitch_error(const std::vector<double>& samples, double rate, double hz);
+
 // The share, 0..1, of the energy of `samples` that lies from `low` to
 // `high` Hz, from their power spectrum (zero-padded to a power of two);
 // 0 for silence.
