@@ -329,6 +329,19 @@ TEST(Composer, ControlsFromTheScoreBendAddVibratoAndSustain) {
   EXPECT_LT(level_db(excerpt(r.sound, 5.6, 5.9)), -80) << "released";
 }
 
+// Including a bank's orchestra starts quietly at -d alone: Csound lists
+// every table a piece makes as it starts (84 lines for a bank), so the
+// orchestra makes none, and it warns of nothing.
+TEST(Composer, IncludingAnOrchestraListsNoTables) {
+  TempDir dir;
+  const Render r = play(dir, sine_bank(), "massign 1, \"bank_02\"\n",
+                        "i \"Dx7Control\" 0 0 \"bank_01\" \"pan\" 0.3\n"
+                        "i \"bank_01\" 0 0.2 8.09 100\ni 103 0.1 0.2 8.00 100\ne 0.4\n");
+  ASSERT_TRUE(clean(r, "the piece"));
+  EXPECT_EQ(r.log.find("ftable"), std::string::npos) << r.log;
+  EXPECT_GT(peak(r.sound.samples), 0.05);
+}
+
 // dx7.udo as a library: the orchestra and score in its opening comment
 // run as they stand beside the file, cleanly, and play its organ at the
 // note's pitch.

@@ -46,7 +46,7 @@ struct VoiceTable {
 };
 
 VoiceTable voice_table(const std::string& orchestra) {
-  const std::string opening = "giDx7Voice ftgen 0, 0, -48, -2,";
+  const std::string opening = "giDx7Voice[] fillarray";
   VoiceTable table;
   const std::size_t start = orchestra.find(opening);
   if (start == std::string::npos) return {{}, orchestra};

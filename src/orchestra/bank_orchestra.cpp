@@ -79,15 +79,9 @@ void write_bank_voice(std::string& out, const std::string& instrument, const Voi
   write_operator_values(out, operators_table.c_str(), voice);
   write_voice_table(out, voice_table.c_str(), voice);
   VoiceSource source;
-  for (int op = 1; op <= kOperators; ++op) {
-    const auto i = static_cast<std::size_t>(op - 1);
-    source.operator_table[i] = operators_table;
-    source.operator_base[i] = kOperatorValues * (op - 1);
-  }
+  source.operators = operators_table;
   source.voice_table = voice_table;
-  const auto value = [&](int at) {
-    return "table(" + std::to_string(at) + ", " + operators_table + ")";
-  };
+  const auto value = [&](int at) { return operators_table + "[" + std::to_string(at) + "]"; };
   source.lfo_delay = value(kLfoDelayAt);
   source.pitch_depth = value(kLfoDelayAt + 1);
   source.lfo_speed = value(kLfoDelayAt + 2);
@@ -105,10 +99,10 @@ void write_bank_voice(std::string& out, const std::string& instrument, const Voi
   out += "endin\n";
   if (numbers.instrument > 0) {
     // the two are one instrument to the controls from the score
-    appendf(out, "tabw_i %d + 1, nstrnum(\"%s\") %% giDx7Instruments, giDx7Twins\n",
-            numbers.instrument, instrument.c_str());
-    appendf(out, "tabw_i nstrnum(\"%s\") + 1, %d %% giDx7Instruments, giDx7Twins\n",
-            instrument.c_str(), numbers.instrument);
+    appendf(out, "giDx7Twins[nstrnum(\"%s\") %% giDx7Instruments] = %d + 1\n", instrument.c_str(),
+            numbers.instrument);
+    appendf(out, "giDx7Twins[%d %% giDx7Instruments] = nstrnum(\"%s\") + 1\n", numbers.instrument,
+            instrument.c_str());
   }
   // MIDI program n - 1 (1..32 here, as pgmassign counts) plays voice n.
   if (numbers.program > 0) {

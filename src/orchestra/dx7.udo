@@ -24,19 +24,22 @@
 ; orchestra: these opcodes compute from the instrument's numbers) and p25 the
 ; feedback 0..7.
 ;
-; A voice is read from two tables. Its operator tables hold 15 values an
-; operator, at iopbase.. (the test scores' f12..f17, one an operator):
+; A voice is read from two i-arrays, which hold no Csound table: a piece
+; that includes the file starts without a table listing. Its operators'
+; array holds 15 values an operator, operator n's at 15 (n - 1) (as the
+; test scores' tables f12..f17 hold them, one an operator; Dx7ScoreOperators
+; reads those into an array):
 ;   0 output level, 1 velocity sensitivity 0..7, 2..5 rates 1..4,
 ;   6..9 levels 1..4, 10 amplitude modulation sensitivity 0..3,
 ;   11 mode (0 ratio, 1 fixed), 12 frequency factor (a ratio to the key, or
 ;   Hz), 13 detune -7..7, 14 keyboard rate scaling 0..7.
-; Its voice table holds the rest, at the positions giDx7Scaling ...
-; giDx7StatementLfo below. Every position either table is read at is named
+; Its voice's array holds the rest, at the positions giDx7Scaling ...
+; giDx7StatementLfo below. Every position either is read at is named
 ; there.
 ;
 ; An instrument of your own around one voice: this orchestra plays an
 ; organ of six sines on the harmonics 1 to 6 (algorithm 32: no operator
-; modulates another, none has feedback), its voice in the tables giOps
+; modulates another, none has feedback), its voice in the arrays giOps
 ; (the six operators at 0, 15, ... 75) and giVoice, for p4 a pitch (8.00
 ; middle C; Hz from 20 on) and p5 a velocity 0..127. The orchestra and the
 ; score run as they stand beside this file. The orchestras dx7sco writes
@@ -52,7 +55,7 @@
 ;   ; 15 values at 15 (n - 1): output level 107 - 8 n, velocity sensitivity 0,
 ;   ; rates 99 99 99 99, levels 99 99 99 0, no amplitude modulation, ratio
 ;   ; mode, factor n, no detune, no rate scaling.
-;   giOps ftgen 0, 0, -90, -2, \
+;   giOps[] fillarray \
 ;       99, 0, 99, 99, 99, 99, 99, 99, 99, 0, 0, 0, 1, 0, 0, \
 ;       91, 0, 99, 99, 99, 99, 99, 99, 99, 0, 0, 0, 2, 0, 0, \
 ;       83, 0, 99, 99, 99, 99, 99, 99, 99, 0, 0, 0, 3, 0, 0, \
@@ -64,7 +67,7 @@
 ;   ; note, pitch sensitivity 3, no amplitude modulation depth, oscillator key
 ;   ; sync, transpose 24 (the key as it is), and the LFO and feedback a test
 ;   ; score's statement carries (delay 0, depth 0, speed 35, feedback 0).
-;   giVoice ftgen 0, 0, -giDx7VoiceSize, -2, \
+;   giVoice[] fillarray \
 ;       39, 0, 0, 0, 0, 39, 0, 0, 0, 0, 39, 0, 0, 0, 0, \
 ;       39, 0, 0, 0, 0, 39, 0, 0, 0, 0, 39, 0, 0, 0, 0, \
 ;       99, 99, 99, 99, 50, 50, 50, 50, 0, 1, 3, 0, 1, 24, 0, 0, 35, 0
@@ -77,10 +80,8 @@
 ;     ksteps, kfrac Dx7Clock                  ; the controls' steps
 ;     kenv Dx7PitchEnvelope giVoice, krelease, ksteps
 ;     klfo, kam Dx7Lfo 35, 0, 0, giVoice, ksteps  ; speed, delay, pitch depth
-;     iOps[] fillarray giOps, giOps, giOps, giOps, giOps, giOps
-;     iBases[] fillarray 0, 15, 30, 45, 60, 75   ; where each operator's values are
-;     kGain[], kFreq[], iTail[], iPhase[], iSilent[] Dx7Operators iOps, \
-;         iBases, giVoice, inote, p5, krelease, kenv + klfo, kam, ksteps, kfrac
+;     kGain[], kFreq[], iTail[], iPhase[], iSilent[] Dx7Operators giOps, \
+;         giVoice, inote, p5, krelease, kenv + klfo, kam, ksteps, kfrac
 ;     a1 Dx7Sine kFreq[0], kGain[0], iPhase[0], iSilent[0]
 ;     a2 Dx7Sine kFreq[1], kGain[1], iPhase[1], iSilent[1]
 ;     a3 Dx7Sine kFreq[2], kGain[2], iPhase[2], iSilent[2]
@@ -107,7 +108,9 @@
 #ifndef DX7SCO_OPCODES
 #define DX7SCO_OPCODES ##
 
-giDx7Sine ftgen 0, 0, 16384, 10, 1
+; Csound's own sine table (16384 points), which every piece has without
+; a table of its own
+giDx7Sine = -1
 
 ; @table positions, written here by the build (src/orchestra/make_udo.cpp)@
 
@@ -122,7 +125,7 @@ giDx7RateSamples = 16384  ; an internal rate's unit: microsteps a sample
 giDx7NoVelocity = 239     ; the velocity curve's value that changes no level
 giDx7LinearScaling = 329 / 4096  ; output-level steps a group of 3 keys and
                           ; a step of linear scaling depth (exponential
-                          ; curves: their table value times an eighth of it)
+                          ; curves: their giDx7ExpCurve value times an eighth)
 giDx7DetuneCents = 3.583  ; a ratio-mode detune step at key frequency f Hz:
 giDx7DetuneSlope = -0.5713  ; this times log2(f) times f to this power, cents
 giDx7FixedDetune = 0.9625 ; cents a detune step of a fixed-frequency operator
@@ -140,22 +143,22 @@ giDx7HeldRelease = 10     ; s: the release of a voice that sustains after the
                           ; key is up, where no score end limits it
 
 ; The output-level scale below 20 (above, a level is itself plus 28).
-giDx7LowLevels ftgen 0, 0, -20, -2, 0, 5, 9, 13, 17, 20, 23, 25, 27, 29, 31, 33, 35, \
+giDx7LowLevels[] fillarray 0, 5, 9, 13, 17, 20, 23, 25, 27, 29, 31, 33, 35, \
     37, 39, 41, 42, 43, 45, 46
 ; Velocity 0..127, in pairs, to its effect; 239 is none.
-giDx7Velocities ftgen 0, 0, -64, -2, 0, 70, 86, 97, 106, 114, 121, 126, 132, 138, 142, \
+giDx7Velocities[] fillarray 0, 70, 86, 97, 106, 114, 121, 126, 132, 138, 142, \
     148, 152, 156, 160, 163, 166, 170, 173, 174, 178, 181, 184, 186, 189, 190, 194, 196, \
     198, 200, 202, 205, 206, 209, 211, 214, 216, 218, 220, 222, 224, 225, 227, 229, 230, \
     232, 233, 235, 237, 238, 240, 241, 242, 243, 244, 246, 246, 248, 249, 250, 251, 252, \
     253, 254
 ; The exponential level-scaling curves, by group of 3 keys from the break point.
-giDx7ExpCurve ftgen 0, 0, -33, -2, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 14, 16, 19, 23, 27, \
+giDx7ExpCurve[] fillarray 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 14, 16, 19, 23, 27, \
     33, 39, 47, 56, 66, 80, 94, 110, 126, 142, 158, 174, 190, 206, 222, 238, 250
 ; How long a segment between equal levels lasts, by rate 0..76, in counts
 ; of giDx7StaticClock (faster rates: 20 (99 - rate) counts). The counts were
 ; measured at 44.1 kHz; the engine we compare with runs them 48/44.1 times
 ; faster at its 48 kHz, and so do we, at any rate.
-giDx7Statics ftgen 0, 0, -77, -2, 1764000, 1764000, 1411200, 1411200, 1190700, 1014300, \
+giDx7Statics[] fillarray 1764000, 1764000, 1411200, 1411200, 1190700, 1014300, \
     992250, 882000, 705600, 705600, 584325, 507150, 502740, 441000, 418950, 352800, \
     308700, 286650, 253575, 220500, 220500, 176400, 145530, 145530, 125685, 110250, \
     110250, 88200, 88200, 74970, 61740, 61740, 55125, 48510, 44100, 37485, 31311, 30870, \
@@ -163,20 +166,20 @@ giDx7Statics ftgen 0, 0, -77, -2, 1764000, 1764000, 1411200, 1411200, 1190700, 1
     6615, 5512, 5512, 4410, 3969, 3969, 3439, 2866, 2690, 2249, 1984, 1896, 1808, 1411, \
     1367, 1234, 1146, 926, 837, 837, 705, 573, 573, 529, 441, 441
 ; Pitch envelope level 0..99 to its shift, in 32nds of an octave.
-giDx7PitchLevels ftgen 0, 0, -100, -2, -128, -116, -104, -95, -85, -76, -68, -61, -56, \
+giDx7PitchLevels[] fillarray -128, -116, -104, -95, -85, -76, -68, -61, -56, \
     -52, -49, -46, -43, -41, -39, -37, -35, -33, -32, -31, -30, -29, -28, -27, -26, -25, \
     -24, -23, -22, -21, -20, -19, -18, -17, -16, -15, -14, -13, -12, -11, -10, -9, -8, -7, \
     -6, -5, -4, -3, -2, -1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, \
     18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 38, 40, 43, 46, \
     49, 53, 58, 65, 73, 82, 92, 103, 115, 127
 ; Pitch envelope rate 0..99 to its speed, in units of 1/21.3 octave a second.
-giDx7PitchRates ftgen 0, 0, -100, -2, 1, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8, 9, 9, 10, \
+giDx7PitchRates[] fillarray 1, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8, 9, 9, 10, \
     10, 11, 11, 12, 12, 13, 13, 14, 14, 15, 16, 16, 17, 18, 18, 19, 20, 21, 22, 23, 24, 25, \
     26, 27, 28, 30, 31, 33, 34, 36, 37, 38, 39, 41, 42, 44, 46, 47, 49, 51, 53, 54, 56, 58, \
     60, 62, 64, 66, 68, 70, 72, 74, 76, 79, 82, 85, 88, 91, 94, 98, 102, 106, 110, 115, 120, \
     125, 130, 135, 141, 147, 153, 159, 165, 171, 178, 185, 193, 202, 211, 232, 243, 254, 255
 ; LFO speed 0..99 to Hz, before the factor giDx7LfoTuning.
-giDx7LfoRates ftgen 0, 0, -100, -2, 0.062541, 0.125031, 0.312393, 0.437120, 0.624610, \
+giDx7LfoRates[] fillarray 0.062541, 0.125031, 0.312393, 0.437120, 0.624610, \
     0.750694, 0.936330, 1.125302, 1.249609, 1.436782, 1.560915, 1.752081, 1.875117, \
     2.062494, 2.247191, 2.374451, 2.560492, 2.686728, 2.873976, 2.998950, 3.188013, \
     3.369840, 3.500175, 3.682224, 3.812065, 4.000800, 4.186202, 4.310716, 4.501260, \
@@ -192,20 +195,35 @@ giDx7LfoRates ftgen 0, 0, -100, -2, 0.062541, 0.125031, 0.312393, 0.437120, 0.62
     46.772685, 48.590865, 49.261084
 giDx7LfoTuning = 1.03319
 ; Pitch and amplitude modulation sensitivities to their strength.
-giDx7PitchSens ftgen 0, 0, -8, -2, 0, 10, 20, 33, 55, 92, 153, 255
-giDx7AmpSens ftgen 0, 0, -4, -2, 0, 0.25882, 0.42745, 1
+giDx7PitchSens[] fillarray 0, 10, 20, 33, 55, 92, 153, 255
+giDx7AmpSens[] fillarray 0, 0.25882, 0.42745, 1
 
-; A parameter from a table, kept to the instrument's range lo..hi: a
-; damaged voice can hold any byte.
-opcode Dx7Value, i, iiii
-  ifn, index, ilo, ihi xin
-  xout limit(int(table(index, ifn)), ilo, ihi)
+; A parameter of a voice's values, kept to the instrument's range lo..hi:
+; a damaged voice can hold any byte.
+opcode Dx7Value, i, i[]iii
+  iValues[], index, ilo, ihi xin
+  xout limit(int(iValues[index]), ilo, ihi)
+endop
+
+; The operators' values of a test score's note: operator n's from table
+; iop_n (f12..f17), as one array for Dx7Operators.
+opcode Dx7ScoreOperators, i[], iiiiii
+  iop1, iop2, iop3, iop4, iop5, iop6 xin
+  iTables[] fillarray iop1, iop2, iop3, iop4, iop5, iop6
+  iOps[] init 6 * giDx7OperatorSize
+  iat = 0
+  while iat < 6 * giDx7OperatorSize do
+    iOps[iat] = table(iat % giDx7OperatorSize, iTables[int(iat / giDx7OperatorSize)])
+    iat += 1
+  od
+  xout iOps
 endop
 
 ; An output or envelope level 0..99 on the instrument's scale 0..127.
 opcode Dx7Scaled, i, i
   ilevel xin
-  xout ilevel < 20 ? table(ilevel, giDx7LowLevels) : ilevel + 28
+  ; (both sides of ?: are worked out: the index stays in the array)
+  xout ilevel < 20 ? giDx7LowLevels[min(ilevel, 19)] : ilevel + 28
 endop
 
 ; Keyboard level scaling of key inote (MIDI) by break point ibreak (0..99,
@@ -225,7 +243,7 @@ opcode Dx7LevelScaling, i, iiiiii
   if icurve == 0 || icurve == 3 then
     iscale = int(igroup * idepth * giDx7LinearScaling)
   else
-    iscale = int(table(min(igroup, 32), giDx7ExpCurve) * idepth * giDx7LinearScaling / 8)
+    iscale = int(giDx7ExpCurve[min(igroup, 32)] * idepth * giDx7LinearScaling / 8)
   endif
   xout icurve < 2 ? -iscale : iscale
 endop
@@ -238,17 +256,17 @@ opcode Dx7Rate, i, i
   xout (4 + iq % 4) * 2 ^ int(iq / 4) / giDx7RateSamples * giDx7EnvelopeClock
 endop
 
-; The output level of one operator (table iop, values at iopbase; level
-; scaling in voice table ivoice at iscalebase) at key inote (MIDI), with
-; keyboard level scaling, on the scale 0..127 of Dx7Scaled.
-opcode Dx7OutputLevel, i, iiiii
-  iop, iopbase, ivoice, iscalebase, inote xin
-  iol Dx7Value iop, iopbase + giDx7OutputLevel, 0, 99
-  ibreak Dx7Value ivoice, iscalebase, 0, 99
-  ileft Dx7Value ivoice, iscalebase + 1, 0, 99
-  iright Dx7Value ivoice, iscalebase + 2, 0, 99
-  ileftcurve Dx7Value ivoice, iscalebase + 3, 0, 3
-  irightcurve Dx7Value ivoice, iscalebase + 4, 0, 3
+; The output level of one operator (its values in iOps from iopbase on;
+; level scaling in the voice's iVoice at iscalebase) at key inote (MIDI),
+; with keyboard level scaling, on the scale 0..127 of Dx7Scaled.
+opcode Dx7OutputLevel, i, i[]ii[]ii
+  iOps[], iopbase, iVoice[], iscalebase, inote xin
+  iol Dx7Value iOps, iopbase + giDx7OutputLevel, 0, 99
+  ibreak Dx7Value iVoice, iscalebase, 0, 99
+  ileft Dx7Value iVoice, iscalebase + 1, 0, 99
+  iright Dx7Value iVoice, iscalebase + 2, 0, 99
+  ileftcurve Dx7Value iVoice, iscalebase + 3, 0, 3
+  irightcurve Dx7Value iVoice, iscalebase + 4, 0, 3
   iscaling Dx7LevelScaling inote, ibreak, ileft, iright, ileftcurve, irightcurve
   xout min(127, Dx7Scaled(iol) + iscaling)
 endop
@@ -257,7 +275,7 @@ endop
 ; sensitivity ikvs 0..7, microsteps.
 opcode Dx7Velocity, i, ii
   ikvs, ivelocity xin
-  ivd = table(int(limit(ivelocity, 0, 127) / 2), giDx7Velocities)
+  ivd = giDx7Velocities[int(limit(ivelocity, 0, 127) / 2)]
   xout 16 * floor((ikvs * (ivd - giDx7NoVelocity) + 7) / 8)
 endop
 
@@ -279,7 +297,7 @@ opcode Dx7Segment, iii, iiiii
   itarget = max(giDx7Floor, 64 * int(Dx7Scaled(ilevel) / 2) + ioutput - giDx7LevelOffset)
   ispeed = Dx7Rate(min(63, int(irate * giDx7RateFactor) + irsdelta)) * giDx7Block
   istatic = min(99, irate + irsdelta)
-  isamples = istatic < 77 ? table(istatic, giDx7Statics) : 20 * (99 - istatic)
+  isamples = istatic < 77 ? giDx7Statics[min(istatic, 76)] : 20 * (99 - istatic)
   isamples /= ifirst == 1 && istatic < 77 ? 20 : 1
   xout itarget, ispeed, isamples / giDx7StaticClock
 endop
@@ -417,8 +435,8 @@ done:
   xout kLevel, kchanged
 endop
 
-; The six operators of a note: operator n's values from table iOps[n - 1]
-; at iBases[n - 1], its level scaling from voice table ivoice at
+; The six operators of a note: operator n's values from iOps at
+; giDx7OperatorSize (n - 1), its level scaling from the voice's iVoice at
 ; giDx7Scaling + 5 (n - 1); the key inote (MIDI, transposed), ivelocity
 ; 0..127, krelease 1 once the key is up, kpitch the pitch envelope and LFO
 ; (octaves, for ratio-mode operators), kam the LFO's amplitude modulation
@@ -433,10 +451,9 @@ endop
 ; voice's oscillator key sync, otherwise where a sine that never stopped
 ; would be) and 1 for an operator that never sounds (its levels all
 ; silent), which need not be computed.
-opcode Dx7Operators, k[]k[]i[]i[]i[], i[]i[]iiikkkkkOJ
-  iOps[], iBases[], ivoice, inote, ivelocity, krelease, kpitch, kam, ksteps, kfrac, kall, \
-      kvelocity xin
-  isync Dx7Value ivoice, giDx7OscSync, 0, 1
+opcode Dx7Operators, k[]k[]i[]i[]i[], i[]i[]iikkkkkOJ
+  iOps[], iVoice[], inote, ivelocity, krelease, kpitch, kam, ksteps, kfrac, kall, kvelocity xin
+  isync Dx7Value iVoice, giDx7OscSync, 0, 1
   iTarget[] init 24      ; segment s of operator n at 4 (n - 1) + s
   iSpeed[] init 24
   iWait[] init 24
@@ -459,20 +476,19 @@ opcode Dx7Operators, k[]k[]i[]i[]i[], i[]i[]iiikkkkkOJ
   iamplitude = 0         ; 1 when an operator has amplitude modulation
   iop = 0
   while iop < 6 do
-    itab = iOps[iop]
-    ibase = iBases[iop]
-    ilevel Dx7OutputLevel itab, ibase, ivoice, giDx7Scaling + 5 * iop, inote
-    ikvs Dx7Value itab, ibase + giDx7VelocitySens, 0, 7
+    ibase = giDx7OperatorSize * iop
+    ilevel Dx7OutputLevel iOps, ibase, iVoice, giDx7Scaling + 5 * iop, inote
+    ikvs Dx7Value iOps, ibase + giDx7VelocitySens, 0, 7
     ioutput = max(0, 32 * ilevel + Dx7Velocity(ikvs, ivelocity))
     kScaled[iop] init 32 * ilevel
     kSens[iop] init ikvs
     kOutput[iop] init ioutput
-    irsdelta = Dx7RateScaling(Dx7Value(itab, ibase + giDx7RateScale, 0, 7), inote)
-    iFirst[iop] = Dx7Value(itab, ibase + giDx7Level1, 0, 99) == 0 ? 1 : 0
+    irsdelta = Dx7RateScaling(Dx7Value(iOps, ibase + giDx7RateScale, 0, 7), inote)
+    iFirst[iop] = Dx7Value(iOps, ibase + giDx7Level1, 0, 99) == 0 ? 1 : 0
     iseg = 0
     while iseg < 4 do
-      irate Dx7Value itab, ibase + giDx7Rate1 + iseg, 0, 99
-      isegment Dx7Value itab, ibase + giDx7Level1 + iseg, 0, 99
+      irate Dx7Value iOps, ibase + giDx7Rate1 + iseg, 0, 99
+      isegment Dx7Value iOps, ibase + giDx7Level1 + iseg, 0, 99
       it, ispeed, iwait Dx7Segment isegment, irate, ioutput, irsdelta, iseg == 0 ? iFirst[iop] : 0
       iTarget[4 * iop + iseg] = it
       iSpeed[4 * iop + iseg] = ispeed
@@ -480,17 +496,17 @@ opcode Dx7Operators, k[]k[]i[]i[]i[], i[]i[]iiikkkkkOJ
       iseg += 1
     od
     ihigh = max(iTarget[4 * iop], iTarget[4 * iop + 1], iTarget[4 * iop + 2])
-    iq4 = min(63, int(Dx7Value(itab, ibase + giDx7Rate1 + 3, 0, 99) * giDx7RateFactor) + irsdelta)
+    iq4 = min(63, int(Dx7Value(iOps, ibase + giDx7Rate1 + 3, 0, 99) * giDx7RateFactor) + irsdelta)
     iTail[iop] = Dx7ReleaseTime(ihigh, iTarget[4 * iop + 3], iq4)
     iSilent[iop] = max(ihigh, iTarget[4 * iop + 3]) < giDx7Silent ? 1 : 0
-    imode Dx7Value itab, ibase + giDx7Mode, 0, 1
-    ifreq Dx7Frequency imode, max(0, table(ibase + giDx7Factor, itab)), \
-        Dx7Value(itab, ibase + giDx7Detune, -7, 7), inote
+    imode Dx7Value iOps, ibase + giDx7Mode, 0, 1
+    ifreq Dx7Frequency imode, max(0, iOps[ibase + giDx7Factor]), \
+        Dx7Value(iOps, ibase + giDx7Detune, -7, 7), inote
     kPitch[iop] init ifreq
     kRatio[iop] init 1 - imode
     kFixed[iop] init imode
-    iams Dx7Value itab, ibase + giDx7AmpModSens, 0, 3
-    kAmpSens[iop] init table(iams, giDx7AmpSens)
+    iams Dx7Value iOps, ibase + giDx7AmpModSens, 0, 3
+    kAmpSens[iop] init giDx7AmpSens[iams]
     kAmpOn[iop] init iams > 0 ? 1 : 0
     kAmpOff[iop] init iams > 0 ? 0 : 1
     iamplitude = iams > 0 ? 1 : iamplitude
@@ -511,7 +527,7 @@ opcode Dx7Operators, k[]k[]i[]i[]i[], i[]i[]iiikkkkkOJ
     ; by giDx7VelocityGlide
     if kvelocity >= 0 && (kvelocity != ivelocity || kshifted == 1) then
       kshifted = 1
-      kvd = table:k(int(limit(kvelocity, 0, 127) / 2), giDx7Velocities)
+      kvd = giDx7Velocities[int(limit(kvelocity, 0, 127) / 2)]
       kWanted[] = floor((kSens * (kvd - giDx7NoVelocity) + 7) / 8) * 16 + kScaled
       kWanted limit kWanted, 0, 2 ^ 24
       kWanted = kWanted - kOutput
@@ -699,21 +715,21 @@ opcode Dx7Feedback, i, i
   xout ifeedback == 0 ? 0 : 2 ^ (ifeedback - 8)
 endop
 
-; The pitch envelope from voice table ivoice, in octaves: from level 4 to
+; The pitch envelope from the voice's iVoice, in octaves: from level 4 to
 ; level 1, 2 and 3 at rates 1, 2 and 3, holding level 3 while the key is
 ; down, then to level 4 at rate 4 once krelease is 1; ksteps steps of
 ; giDx7Block. It starts again from level 4 when krestart is 1 (a legato
 ; note moving to another key).
-opcode Dx7PitchEnvelope, k, ikkO
-  ivoice, krelease, ksteps, krestart xin
+opcode Dx7PitchEnvelope, k, i[]kkO
+  iVoice[], krelease, ksteps, krestart xin
   iLevel[] init 4
   iSpeed[] init 4        ; octaves a step
   iseg = 0
   while iseg < 4 do
-    ilevel Dx7Value ivoice, giDx7PitchLevel1 + iseg, 0, 99
-    irate Dx7Value ivoice, giDx7PitchRate1 + iseg, 0, 99
-    iLevel[iseg] = table(ilevel, giDx7PitchLevels) / 32
-    iSpeed[iseg] = table(irate, giDx7PitchRates) / 21.3 * giDx7Block
+    ilevel Dx7Value iVoice, giDx7PitchLevel1 + iseg, 0, 99
+    irate Dx7Value iVoice, giDx7PitchRate1 + iseg, 0, 99
+    iLevel[iseg] = giDx7PitchLevels[ilevel] / 32
+    iSpeed[iseg] = giDx7PitchRates[irate] / 21.3 * giDx7Block
     iseg += 1
   od
   klevel init iLevel[3]
@@ -745,7 +761,7 @@ opcode Dx7PitchEnvelope, k, ikkO
 endop
 
 ; The LFO of a voice: speed, delay and pitch modulation depth (0..99), the
-; rest from voice table ivoice, ksteps steps of giDx7Block. Returns the
+; rest from the voice's iVoice, ksteps steps of giDx7Block. Returns the
 ; pitch offset in octaves (before each operator's mode) and the amplitude
 ; modulation 0..1. The controllers add kpitch2 and kamp2, depths 0..125
 ; that no delay holds back (the larger of theirs and the voice's own
@@ -753,15 +769,15 @@ endop
 ; istart is when the LFO started (s, from the performance's start; -1:
 ; with the note), for the LFO an instrument's notes share, and kstart when
 ; it last started: a later start restarts this note's LFO too.
-opcode Dx7Lfo, kk, iiiikOOOjJ
-  ispeed, idelay, ipmd, ivoice, ksteps, kpitch2, kamp2, kfloor, istart, kstart xin
-  iamd Dx7Value ivoice, giDx7AmpModDepth, 0, 99
-  iwave Dx7Value ivoice, giDx7LfoWave, 0, 5
-  isync Dx7Value ivoice, giDx7LfoSync, 0, 1
-  ipms Dx7Value ivoice, giDx7PitchModSens, 0, 7
+opcode Dx7Lfo, kk, iiii[]kOOOjJ
+  ispeed, idelay, ipmd, iVoice[], ksteps, kpitch2, kamp2, kfloor, istart, kstart xin
+  iamd Dx7Value iVoice, giDx7AmpModDepth, 0, 99
+  iwave Dx7Value iVoice, giDx7LfoWave, 0, 5
+  isync Dx7Value iVoice, giDx7LfoSync, 0, 1
+  ipms Dx7Value iVoice, giDx7PitchModSens, 0, 7
   ispeed = limit(int(ispeed), 0, 99)
   idelay = limit(int(idelay), 0, 99)
-  ifreq = table(ispeed, giDx7LfoRates) * giDx7LfoTuning
+  ifreq = giDx7LfoRates[ispeed] * giDx7LfoTuning
   ; the delay: silent, then fading in linearly, in seconds
   if idelay == 0 then
     isilent = 0
@@ -773,7 +789,7 @@ opcode Dx7Lfo, kk, iiiikOOOjJ
     isilent = giDx7LfoDelayTime / ic1
     ifade = giDx7LfoDelayTime / ic2
   endif
-  ipitchsens = table(ipms, giDx7PitchSens)
+  ipitchsens = giDx7PitchSens[ipms]
   ipitchdepth = int(giDx7LfoDepthScale * limit(int(ipmd), 0, 99)) * ipitchsens / 2 ^ 15
   iampdepth = int(giDx7LfoDepthScale * iamd) / 256
   itime times
@@ -837,15 +853,16 @@ endop
 ; The control period, in samples, for an instrument's setksmps: the
 ; longest that divides the piece's ksmps and lasts no longer than a step of
 ; the controls. In a longer one the controls would move several steps at
-; once, and a voice would sound otherwise at a large ksmps.
+; once, and a voice would sound otherwise at a large ksmps. (The loops of
+; the orchestra's header use igoto: a while loop there warns.)
+giDx7ControlKsmps = max(1, min(ksmps, int(giDx7Block * sr * (1 + 1e-9))))
+dx7_control_ksmps:
+  if ksmps % giDx7ControlKsmps == 0 igoto dx7_control_ksmps_found
+  giDx7ControlKsmps -= 1
+  igoto dx7_control_ksmps
+dx7_control_ksmps_found:
 opcode Dx7ControlKsmps, i, 0
-  ilocal = max(1, min(ksmps, int(giDx7Block * sr * (1 + 1e-9))))
-try:                     ; at init only
-  if ksmps % ilocal == 0 igoto found
-  ilocal -= 1
-  igoto try
-found:
-  xout ilocal
+  xout giDx7ControlKsmps
 endop
 
 ; The key of a note as a MIDI number, with a fraction for a pitch between
@@ -855,9 +872,9 @@ endop
 ; quarter tone above that A). From 20 on it is a frequency in Hz. The key
 ; counts semitones from A4 (key 69); Dx7Tuning turns A4 into the octaves
 ; every operator moves by.
-opcode Dx7Pitch, i, ii
-  ipitch, ivoice xin
-  itranspose Dx7Value ivoice, giDx7Transpose, 0, 48
+opcode Dx7Pitch, i, ii[]
+  ipitch, iVoice[] xin
+  itranspose Dx7Value iVoice, giDx7Transpose, 0, 48
   if ipitch < 20 then
     isemitones = 100 * frac(ipitch)
     ; (8.09 is 8.0899999... in binary: a whole semitone stays whole)
@@ -870,9 +887,9 @@ opcode Dx7Pitch, i, ii
 endop
 
 ; The key of a note (MIDI, 0..127), as Dx7Pitch gives it, to the nearest key.
-opcode Dx7Key, i, ii
-  ipitch, ivoice xin
-  xout round(Dx7Pitch(ipitch, ivoice))
+opcode Dx7Key, i, ii[]
+  ipitch, iVoice[] xin
+  xout round(Dx7Pitch(ipitch, iVoice))
 endop
 
 ; Octaves that Csound's A4 moves every operator by, fixed ones too, from
@@ -928,7 +945,7 @@ giDx7RanAt = 3
 giDx7PhaseAt = 4
 giDx7NoteSize = 10
 giDx7StateSize = giDx7NotesAt + giDx7Notes * giDx7NoteSize
-giDx7Playing ftgen 0, 0, -giDx7Instruments * giDx7StateSize, -2, 0
+gkDx7Playing[] init giDx7Instruments * giDx7StateSize
 gkDx7Sounding init 0        ; notes from MIDI that sounded in the last period
 
 ; What a note does (Dx7Claim): holds its key for the note sounding (mono),
@@ -980,47 +997,48 @@ instr Dx7Functions
 endin
 alwayson "Dx7Functions"
 
-giDx7PressureHeard ftgen 0, 0, -16, -2, 0  ; a channel each: 1 once it sent aftertouch
+gkDx7PressureHeard[] init 16  ; a channel each: 1 once it sent aftertouch
 
 ; Controls from a score, each instrument's own: its pitch bend -1..1 (the
 ; bend range down and up) and wheel, breath, foot, aftertouch and sustain
 ; 0..127, which its notes from a score follow as notes from MIDI follow
-; their channel's, then its pan and send. Dx7Control sets and ramps them.
-; An instrument with a name and a number is one to them.
+; their channel's, then its route: pan 0..1 (0 left, 0.5 the middle at the
+; full level on both sides, 1 right) and send 0..1. Dx7Control sets and
+; ramps them. An instrument with a name and a number is one to them.
 giDx7ScoreBendAt = 0
 giDx7ScoreWheelAt = 1
 giDx7ScoreBreathAt = 2
 giDx7ScoreFootAt = 3
 giDx7ScorePressureAt = 4
 giDx7ScoreSustainAt = 5
-giDx7ScoreControlCount = 6
-giDx7ScoreControls ftgen 0, 0, -giDx7Instruments * giDx7ScoreControlCount, -2, 0
+giDx7ScorePanAt = 6
+giDx7ScoreSendAt = 7
+giDx7ScoreControlCount = 8
+gkDx7ScoreControls[] init giDx7Instruments * giDx7ScoreControlCount
+iDx7Slot = 0             ; every pan starts in the middle
+dx7_pans:
+  gkDx7ScoreControls[iDx7Slot * giDx7ScoreControlCount + giDx7ScorePanAt] init 0.5
+  iDx7Slot += 1
+  if iDx7Slot < giDx7Instruments igoto dx7_pans
 ; Each instrument's other number, plus 1 (0: none): its name's for its
 ; number, its number's for its name (a bank's orchestra writes them).
-giDx7Twins ftgen 0, 0, -giDx7Instruments, -2, 0
-; Each instrument's route: pan 0..1 (0 left, 0.5 the middle at the full
-; level on both sides, 1 right) and send 0..1.
-giDx7Pans ftgen 0, 0, -giDx7Instruments, -7, 0.5, giDx7Instruments, 0.5
-giDx7Sends ftgen 0, 0, -giDx7Instruments, -2, 0
+giDx7Twins[] init giDx7Instruments
 
-; Control icontrol (0..5 as giDx7ScoreControls, 6 pan, 7 send) of
-; instrument iinst and its twin set to ivalue at init, then to kvalue.
+; Control icontrol (giDx7ScoreBendAt .. giDx7ScoreSendAt) of instrument
+; iinst and its twin set to ivalue at init, then to kvalue.
 opcode Dx7SetControl, 0, iiik
   iinst, icontrol, ifirst, kvalue xin
   islot = int(iinst) % giDx7Instruments
-  itwin = table(islot, giDx7Twins) - 1
+  itwin = giDx7Twins[islot] - 1
   iSlots[] fillarray islot, itwin < 0 ? islot : itwin % giDx7Instruments
-  ifn = icontrol == 6 ? giDx7Pans : (icontrol == 7 ? giDx7Sends : giDx7ScoreControls)
-  isize = icontrol < 6 ? giDx7ScoreControlCount : 1
-  ioffset = icontrol < 6 ? icontrol : 0
-  ilo = icontrol == 0 ? -1 : 0
-  ihi = icontrol == 0 ? 1 : (icontrol < 6 ? 127 : 1)
+  ilo = icontrol == giDx7ScoreBendAt ? -1 : 0
+  ihi = icontrol == giDx7ScoreBendAt ? 1 : (icontrol < giDx7ScorePanAt ? 127 : 1)
   ivalue = limit(ifirst, ilo, ihi)
-  tabw_i ivalue, iSlots[0] * isize + ioffset, ifn
-  tabw_i ivalue, iSlots[1] * isize + ioffset, ifn
+  gkDx7ScoreControls[iSlots[0] * giDx7ScoreControlCount + icontrol] init ivalue
+  gkDx7ScoreControls[iSlots[1] * giDx7ScoreControlCount + icontrol] init ivalue
   klimited = limit(kvalue, ilo, ihi)
-  tablew klimited, iSlots[0] * isize + ioffset, ifn
-  tablew klimited, iSlots[1] * isize + ioffset, ifn
+  gkDx7ScoreControls[iSlots[0] * giDx7ScoreControlCount + icontrol] = klimited
+  gkDx7ScoreControls[iSlots[1] * giDx7ScoreControlCount + icontrol] = klimited
 endop
 
 giDx7PedalHold = 10         ; s: how long the sustain from the score can hold a
@@ -1032,7 +1050,7 @@ giDx7PedalHold = 10         ; s: how long the sustain from the score can hold a
 opcode Dx7PedalHold, i, i
   iinst xin
   iat = (int(iinst) % giDx7Instruments) * giDx7ScoreControlCount + giDx7ScoreSustainAt
-  xout table(iat, giDx7ScoreControls) >= 64 ? giDx7PedalHold : 0
+  xout i(gkDx7ScoreControls, iat) >= 64 ? giDx7PedalHold : 0
 endop
 
 ; Sets a control of an instrument's notes from a score, or ramps it over
@@ -1086,59 +1104,58 @@ endin
 ; after every voice's number: it hears the notes of its own block.
 giDx7Level init 1           ; the gain of the mix
 giDx7Knee init 0.8          ; of 0dbfs: the mix is limited softly above this
-giDx7MixBlock = ksmps       ; samples: the piece's block
-; The bus: left, right, send left, send right, giDx7MixBlock samples each.
-giDx7Bus ftgen 0, 0, -4 * giDx7MixBlock, -2, 0
-giDx7Counts ftgen 0, 0, -giDx7MixBlock, -7, 0, giDx7MixBlock, giDx7MixBlock  ; 0, 1, 2 ...
+; The bus: left, right, send left and send right, each as giDx7BusParts
+; signals, one for each control period (Dx7ControlKsmps) in the piece's:
+; an instrument that runs in shorter periods than the piece's (setksmps)
+; adds each of its periods to its own signal, at the start.
+giDx7BusParts = ksmps / giDx7ControlKsmps
+gaDx7Bus[] init 4 * giDx7BusParts
 gaDx7SendLeft init 0
 gaDx7SendRight init 0
 
-
-; Adds asig to part ipart of the bus (0 left .. 3 send right) where the
-; present block of the instrument lies in the piece's (katsample).
-opcode Dx7AddToBus, 0, aik
-  asig, ipart, katsample xin
-  aindex tablera giDx7Counts, 0, 0     ; 0, 1, ... ksmps - 1
-  aindex += ipart * giDx7MixBlock + katsample
-  aold table aindex, giDx7Bus
-  tablew aold + asig, aindex, giDx7Bus
-endop
-
 ; A note's sound asig (a fraction of 0dbfs) into the bus, as instrument
-; iinst's pan and send say. The instrument may run in blocks shorter than the
-; piece's (setksmps): each of those takes its place in the piece's block.
+; iinst's pan and send say, in the instrument's control periods.
 opcode Dx7ToMix, 0, ai
   asig, iinst xin
-  islot = int(iinst) % giDx7Instruments
-  iparts = int(giDx7MixBlock / ksmps)  ; the instrument's blocks in the piece's
+  iat = (int(iinst) % giDx7Instruments) * giDx7ScoreControlCount
   kblock init 0
-  kat = (kblock % iparts) * ksmps
+  kpart = kblock % giDx7BusParts  ; this period's place in the piece's
   kblock += 1
-  kpan = table:k(islot, giDx7Pans)
-  ksend = table:k(islot, giDx7Sends)
+  kpan = gkDx7ScoreControls[iat + giDx7ScorePanAt]
+  ksend = gkDx7ScoreControls[iat + giDx7ScoreSendAt]
   aleft = asig * min(1, 2 - 2 * kpan)
   aright = asig * min(1, 2 * kpan)
-  Dx7AddToBus aleft, 0, kat
-  Dx7AddToBus aright, 1, kat
+  gaDx7Bus[kpart] = gaDx7Bus[kpart] + aleft
+  gaDx7Bus[giDx7BusParts + kpart] = gaDx7Bus[giDx7BusParts + kpart] + aright
   if ksend > 0 then
-    Dx7AddToBus aleft * ksend, 2, kat
-    Dx7AddToBus aright * ksend, 3, kat
+    gaDx7Bus[2 * giDx7BusParts + kpart] = gaDx7Bus[2 * giDx7BusParts + kpart] + aleft * ksend
+    gaDx7Bus[3 * giDx7BusParts + kpart] = gaDx7Bus[3 * giDx7BusParts + kpart] + aright * ksend
   endif
+endop
+
+; The bus's four parts, left, right, send left and send right, in the
+; piece's periods, emptied for the next.
+opcode Dx7FromBus, aaaa, 0
+  setksmps giDx7ControlKsmps
+  kblock init 0
+  kpart = kblock % giDx7BusParts
+  kblock += 1
+  aleft = gaDx7Bus[kpart]
+  aright = gaDx7Bus[giDx7BusParts + kpart]
+  asendleft = gaDx7Bus[2 * giDx7BusParts + kpart]
+  asendright = gaDx7Bus[3 * giDx7BusParts + kpart]
+  azero = 0
+  gaDx7Bus[kpart] = azero
+  gaDx7Bus[giDx7BusParts + kpart] = azero
+  gaDx7Bus[2 * giDx7BusParts + kpart] = azero
+  gaDx7Bus[3 * giDx7BusParts + kpart] = azero
+  xout aleft, aright, asendleft, asendright
 endop
 
 giDx7MixerNumber = 30000    ; above every bank instrument's number
 
 instr 30000              ; the mixer (giDx7MixerNumber)
-  aleft tablera giDx7Bus, 0, 0
-  aright tablera giDx7Bus, giDx7MixBlock, 0
-  gaDx7SendLeft tablera giDx7Bus, 2 * giDx7MixBlock, 0
-  gaDx7SendRight tablera giDx7Bus, 3 * giDx7MixBlock, 0
-  azero = 0
-  aindex tablera giDx7Counts, 0, 0
-  tablew azero, aindex, giDx7Bus
-  tablew azero, aindex + giDx7MixBlock, giDx7Bus
-  tablew azero, aindex + 2 * giDx7MixBlock, giDx7Bus
-  tablew azero, aindex + 3 * giDx7MixBlock, giDx7Bus
+  aleft, aright, gaDx7SendLeft, gaDx7SendRight Dx7FromBus
   aleft clip aleft * giDx7Level, 0, 1, giDx7Knee
   aright clip aright * giDx7Level, 0, 1, giDx7Knee
   if nchnls == 1 then
@@ -1187,19 +1204,19 @@ opcode Dx7Controls, kkkk, j
     kpressure = round(aftouch:k(0, 127))
     ; Csound starts every channel's aftertouch at 127, a DX7 at 0: 127 counts
     ; once the channel has sent another value
-    kheard = table:k(ichannel - 1, giDx7PressureHeard)
+    kheard = gkDx7PressureHeard[ichannel - 1]
     if kheard == 0 && kpressure != 127 then
       kheard = 1
-      tablew kheard, ichannel - 1, giDx7PressureHeard  ; (k: tablew 1 would write at init)
+      gkDx7PressureHeard[ichannel - 1] = kheard
     endif
     kpressure = kheard == 1 ? kpressure : 0
   else
     iat = (max(0, int(iinst)) % giDx7Instruments) * giDx7ScoreControlCount
-    kbend = table:k(iat + giDx7ScoreBendAt, giDx7ScoreControls)
-    kwheel = table:k(iat + giDx7ScoreWheelAt, giDx7ScoreControls)
-    kfoot = table:k(iat + giDx7ScoreFootAt, giDx7ScoreControls)
-    kbreath = table:k(iat + giDx7ScoreBreathAt, giDx7ScoreControls)
-    kpressure = table:k(iat + giDx7ScorePressureAt, giDx7ScoreControls)
+    kbend = gkDx7ScoreControls[iat + giDx7ScoreBendAt]
+    kwheel = gkDx7ScoreControls[iat + giDx7ScoreWheelAt]
+    kfoot = gkDx7ScoreControls[iat + giDx7ScoreFootAt]
+    kbreath = gkDx7ScoreControls[iat + giDx7ScoreBreathAt]
+    kpressure = gkDx7ScoreControls[iat + giDx7ScorePressureAt]
   endif
   if isteps == 0 then
     koctaves = kbend * irange / 12
@@ -1230,8 +1247,7 @@ opcode Dx7LfoStart, k, i
   iinst xin
   kstart = -1
   if midichn() > 0 then
-    kstart = table:k((int(iinst) % giDx7Instruments) * giDx7StateSize + giDx7LfoStartAt, \
-        giDx7Playing)
+    kstart = gkDx7Playing[(int(iinst) % giDx7Instruments) * giDx7StateSize + giDx7LfoStartAt]
   endif
   xout kstart
 endop
@@ -1246,12 +1262,12 @@ endop
 ; instrument ends. Its oscillators start where those of the note it
 ; takes the place of stopped, or of the first note still sounding on its
 ; key in the instrument's order, or at 0 when the voice syncs them (and no
-; sounding note is taken over); Dx7Phases keeps them. Returns the note's place in giDx7Playing, which note it
+; sounding note is taken over); Dx7Phases keeps them. Returns the note's place in gkDx7Playing, which note it
 ; is there, when the instrument's LFO started (s; -1: with the note), the
 ; key it glides from (the last one played) and what it does (giDx7Holds ..
 ; giDx7MonoSounding).
-opcode Dx7Claim, iiiii, iii
-  iinst, ikey, ivoice xin
+opcode Dx7Claim, iiiii, iii[]
+  iinst, ikey, iVoice[] xin
   ichosen = 0            ; what a score note returns
   ibegun = 0
   ilfo = -1
@@ -1267,10 +1283,10 @@ opcode Dx7Claim, iiiii, iii
   inote = 0
   while inote < giDx7Notes do
     iat = ibase + giDx7NotesAt + inote * giDx7NoteSize
-    iid = table(iat + giDx7IdAt, giDx7Playing)
-    ilive = iid > 0 && table(iat + giDx7RanAt, giDx7Playing) >= inow - 1 ? 1 : 0
-    iup = table(iat + giDx7UpAt, giDx7Playing)
-    iother = table(iat + giDx7KeyAt, giDx7Playing) == ikey ? 0 : 1
+    iid = i(gkDx7Playing, iat + giDx7IdAt)
+    ilive = iid > 0 && i(gkDx7Playing, iat + giDx7RanAt) >= inow - 1 ? 1 : 0
+    iup = i(gkDx7Playing, iat + giDx7UpAt)
+    iother = i(gkDx7Playing, iat + giDx7KeyAt) == ikey ? 0 : 1
     iheld += ilive == 1 && iup == 0 ? 1 : 0
     ir = ilive == 0 ? 0 : (iup == 1 ? 1 + iother : 3 + iother)
     if ir < irank || (ir == irank && iid < iorder) then
@@ -1281,15 +1297,15 @@ opcode Dx7Claim, iiiii, iii
     inote += 1
   od
   ; the phases the note starts from, into its place
-  isync Dx7Value ivoice, giDx7OscSync, 0, 1
+  isync Dx7Value iVoice, giDx7OscSync, 0, 1
   isame = -1             ; a note sounding on the same key
   if irank == 0 then
     inote = 0
     while inote < giDx7Notes do
       iat = ibase + giDx7NotesAt + inote * giDx7NoteSize
-      if isame < 0 && iat != ichosen && table(iat + giDx7IdAt, giDx7Playing) > 0 && \
-          table(iat + giDx7RanAt, giDx7Playing) >= inow - 1 && \
-          table(iat + giDx7KeyAt, giDx7Playing) == ikey then
+      if isame < 0 && iat != ichosen && i(gkDx7Playing, iat + giDx7IdAt) > 0 && \
+          i(gkDx7Playing, iat + giDx7RanAt) >= inow - 1 && \
+          i(gkDx7Playing, iat + giDx7KeyAt) == ikey then
         isame = iat      ; the first in the instrument's order
       endif
       inote += 1
@@ -1297,39 +1313,39 @@ opcode Dx7Claim, iiiii, iii
   endif
   iop = 0
   while iop < 6 do
-    iphase = table(ichosen + giDx7PhaseAt + iop, giDx7Playing)  ; where it stopped
-    iphase = isame >= 0 && isync == 0 ? table(isame + giDx7PhaseAt + iop, giDx7Playing) : iphase
+    iphase = i(gkDx7Playing, ichosen + giDx7PhaseAt + iop)  ; where it stopped
+    iphase = isame >= 0 && isync == 0 ? i(gkDx7Playing, isame + giDx7PhaseAt + iop) : iphase
     iphase = isync == 1 && irank == 0 ? 0 : iphase
-    tabw_i iphase, ichosen + giDx7PhaseAt + iop, giDx7Playing
+    gkDx7Playing[ichosen + giDx7PhaseAt + iop] init iphase
     iop += 1
   od
   if iheld == 0 then
-    tabw_i times:i(), ibase + giDx7LfoStartAt, giDx7Playing
+    gkDx7Playing[ibase + giDx7LfoStartAt] init times:i()
   endif
-  ilfo = table(ibase + giDx7LfoStartAt, giDx7Playing)
-  ilast = table(ibase + giDx7LastKeyAt, giDx7Playing) - 1
+  ilfo = i(gkDx7Playing, ibase + giDx7LfoStartAt)
+  ilast = i(gkDx7Playing, ibase + giDx7LastKeyAt) - 1
   ifrom = ilast < 0 ? ikey : ilast
-  tabw_i ikey + 1, ibase + giDx7LastKeyAt, giDx7Playing
-  ibegun = table(ibase + giDx7BegunAt, giDx7Playing) + 1
-  tabw_i ibegun, ibase + giDx7BegunAt, giDx7Playing
-  tabw_i ibegun, ichosen + giDx7IdAt, giDx7Playing
-  tabw_i ikey, ichosen + giDx7KeyAt, giDx7Playing
-  tabw_i 0, ichosen + giDx7UpAt, giDx7Playing
-  tabw_i inow, ichosen + giDx7RanAt, giDx7Playing
+  gkDx7Playing[ibase + giDx7LastKeyAt] init ikey + 1
+  ibegun = i(gkDx7Playing, ibase + giDx7BegunAt) + 1
+  gkDx7Playing[ibase + giDx7BegunAt] init ibegun
+  gkDx7Playing[ichosen + giDx7IdAt] init ibegun
+  gkDx7Playing[ichosen + giDx7KeyAt] init ikey
+  gkDx7Playing[ichosen + giDx7UpAt] init 0
+  gkDx7Playing[ichosen + giDx7RanAt] init inow
   irole = giDx7Poly
   if limit(int(giDx7Mono), 0, 1) == 1 then
-    isounding = table(ibase + giDx7SoundingAt, giDx7Playing) - 1
+    isounding = i(gkDx7Playing, ibase + giDx7SoundingAt) - 1
     if iheld > 0 && isounding >= 0 then
       irole = giDx7Holds
     else
       irole = giDx7MonoSounding
-      tabw_i ichosen + 1, ibase + giDx7SoundingAt, giDx7Playing
+      gkDx7Playing[ibase + giDx7SoundingAt] init ichosen + 1
       ; it takes over the sounding note's oscillators
       if isounding >= 0 && isounding != ichosen then
         iop = 0
         while iop < 6 do
-          tabw_i table(isounding + giDx7PhaseAt + iop, giDx7Playing), \
-              ichosen + giDx7PhaseAt + iop, giDx7Playing
+          gkDx7Playing[ichosen + giDx7PhaseAt + iop] init \
+              i(gkDx7Playing, isounding + giDx7PhaseAt + iop)
           iop += 1
         od
       endif
@@ -1368,21 +1384,20 @@ opcode Dx7Playing, kkkk, iiiiiikkk
     ; the instrument's sustain from the score holds the key up from 64 on
     isustain = ibase / giDx7StateSize * giDx7ScoreControlCount + giDx7ScoreSustainAt
     kpedalled init 0     ; 1 once the key is up and the pedal has let it go
-    kpedalled = krelease == 1 && (kpedalled == 1 || table:k(isustain, giDx7ScoreControls) < 64) \
+    kpedalled = krelease == 1 && (kpedalled == 1 || gkDx7ScoreControls[isustain] < 64) \
         ? 1 : 0
     kup = kpedalled
   endif
   if irole == giDx7Score || kover == 1 kgoto played
-  ; (table:k, for table would read an i-time index only once)
-  if table:k(iat + giDx7IdAt, giDx7Playing) != iid || kdone == 1 || \
-      (irole == giDx7MonoSounding && table:k(ibase + giDx7SoundingAt, giDx7Playing) != iat + 1) || \
+  if gkDx7Playing[iat + giDx7IdAt] != iid || kdone == 1 || \
+      (irole == giDx7MonoSounding && gkDx7Playing[ibase + giDx7SoundingAt] != iat + 1) || \
       (irole == giDx7Holds && krelease == 1) then
     kover = 1
     kgoto played
   endif
   know = timek:k()
-  tablew know, iat + giDx7RanAt, giDx7Playing
-  tablew krelease, iat + giDx7UpAt, giDx7Playing
+  gkDx7Playing[iat + giDx7RanAt] = know
+  gkDx7Playing[iat + giDx7UpAt] = krelease
   gkDx7Sounding += 1
   if irole == giDx7MonoSounding then
     ; the note follows the highest key held
@@ -1390,10 +1405,10 @@ opcode Dx7Playing, kkkk, iiiiiikkk
     kn = 0
     while kn < giDx7Notes do
       kat = ibase + giDx7NotesAt + kn * giDx7NoteSize
-      if table(kat + giDx7IdAt, giDx7Playing) > 0 && \
-          table(kat + giDx7RanAt, giDx7Playing) >= know - 1 && \
-          table(kat + giDx7UpAt, giDx7Playing) == 0 then
-        khigh = max(khigh, table(kat + giDx7KeyAt, giDx7Playing))
+      if gkDx7Playing[kat + giDx7IdAt] > 0 && \
+          gkDx7Playing[kat + giDx7RanAt] >= know - 1 && \
+          gkDx7Playing[kat + giDx7UpAt] == 0 then
+        khigh = max(khigh, gkDx7Playing[kat + giDx7KeyAt])
       endif
       kn += 1
     od
@@ -1420,7 +1435,7 @@ endop
 ; starts from: its place's, or for a note from a score iscore.
 opcode Dx7StartPhase, i, iiii
   iat, irole, iop, iscore xin
-  xout irole == giDx7Score ? iscore : table(iat + giDx7PhaseAt + iop - 1, giDx7Playing)
+  xout irole == giDx7Score ? iscore : i(gkDx7Playing, iat + giDx7PhaseAt + iop - 1)
 endop
 
 ; Keeps the phases of a note's six oscillators (at kf1..kf6 Hz, from
@@ -1442,12 +1457,12 @@ opcode Dx7Phases, 0, iikkkkkkiiiiii
   kp5 = frac(kp5 + kf5 * iturn)
   kp6 = frac(kp6 + kf6 * iturn)
   iphases = iat + giDx7PhaseAt
-  tablew kp1, iphases, giDx7Playing
-  tablew kp2, iphases + 1, giDx7Playing
-  tablew kp3, iphases + 2, giDx7Playing
-  tablew kp4, iphases + 3, giDx7Playing
-  tablew kp5, iphases + 4, giDx7Playing
-  tablew kp6, iphases + 5, giDx7Playing
+  gkDx7Playing[iphases] = kp1
+  gkDx7Playing[iphases + 1] = kp2
+  gkDx7Playing[iphases + 2] = kp3
+  gkDx7Playing[iphases + 3] = kp4
+  gkDx7Playing[iphases + 4] = kp5
+  gkDx7Playing[iphases + 5] = kp6
 done:
 endop
 
@@ -1464,8 +1479,8 @@ instr Dx7EndOfSong
       kn = 0
       while kn < giDx7Notes do
         kat = kinst * giDx7StateSize + giDx7NotesAt + kn * giDx7NoteSize
-        kheld += table(kat + giDx7IdAt, giDx7Playing) > 0 && \
-            table(kat + giDx7RanAt, giDx7Playing) >= timek:k() - 1 ? 1 : 0
+        kheld += gkDx7Playing[kat + giDx7IdAt] > 0 && \
+            gkDx7Playing[kat + giDx7RanAt] >= timek:k() - 1 ? 1 : 0
         kn += 1
       od
       if kheld > 0 then

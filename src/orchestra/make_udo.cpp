@@ -53,7 +53,9 @@ void define(std::string& out, const char* name, const std::string& value,
 }
 
 std::string positions() {
-  std::string out = "; Operator table positions.\n";
+  std::string out =
+      "; An operator's values by position, as a test score's operator table\n"
+      "; holds them, and their count.\n";
   define(out, "giDx7OutputLevel", number(kOutputLevelAt));
   define(out, "giDx7VelocitySens", number(kVelocitySensAt));
   define(out, "giDx7Rate1", number(kRate1At), {"rates 1..4 at " + span(kRate1At, 4)});
@@ -63,7 +65,8 @@ std::string positions() {
   define(out, "giDx7Factor", number(kFactorAt));
   define(out, "giDx7Detune", number(kDetuneAt));
   define(out, "giDx7RateScale", number(kRateScaleAt));
-  out += "\n; Voice table positions, and the count of its values.\n";
+  define(out, "giDx7OperatorSize", number(kOperatorTableValues));
+  out += "\n; A voice's other values by position, and their count.\n";
   define(out, "giDx7Scaling", number(kScalingAt),
          {"operator n's level scaling at " + number(kScalingValues) + " (n - 1): break point,",
           "left depth, right depth (0..99), left curve, right",

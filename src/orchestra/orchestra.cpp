@@ -60,7 +60,7 @@ void write_instrument(std::string& out, const Algorithm& a) {
           kPitchField, kVelocityField);
   int at = 0;
   for (const int field : {kLfoDelayField, kPitchDepthField, kLfoSpeedField, kFeedbackField}) {
-    appendf(out, "    p%d = table(giDx7StatementLfo + %d, %s)\n", field, at++, kVoiceTableName);
+    appendf(out, "    p%d = %s[giDx7StatementLfo + %d]\n", field, kVoiceTableName, at++);
   }
   for (int op = 0; op < kOperators; ++op) {
     appendf(out, "    p%d = %d\n", kFirstOperatorField + op, kFirstOperatorTable + op);

@@ -132,19 +132,11 @@ void write_voice_body(std::string& out, const Algorithm& a, const VoiceSource& s
       "    kall = kbend + itune  ; for fixed-frequency operators too\n"
       "  endif\n"
       "  ; each operator's output, frequency, release and start\n";
-  std::string tables;
-  std::string bases;
-  for (int op = 1; op <= kOperators; ++op) {
-    const auto i = static_cast<std::size_t>(op - 1);
-    appendf(tables, "%s%s", op == 1 ? "" : ", ", source.operator_table[i].c_str());
-    appendf(bases, "%s%d", op == 1 ? "" : ", ", source.operator_base[i]);
-  }
+  out += source.operators_setup;
   appendf(out,
-          "  iOps[] fillarray %s\n"
-          "  iBases[] fillarray %s\n"
-          "  kGain[], kFreq[], iTail[], iPhase[], iSilent[] Dx7Operators iOps, iBases, %s, inote, "
+          "  kGain[], kFreq[], iTail[], iPhase[], iSilent[] Dx7Operators %s, %s, inote, "
           "p%d, kup, kpitch, kam, ksteps, kfrac, kall, ivelocity\n",
-          tables.c_str(), bases.c_str(), voice, kVelocityField);
+          source.operators.c_str(), voice, kVelocityField);
   // From MIDI, the oscillators start where the note's place says.
   for (int op = 1; op <= kOperators; ++op) {
     appendf(out, "  i%dphase Dx7StartPhase iat, irole, %d, iPhase[%d]\n", op, op, op - 1);
@@ -216,11 +208,12 @@ void write_voice_body(std::string& out, const Algorithm& a, const VoiceSource& s
 VoiceSource score_source(const std::string& voice_table) {
   const auto field = [](int number) { return "p" + std::to_string(number); };
   VoiceSource source;
+  source.operators_setup = "  iOps[] Dx7ScoreOperators ";
   for (int op = 1; op <= kOperators; ++op) {
-    const auto i = static_cast<std::size_t>(op - 1);
-    source.operator_table[i] = field(kFirstOperatorField + op - 1);
-    source.operator_base[i] = 0;
+    source.operators_setup += (op == 1 ? "" : ", ") + field(kFirstOperatorField + op - 1);
   }
+  source.operators_setup += "\n";
+  source.operators = "iOps";
   source.voice_table = voice_table;
   source.lfo_delay = field(kLfoDelayField);
   source.pitch_depth = field(kPitchDepthField);

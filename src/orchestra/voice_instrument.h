@@ -1,5 +1,5 @@
 // The body of an instrument that plays one DX7 voice on one algorithm: its
-// six operators wired as the algorithm says, from tables and values that
+// six operators wired as the algorithm says, from arrays and values that
 // the caller names. The orchestras of the test scores and the orchestras of
 // whole banks differ only in where a voice's values come from and where
 // the sound goes.
@@ -11,13 +11,13 @@
 
 // Csound expressions for where a voice is found.
 struct VoiceSource {
-  std::string operator_table[kOperators];  // operator 1 first: a table holding its 15 values
-  int operator_base[kOperators];           // the index of the first in that table
-  std::string voice_table;                 // the rest of the voice (voice_table.h)
-  std::string lfo_delay;                   // 0..99
-  std::string pitch_depth;                 // LFO pitch modulation depth, 0..99
-  std::string lfo_speed;                   // 0..99
-  std::string feedback;                    // 0..7
+  std::string operators_setup;  // lines that make `operators`, or ""
+  std::string operators;        // an i-array: operator n's 15 values at 15 (n - 1)
+  std::string voice_table;      // an i-array: the rest of the voice (voice_table.h)
+  std::string lfo_delay;        // 0..99
+  std::string pitch_depth;      // LFO pitch modulation depth, 0..99
+  std::string lfo_speed;        // 0..99
+  std::string feedback;         // 0..7
 };
 
 // Where a note's sound goes, and how long a note from a score rings.
@@ -42,5 +42,6 @@ void write_voice_body(std::string& out, const Algorithm& a, const VoiceSource& s
                       const VoiceOutput& output);
 
 // The test scores' source: the operator tables, LFO and feedback in the
-// p-fields of score/instrument_fields.h, the rest in `voice_table`.
+// p-fields of score/instrument_fields.h, the rest in the array
+// `voice_table`.
 VoiceSource score_source(const std::string& voice_table);

@@ -24,16 +24,16 @@ constexpr int kDefaultTranspose = 24;
 constexpr int kDefaultBreakPoint = 39;
 constexpr int kNoDetune = 7;  // OSC_DETUNE 0..14; the tables hold -7..7
 
-// The place of value `at` in a table of `Values`.
+// The place of value `at` in `Values`.
 constexpr std::size_t place(int at) {
   return static_cast<std::size_t>(at);
 }
 
 void write_values(std::string& out, const char* name, const Values& values) {
   out += name;
-  out += " ftgen 0, 0, -" + std::to_string(kVoiceTableValues) + ", -2";
+  out += "[] fillarray";
   for (std::size_t i = 0; i < values.size(); ++i) {
-    out += ',';
+    if (i > 0) out += ',';
     // Operators' values one line each, then the voice's.
     if (i < place(kPitchRate1At) ? i % place(kScalingValues) == place(kScalingAt)
                                  : i == place(kPitchRate1At)) {
@@ -90,7 +90,7 @@ void write_default_voice_table(std::string& out, const char* name) {
 }
 
 void write_operator_values(std::string& out, const char* name, const Voice& voice) {
-  appendf(out, "%s ftgen 0, 0, -%d, -2", name, kLfoDelayAt + 4);
+  appendf(out, "%s[] fillarray", name);
   for (std::size_t n = 1; n <= kOperatorCount; ++n) {
     const dx7_operator& op = operator_n(voice, n);
     const float frequency = operator_frequency(op.OSC_MODE, op.FREQ_COARSE, op.FREQ_FINE);
@@ -112,7 +112,7 @@ void write_operator_values(std::string& out, const char* name, const Voice& voic
     appendf(values.at(place(kFactorAt)), "%f", static_cast<double>(frequency));
     set(kDetuneAt, op.OSC_DETUNE - kNoDetune);
     set(kRateScaleAt, op.OSC_RATE_SCALE);
-    out += ", \\\n    ";
+    out += n == 1 ? " \\\n    " : ", \\\n    ";
     for (std::size_t i = 0; i < values.size(); ++i) out += (i == 0 ? "" : ", ") + values[i];
   }
   const dx7_globals& g = voice.global;
