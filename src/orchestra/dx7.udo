@@ -733,6 +733,10 @@ opcode Dx7PitchEnvelope, k, i[]kkO
     iseg += 1
   od
   klevel init iLevel[3]
+  ; an envelope at one level throughout stays there: nothing to step
+  ilowest minarray iLevel
+  ihighest maxarray iLevel
+  if ilowest == ihighest kgoto done
   kseg init 0
   if krestart == 1 then
     klevel = iLevel[3]
@@ -757,6 +761,7 @@ opcode Dx7PitchEnvelope, k, i[]kkO
     endif
     kn += 1
   od
+done:
   xout klevel
 endop
 
@@ -1218,6 +1223,20 @@ opcode Dx7Controls, kkkk, j
     kbreath = gkDx7ScoreControls[iat + giDx7ScoreBreathAt]
     kpressure = gkDx7ScoreControls[iat + giDx7ScorePressureAt]
   endif
+  ; the rest follows from these five, and is worked out again only when
+  ; one of them moves
+  kwas1 init 2            ; their values the last time (2: none yet)
+  kwas2 init 0
+  kwas3 init 0
+  kwas4 init 0
+  kwas5 init 0
+  if kbend == kwas1 && kwheel == kwas2 && kfoot == kwas3 && kbreath == kwas4 && \
+      kpressure == kwas5 kgoto same
+  kwas1 = kbend
+  kwas2 = kwheel
+  kwas3 = kfoot
+  kwas4 = kbreath
+  kwas5 = kpressure
   if isteps == 0 then
     koctaves = kbend * irange / 12
   else
@@ -1238,6 +1257,7 @@ opcode Dx7Controls, kkkk, j
     kamp = 0
     kfloor = 0
   endif
+same:
   xout koctaves, kpitch, kamp, kfloor
 endop
 
