@@ -1458,31 +1458,27 @@ opcode Dx7StartPhase, i, iiii
   xout irole == giDx7Score ? iscore : i(gkDx7Playing, iat + giDx7PhaseAt + iop - 1)
 endop
 
-; Keeps the phases of a note's six oscillators (at kf1..kf6 Hz, from
-; ip1..ip6 cycles) in its place, for the note that comes after it there.
-opcode Dx7Phases, 0, iikkkkkkiiiiii
-  iat, irole, kf1, kf2, kf3, kf4, kf5, kf6, ip1, ip2, ip3, ip4, ip5, ip6 xin
+; Keeps the phases of a note's six oscillators (at kFreq Hz, an operator
+; an element, from ip1..ip6 cycles) in its place, for the note that comes
+; after it there.
+opcode Dx7Phases, 0, iik[]iiiiii
+  iat, irole, kFreq[], ip1, ip2, ip3, ip4, ip5, ip6 xin
   if irole == giDx7Score goto done
-  kp1 init ip1
-  kp2 init ip2
-  kp3 init ip3
-  kp4 init ip4
-  kp5 init ip5
-  kp6 init ip6
-  iturn = ksmps / sr     ; s a control period
-  kp1 = frac(kp1 + kf1 * iturn)
-  kp2 = frac(kp2 + kf2 * iturn)
-  kp3 = frac(kp3 + kf3 * iturn)
-  kp4 = frac(kp4 + kf4 * iturn)
-  kp5 = frac(kp5 + kf5 * iturn)
-  kp6 = frac(kp6 + kf6 * iturn)
+  kPhase[] init 6
+  kPhase[0] init ip1
+  kPhase[1] init ip2
+  kPhase[2] init ip3
+  kPhase[3] init ip4
+  kPhase[4] init ip5
+  kPhase[5] init ip6
+  kPhase = frac(kPhase + kFreq * (ksmps / sr))
   iphases = iat + giDx7PhaseAt
-  gkDx7Playing[iphases] = kp1
-  gkDx7Playing[iphases + 1] = kp2
-  gkDx7Playing[iphases + 2] = kp3
-  gkDx7Playing[iphases + 3] = kp4
-  gkDx7Playing[iphases + 4] = kp5
-  gkDx7Playing[iphases + 5] = kp6
+  gkDx7Playing[iphases] = kPhase[0]
+  gkDx7Playing[iphases + 1] = kPhase[1]
+  gkDx7Playing[iphases + 2] = kPhase[2]
+  gkDx7Playing[iphases + 3] = kPhase[3]
+  gkDx7Playing[iphases + 4] = kPhase[4]
+  gkDx7Playing[iphases + 5] = kPhase[5]
 done:
 endop
 

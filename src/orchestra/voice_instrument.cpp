@@ -172,10 +172,7 @@ void write_voice_body(std::string& out, const Algorithm& a, const VoiceSource& s
           "  irelease = ishortest < 0 ? -1 : ilongest\n"
           "  acarriers = %s\n",
           tails.c_str(), sum.c_str());
-  out +=
-      "  Dx7Phases iat, irole, kFreq[0], kFreq[1], kFreq[2], kFreq[3], kFreq[4], kFreq[5], "
-      "i1phase, "
-      "i2phase, i3phase, i4phase, i5phase, i6phase\n";
+  out += "  Dx7Phases iat, irole, kFreq, i1phase, i2phase, i3phase, i4phase, i5phase, i6phase\n";
   out += output.send;
   // A note lasts its duration (or its key) and `score_release`; one that
   // sounds in mono mode may outlast its key while others are held: it goes
