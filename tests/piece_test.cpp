@@ -132,7 +132,10 @@ TEST(Piece, EveryBankNameGivesAnOrchestraThatPlays) {
     EXPECT_EQ(run.output, "");
     // Included under a short name: Csound's #include cannot open a file of
     // a name near the longest.
-    const std::string orchestra = read_file(dir / (c.bank.substr(0, c.bank.size() - 4) + ".orc"));
+    const std::string file = c.bank.substr(0, c.bank.size() - 4) + ".orc";
+    const std::string orchestra = read_file(dir / file);
+    // Its opening comment includes it by its file's name.
+    EXPECT_NE(orchestra.find(";   #include \"" + file + "\"\n"), std::string::npos);
     write_text(dir / "included.orc", orchestra);
     const Render r = render_piece(
         dir.path(), piece("sr = 48000\nksmps = 64\nnchnls = 1\n0dbfs = 1\n", {"included.orc"}, "",

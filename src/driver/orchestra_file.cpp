@@ -31,7 +31,7 @@ std::string bank_orchestra_text(const FileScan& scan, const Destination& to,
   std::string text;
   (void)for_each_voice(scan, [&](std::size_t number, const Voice& voice) {
     const std::string instrument = instrument_name(stem, number, scan);
-    if (number == 0) write_bank_orchestra_head(text, stem, instrument);
+    if (number == 0) write_bank_orchestra_head(text, stem, to.orchestra, instrument);
     // A bank's voices beyond 32 (a file of many dumps) take no program.
     const int program = number < kPrograms ? static_cast<int>(number) + 1 : 0;
     // Voices past the 100th (kInstrumentsABank) have no number: the next

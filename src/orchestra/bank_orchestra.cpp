@@ -36,14 +36,14 @@ std::string instrument_stem(std::string_view file_stem) {
   return stem;
 }
 
-void write_bank_orchestra_head(std::string& out, const std::string& stem,
+void write_bank_orchestra_head(std::string& out, const std::string& stem, const std::string& file,
                                const std::string& first) {
   appendf(out,
           "; dx7sco: the DX7 voices of the bank %s, each an instrument of its own,\n"
           "; %s_01, %s_02 and on, for a piece of your own. Include this file in its\n"
           "; <CsInstruments>, after the piece's sr, ksmps, nchnls and 0dbfs:\n",
           stem.c_str(), stem.c_str(), stem.c_str());
-  appendf(out, ";   #include \"%s.orc\"\n", stem.c_str());
+  appendf(out, ";   #include \"%s\"\n", file.c_str());
   out += ";\n; Notes from a score: i \"NAME\" start duration pitch velocity\n";
   appendf(out, ";   i \"%s\" 0 2 8.09 100\n", first.c_str());
   out +=

@@ -18,9 +18,10 @@
 std::string instrument_stem(std::string_view file_stem);
 
 // Appends the opening comment, which shows how to play the instruments,
-// and the opcodes; `stem` is an instrument_stem and `first` the name of
-// its first instrument.
-void write_bank_orchestra_head(std::string& out, const std::string& stem, const std::string& first);
+// and the opcodes; `stem` is an instrument_stem, `file` the orchestra's
+// file name ("brass.orc") and `first` the name of its first instrument.
+void write_bank_orchestra_head(std::string& out, const std::string& stem, const std::string& file,
+                               const std::string& first);
 
 // Appends the instrument `instrument` ("STEM_NN") for `voice`, named in
 // its comment. Throws std::out_of_range when the voice's algorithm is past
