@@ -263,6 +263,13 @@ const std::vector<SafetyCase>& safety_cases() {
        "", After::kUnchanged},
       {"SIGQUIT while the scores are written", true, [](Folder&) {}, signalled(SIGQUIT),
        128 + SIGQUIT, "", After::kUnchanged},
+      // what a timer or another program may send, whose default ends the run too
+      {"SIGALRM while the scores are written", true, [](Folder&) {}, signalled(SIGALRM),
+       128 + SIGALRM, "", After::kUnchanged},
+      {"SIGUSR1 while the scores are written", true, [](Folder&) {}, signalled(SIGUSR1),
+       128 + SIGUSR1, "", After::kUnchanged},
+      {"SIGUSR2 while the scores are written", true, [](Folder&) {}, signalled(SIGUSR2),
+       128 + SIGUSR2, "", After::kUnchanged},
       // The folders the run made go too: fresh/ is not left behind.
       {"SIGINT while the scores are written into fresh/a/b", true, [](Folder&) {},
        signalled(SIGINT, "fresh/a/b"), 128 + SIGINT, "", After::kUnchanged},

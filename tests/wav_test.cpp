@@ -394,7 +394,8 @@ TEST(Wav, ASignalWhileRenderingStopsItAndChangesNoWavFile) {
   const struct {
     int signal_number;
     bool fresh;  // into fresh/a/b, which the run makes: it takes the three away again
-  } cases[] = {{SIGINT, false}, {SIGTERM, false}, {SIGQUIT, false}, {SIGINT, true}};
+  } cases[] = {
+      {SIGINT, false}, {SIGTERM, false}, {SIGQUIT, false}, {SIGUSR1, false}, {SIGINT, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(strsignal(c.signal_number)) + (c.fresh ? ", into fresh/a/b" : ""));
     Folder folder;

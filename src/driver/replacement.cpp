@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "bank/sysex.h"
+#include "driver/ending_signals.h"
 #include "driver/made_folders.h"
 #include "driver/messages.h"
 #include "score/score_name.h"
@@ -62,8 +63,6 @@ constexpr std::string_view kLongNameStandIn = "dx7sco-output";
 volatile std::sig_atomic_t armed_folder = AT_FDCWD;
 volatile std::sig_atomic_t first_armed = 0;
 volatile std::sig_atomic_t armed_count = 0;
-
-constexpr int kRemovingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 // Only async-signal-safe calls: unlinkat, rmdir, signal, raise.
 extern "C" void remove_and_end(int signal_number) {
@@ -134,8 +133,8 @@ void install_signal_handlers() {
   struct sigaction action = {};
   action.sa_handler = remove_and_end;
   (void)sigemptyset(&action.sa_mask);
-  for (const int s : kRemovingSignals) (void)sigaddset(&action.sa_mask, s);
-  for (const int s : kRemovingSignals) (void)sigaction(s, &action, nullptr);
+  for (const int s : kEndingSignals) (void)sigaddset(&action.sa_mask, s);
+  for (const int s : kEndingSignals) (void)sigaction(s, &action, nullptr);
 }
 
 Replacement::Replacement(int dir, std::string shown)

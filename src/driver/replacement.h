@@ -10,10 +10,11 @@
 #include <string_view>
 
 // Ignores SIGPIPE and SIGXFSZ, so that a closed pipe or a file-size limit
-// shows as a failed write and the status stays the tool's own. SIGINT,
-// SIGTERM, SIGHUP and SIGQUIT remove the temporary files of the
-// replacement under way and the folders made for it, then end the process
-// by the same signal.
+// shows as a failed write and the status stays the tool's own. The
+// signals of driver/ending_signals.h (SIGINT, SIGTERM, SIGHUP, SIGQUIT,
+// SIGALRM, SIGUSR1, SIGUSR2) remove the temporary files of the replacement
+// under way and the folders made for it, then end the process by the same
+// signal.
 void install_signal_handlers();
 
 // One replacement at a time: the names live in storage of the module's own,

@@ -20,12 +20,10 @@
 #include <thread>
 #include <utility>
 
+#include "driver/ending_signals.h"
 #include "render/progress_line.h"
 
 namespace {
-
-// The signals that end a run, as the converter's own handlers know them.
-constexpr int kStoppingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 // What the workers share: the jobs, the next one to take, whether to stop,
 // and an eventfd that counts the renders that ended; and the signalfd that
@@ -181,7 +179,7 @@ int render_all(const CsoundLibrary& csound, std::vector<RenderJob>& jobs, unsign
   // that they reach this thread only through the signalfd.
   sigset_t stopping;
   (void)sigemptyset(&stopping);
-  for (const int s : kStoppingSignals) (void)sigaddset(&stopping, s);
+  for (const int s : kEndingSignals) (void)sigaddset(&stopping, s);
   sigset_t before;
   (void)pthread_sigmask(SIG_BLOCK, &stopping, &before);  // fails only for a bad argument
   const int signals = signalfd(-1, &stopping, SFD_CLOEXEC);

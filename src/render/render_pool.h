@@ -39,8 +39,8 @@ unsigned renders_that_fit(unsigned wanted);
 // Renders every job, at most `threads` at once, the costliest first (in the
 // order given among equals), so that no long render starts last. The
 // first render that fails stops the others, since the caller keeps all or
-// none. SIGINT, SIGTERM, SIGHUP and SIGQUIT are held back until every render has
-// ended: one of them stops them all and is returned (its number), 0 when
+// none. The signals of driver/ending_signals.h are held back until every
+// render has ended: one of them stops them all and is returned (its number), 0 when
 // none came; the caller then ends the run by it.
 int render_all(const CsoundLibrary& csound, std::vector<RenderJob>& jobs, unsigned threads,
                SampleFormat format);
