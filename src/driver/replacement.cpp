@@ -13,9 +13,9 @@
 #include <utility>
 
 #include "bank/sysex.h"
-#include "driver/ending_signals.h"
 #include "driver/made_folders.h"
 #include "driver/messages.h"
+#include "render/ending_signals.h"
 #include "score/score_name.h"
 
 // The protocol, per score: one exclusive create of the temporary file, one

@@ -11,7 +11,7 @@
 
 // Ignores SIGPIPE and SIGXFSZ, so that a closed pipe or a file-size limit
 // shows as a failed write and the status stays the tool's own. The
-// signals of driver/ending_signals.h (SIGINT, SIGTERM, SIGHUP, SIGQUIT,
+// signals of render/ending_signals.h (SIGINT, SIGTERM, SIGHUP, SIGQUIT,
 // SIGALRM, SIGUSR1, SIGUSR2) remove the temporary files of the replacement
 // under way and the folders made for it, then end the process by the same
 // signal.

@@ -20,7 +20,7 @@
 #include <thread>
 #include <utility>
 
-#include "driver/ending_signals.h"
+#include "render/ending_signals.h"
 #include "render/progress_line.h"
 
 namespace {

@@ -39,7 +39,7 @@ unsigned renders_that_fit(unsigned wanted);
 // Renders every job, at most `threads` at once, the costliest first (in the
 // order given among equals), so that no long render starts last. The
 // first render that fails stops the others, since the caller keeps all or
-// none. The signals of driver/ending_signals.h are held back until every
+// none. The signals of render/ending_signals.h are held back until every
 // render has ended: one of them stops them all and is returned (its number), 0 when
 // none came; the caller then ends the run by it.
 int render_all(const CsoundLibrary& csound, std::vector<RenderJob>& jobs, unsigned threads,
