@@ -165,7 +165,8 @@ TEST(Playing, ControllersAddVibratoAsDeepAsThePitchSensitivitySays) {
 }
 
 // The instrument's one LFO restarts when a key goes down while none is
-// held, and every note still sounding follows it, a released one too.
+// held, and every note still sounding follows it, a released one too, or
+// one whose key was let go under the sustain pedal.
 TEST(Playing, TheLfoRestartsForTheNotesStillSounding) {
   voice_fields v = sine_voice();
   v.global.LFO_SPEED = 35;  // about 5 Hz
@@ -176,14 +177,18 @@ TEST(Playing, TheLfoRestartsForTheNotesStillSounding) {
   op(v, 1).KEY_VEL_SENS = 7;  // velocity 1 is barely heard
   // The first key is up by 0.3 s and rings on; the second, 2 octaves up
   // and barely heard, restarts the LFO at 0.32 s, half a period out of step.
-  const Render r = perform(
-      bank_of(v), "",
-      {note_on(0.05, 69, 127), note_off(0.3, 69), note_on(0.32, 93, 1), note_off(0.8, 93)}, 0.9);
-  ASSERT_TRUE(clean(r, "two notes"));
-  const double started = cents(frequency(r, 0.06, 0.1), kA4);
-  const double restarted = cents(frequency(r, 0.33, 0.37), kA4);
-  EXPECT_GT(std::abs(started), 20) << "the square LFO moves the pitch";
-  EXPECT_NEAR(restarted, started, 3);
+  for (const int pedal : {0, 127}) {
+    SCOPED_TRACE(pedal);
+    const Render r = perform(bank_of(v), "",
+                             {control(0, 64, pedal), note_on(0.05, 69, 127), note_off(0.3, 69),
+                              note_on(0.32, 93, 1), note_off(0.8, 93)},
+                             0.9);
+    ASSERT_TRUE(clean(r, "two notes"));
+    const double started = cents(frequency(r, 0.06, 0.1), kA4);
+    const double restarted = cents(frequency(r, 0.33, 0.37), kA4);
+    EXPECT_GT(std::abs(started), 20) << "the square LFO moves the pitch";
+    EXPECT_NEAR(restarted, started, 3);
+  }
 }
 
 TEST(Playing, AnEgBiasControllerSilencesAnAmplitudeSensitiveOperatorUntilItMoves) {
@@ -208,10 +213,15 @@ TEST(Playing, TheSustainPedalHoldsReleasedNotesUntilItGoesUp) {
   const Render held = perform(bank_of(sine_voice()), "", pedalled, 0.8);
   const Render free =
       perform(bank_of(sine_voice()), "", {note_on(0.05, 69, 100), note_off(0.2, 69)}, 0.8);
-  ASSERT_TRUE(clean(held, "pedal") && clean(free, "no pedal"));
+  // A DX7 holds from 64 on (Csound's own pedal from 1 on).
+  const Render half = perform(
+      bank_of(sine_voice()), "",
+      {control(0, 64, 40), note_on(0.05, 69, 100), note_off(0.2, 69), control(0.6, 64, 0)}, 0.8);
+  ASSERT_TRUE(clean(held, "pedal") && clean(free, "no pedal") && clean(half, "pedal at 40"));
   EXPECT_NEAR(decibels(level(held, 0.3, 0.55), level(held, 0.1, 0.18)), 0, 0.5);
   EXPECT_LT(level(held, 0.65, 0.8), 1e-4) << "released with the pedal";
   EXPECT_LT(level(free, 0.3, 0.55), 1e-4);
+  EXPECT_LT(level(half, 0.3, 0.55), 1e-4) << "a pedal below 64 holds nothing";
 }
 
 // A sine that takes half a second to rise: a note that starts anew is

@@ -940,18 +940,50 @@ giDx7BegunAt = 2
 giDx7SoundingAt = 3
 giDx7NotesAt = 4
 ; A note's values: which note it is (1, 2, ... in the order they began;
-; 0 none), its key, 1 once its key is up, the control period it last
-; sounded in, and the phases of its six oscillators then (cycles), where
-; the next note it makes way for starts them unless the voice syncs them.
+; 0 none), its key, 1 once Csound releases it (the sustain pedal holds
+; that back), the control period it last sounded in, the phases of its
+; six oscillators then (cycles), where the next note it makes way for
+; starts them unless the voice syncs them, its channel's key as played
+; (see gkDx7KeyOff) and the control period it began in.
 giDx7IdAt = 0
 giDx7KeyAt = 1
 giDx7UpAt = 2
 giDx7RanAt = 3
 giDx7PhaseAt = 4
-giDx7NoteSize = 10
+giDx7PlayedAt = 10
+giDx7StartAt = 11
+giDx7NoteSize = 12
 giDx7StateSize = giDx7NotesAt + giDx7Notes * giDx7NoteSize
 gkDx7Playing[] init giDx7Instruments * giDx7StateSize
 gkDx7Sounding init 0        ; notes from MIDI that sounded in the last period
+
+; The keys of the 16 MIDI channels as they are played, whatever the
+; sustain pedal holds: for key k of channel c, at 128 (c - 1) + k, the
+; control period of its latest note-off (timek in the period, which a
+; note's init in the next one reads; 0: none yet). Csound keeps a
+; note that the pedal sustains as if its key were down until the pedal
+; lifts; the instrument counts the key as up from its note-off, for the
+; notes it takes over and the LFO it starts again.
+gkDx7KeyOff[] init 16 * 128
+instr Dx7Keys
+  know = timek:k()
+next:                    ; every message of the period
+  kstatus, kchannel, kkey, kvelocity midiin
+  if kstatus == 128 || (kstatus == 144 && kvelocity == 0) then
+    gkDx7KeyOff[(kchannel - 1) * 128 + kkey] = know
+  endif
+  if kstatus != 0 kgoto next
+endin
+alwayson "Dx7Keys"
+
+; Whether a note's key is up at init (1) or held (0): Csound has released
+; it, or its key was let go after it began, under the sustain pedal.
+opcode Dx7KeyIsUp, i, i
+  iat xin
+  iup = i(gkDx7Playing, iat + giDx7UpAt)
+  iplayed = i(gkDx7Playing, iat + giDx7PlayedAt)
+  xout iup == 1 || i(gkDx7KeyOff, iplayed) > i(gkDx7Playing, iat + giDx7StartAt) ? 1 : 0
+endop
 
 ; What a note does (Dx7Claim): holds its key for the note sounding (mono),
 ; sounds among others, sounds as a score note, or is the note sounding in
@@ -1305,7 +1337,7 @@ opcode Dx7Claim, iiiii, iii[]
     iat = ibase + giDx7NotesAt + inote * giDx7NoteSize
     iid = i(gkDx7Playing, iat + giDx7IdAt)
     ilive = iid > 0 && i(gkDx7Playing, iat + giDx7RanAt) >= inow - 1 ? 1 : 0
-    iup = i(gkDx7Playing, iat + giDx7UpAt)
+    iup Dx7KeyIsUp iat
     iother = i(gkDx7Playing, iat + giDx7KeyAt) == ikey ? 0 : 1
     iheld += ilive == 1 && iup == 0 ? 1 : 0
     ir = ilive == 0 ? 0 : (iup == 1 ? 1 + iother : 3 + iother)
@@ -1352,6 +1384,8 @@ opcode Dx7Claim, iiiii, iii[]
   gkDx7Playing[ichosen + giDx7KeyAt] init ikey
   gkDx7Playing[ichosen + giDx7UpAt] init 0
   gkDx7Playing[ichosen + giDx7RanAt] init inow
+  gkDx7Playing[ichosen + giDx7PlayedAt] init (midichn() - 1) * 128 + notnum()
+  gkDx7Playing[ichosen + giDx7StartAt] init inow
   irole = giDx7Poly
   if limit(int(giDx7Mono), 0, 1) == 1 then
     isounding = i(gkDx7Playing, ibase + giDx7SoundingAt) - 1
@@ -1407,6 +1441,19 @@ opcode Dx7Playing, kkkk, iiiiiikkk
     kpedalled = krelease == 1 && (kpedalled == 1 || gkDx7ScoreControls[isustain] < 64) \
         ? 1 : 0
     kup = kpedalled
+  endif
+  if irole == giDx7Poly then
+    ; a DX7 holds a key let go under the pedal from 64 on, Csound from 1 on:
+    ; below 64 the note releases once its key is up
+    iplayed = i(gkDx7Playing, iat + giDx7PlayedAt)
+    istart = i(gkDx7Playing, iat + giDx7StartAt)
+    kletgo init 0
+    if ksteps > 0 && kletgo == 0 then
+      if gkDx7KeyOff[iplayed] > istart then
+        kletgo = round(midictrl:k(64)) < 64 ? 1 : 0
+      endif
+    endif
+    kup = max(krelease, kletgo)
   endif
   if irole == giDx7Score || kover == 1 kgoto played
   if gkDx7Playing[iat + giDx7IdAt] != iid || kdone == 1 || \
