@@ -56,10 +56,13 @@ void write_text(const std::string& path, const std::string& text) {
 }
 
 // Csound playing the piece `piece` in `dir` with the MIDI file `midi` there,
-// into the 32-bit float WAV `wav`; the piece's score bounds its length.
+// into the 32-bit float WAV `wav`; the piece's score bounds its length, and
+// a file size limit a render that would outlast it.
 RunResult play_midi(const std::string& dir, const std::string& midi, const std::string& piece,
                     const std::string& wav) {
-  return run_program(dir, {"csound", "-d", "-m0", "-f", "-W", "-o", wav, "-F", midi, piece}, true);
+  constexpr rlim_t kLongest = 64 << 20;  // bytes: a minute of sound and more
+  return run_program(dir, {"csound", "-d", "-m0", "-f", "-W", "-o", wav, "-F", midi, piece}, true,
+                     kLongest);
 }
 
 // `events` played for `seconds` by the first voice of `bank`'s orchestra,
@@ -239,6 +242,8 @@ TEST(Playing, MonoModeGoesOnLegatoAtTheHighestKeyHeld) {
   const Render mono = perform(bank_of(slow_sine()), "giDx7Mono = 1", legato, 1.7);
   const Render poly = perform(bank_of(slow_sine()), "", legato, 1.7);
   ASSERT_TRUE(clean(mono, "mono") && clean(poly, "poly"));
+  // The piece ends with its score, the mono note having died away.
+  EXPECT_EQ(mono.sound.samples.size(), static_cast<std::size_t>(1.7 * 48000 + 0.5));
   // One note: the highest key held, the lower key played at 0.9 s only once
   // 67 is up, and then the higher of the two left.
   EXPECT_NEAR(frequency(mono, 0.6, 0.88), key_hz(67), 0.5);
@@ -251,6 +256,20 @@ TEST(Playing, MonoModeGoesOnLegatoAtTheHighestKeyHeld) {
   EXPECT_LT(after, 3);
   const double restarted = key_amplitude(poly, 67, 0.5, 0.55);
   EXPECT_LT(decibels(restarted, before), -10) << "poly: 67 starts anew";
+}
+
+// A mono note that moves legato to another key sounds that key's detune
+// (a detune step is fewer cents at a higher key), as a note begun there.
+TEST(Playing, AMonoNoteMovedToAnotherKeyTakesItsDetune) {
+  voice_fields v = sine_voice();
+  op(v, 1).OSC_DETUNE = 14;  // +7
+  const Render moved = perform(
+      bank_of(v), "giDx7Mono = 1",
+      {note_on(0.05, 48, 100), note_on(0.4, 84, 100), note_off(0.9, 84), note_off(0.9, 48)}, 1);
+  const Render begun = perform(bank_of(v), "", {note_on(0.4, 84, 100), note_off(0.9, 84)}, 1);
+  ASSERT_TRUE(clean(moved, "legato") && clean(begun, "one note"));
+  EXPECT_GT(cents(frequency(begun, 0.5, 0.85), key_hz(84)), 2) << "detuned up";
+  EXPECT_NEAR(cents(frequency(moved, 0.5, 0.85), frequency(begun, 0.5, 0.85)), 0, 0.3);
 }
 
 TEST(Playing, PortamentoGlidesFromTheLastKeyAtTheRateItsTimeSets) {

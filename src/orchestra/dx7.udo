@@ -443,7 +443,9 @@ endop
 ; 0..1, the clock's ksteps and kfrac (Dx7Clock), kall a pitch offset for
 ; every operator, fixed ones too (octaves: the pitch bend and tuning), and
 ; kvelocity the velocity now (0..127: a note tied to this one changes it;
-; -1, the default: ivelocity throughout). Returns, an
+; -1, the default: ivelocity throughout) and kbase the key the ratio-mode
+; operators sound on before kpitch (MIDI: a mono note moves legato to
+; another key, whose detune differs; -1, the default: inote). Returns, an
 ; operator an element: its peak output this control period (cycles; it
 ; moves in a straight line from one step's to the next), its frequency
 ; (Hz) and, at init, how long its release takes to fall silent (s; -1 when
@@ -451,8 +453,9 @@ endop
 ; voice's oscillator key sync, otherwise where a sine that never stopped
 ; would be) and 1 for an operator that never sounds (its levels all
 ; silent), which need not be computed.
-opcode Dx7Operators, k[]k[]i[]i[]i[], i[]i[]iikkkkkOJ
-  iOps[], iVoice[], inote, ivelocity, krelease, kpitch, kam, ksteps, kfrac, kall, kvelocity xin
+opcode Dx7Operators, k[]k[]i[]i[]i[], i[]i[]iikkkkkOJJ
+  iOps[], iVoice[], inote, ivelocity, krelease, kpitch, kam, ksteps, kfrac, kall, kvelocity, \
+      kbase xin
   isync Dx7Value iVoice, giDx7OscSync, 0, 1
   iTarget[] init 24      ; segment s of operator n at 4 (n - 1) + s
   iSpeed[] init 24
@@ -461,6 +464,8 @@ opcode Dx7Operators, k[]k[]i[]i[]i[], i[]i[]iikkkkkOJ
   ; (the values the controls use each step are k-arrays, set at init, as
   ; Csound computes with k- and i-arrays together only by copying)
   kPitch[] init 6        ; the frequency before pitch offsets, Hz
+  kFactor[] init 6       ; a ratio-mode operator's ratio to the key
+  kDetune[] init 6       ; and its detune -7..7
   kRatio[] init 6        ; 1 for an operator in ratio mode, else 0
   kFixed[] init 6        ; 1 for one at a fixed frequency, else 0
   kAmpSens[] init 6      ; amplitude modulation sensitivity, as its share
@@ -503,6 +508,8 @@ opcode Dx7Operators, k[]k[]i[]i[]i[], i[]i[]iikkkkkOJ
     ifreq Dx7Frequency imode, max(0, iOps[ibase + giDx7Factor]), \
         Dx7Value(iOps, ibase + giDx7Detune, -7, 7), inote
     kPitch[iop] init ifreq
+    kFactor[iop] init max(0, iOps[ibase + giDx7Factor])
+    kDetune[iop] init Dx7Value(iOps, ibase + giDx7Detune, -7, 7)
     kRatio[iop] init 1 - imode
     kFixed[iop] init imode
     iams Dx7Value iOps, ibase + giDx7AmpModSens, 0, 3
@@ -552,6 +559,17 @@ opcode Dx7Operators, k[]k[]i[]i[]i[], i[]i[]iikkkkkOJ
     endif
     ; frequency: ratio-mode operators follow kpitch, fixed ones kall; one
     ; above sr sounds as the instrument's does, folded back by sr
+    ; another key: the ratio-mode operators' frequencies and detune for it,
+    ; as Dx7Frequency works them out
+    kbase = kbase < 0 ? inote : kbase
+    kbefore init inote
+    if kbase != kbefore then
+      kbefore = kbase
+      kkey = 440 * 2 ^ ((kbase - 69) / 12)
+      kstep = giDx7DetuneCents * log2(kkey) * kkey ^ giDx7DetuneSlope  ; cents a step
+      kOnKey[] = kFactor * kkey * 2 ^ (kDetune * kstep / 1200)
+      kPitch = kOnKey * kRatio + kPitch * kFixed
+    endif
     kFreq = kPitch * 2 ^ (kRatio * kpitch + kFixed * kall)
     kFreq = kFreq - floor(kFreq / sr) * sr
   endif
@@ -1423,15 +1441,17 @@ endop
 ; fallen silent for good. Returns the key it sounds (MIDI; between keys
 ; while the portamento glides), 1 once its envelopes release, 1 from
 ; when it is silent for good (another note took it over, it has died
-; away, or it held its key for another until the key went up), and 1 when
-; it moves to another key in mono mode, legato.
-opcode Dx7Playing, kkkk, iiiiiikkk
+; away, or it held its key for another until the key went up), 1 when
+; it moves to another key in mono mode, legato, and the key it sounds on
+; or glides to (MIDI).
+opcode Dx7Playing, kkkkk, iiiiiikkk
   iinst, iat, iid, ikey, ifrom, irole, krelease, ksteps, kdone xin
   ibase = (int(iinst) % giDx7Instruments) * giDx7StateSize
   igliss = limit(int(giDx7Glissando), 0, 1)
   kkey init ifrom         ; where the portamento has got to
   ktarget init ikey
   kover init 0
+  ksounds = kkey          ; a step sounds where the glide stands as it begins
   kup = krelease
   kmoved = 0
   if irole == giDx7Score then
@@ -1492,10 +1512,11 @@ opcode Dx7Playing, kkkk, iiiiiikkk
     kkey = ktarget > kkey ? min(ktarget, kkey + kspeed) : max(ktarget, kkey - kspeed)
   else
     kkey = ktarget
+    ksounds = kkey
   endif
 played:
   ; glissando: the semitone at or below the glide
-  xout igliss == 0 ? kkey : floor(kkey), kup, kover, kmoved
+  xout igliss == 0 ? ksounds : floor(ksounds), kup, kover, kmoved, ktarget
 endop
 
 ; The phase (cycles) that oscillator iop (1..6) of a note from Dx7Claim

@@ -116,8 +116,8 @@ void write_voice_body(std::string& out, const Algorithm& a, const VoiceSource& s
       "  iat, iid, ilfostart, ifrom, irole Dx7Claim p1, inote, " +
       source.voice_table +
       "\n"
-      "  kkey, kup, kover, kmoved Dx7Playing p1, iat, iid, inote, ifrom, irole, krelease, ksteps, "
-      "kdone\n"
+      "  kkey, kup, kover, kmoved, kbase Dx7Playing p1, iat, iid, inote, ifrom, irole, krelease, "
+      "ksteps, kdone\n"
       "  if irole == giDx7Holds || kover == 1 || kdone == 1 kgoto quiet\n"
       "  ; the controls move in steps: between them only the sound is made\n"
       "  if ksteps > 0 || kmoved == 1 then\n"
@@ -128,14 +128,14 @@ void write_voice_body(std::string& out, const Algorithm& a, const VoiceSource& s
           "Dx7LfoStart(p1)\n",
           source.lfo_speed.c_str(), source.lfo_delay.c_str(), source.pitch_depth.c_str(), voice);
   out +=
-      "    kpitch = kenvelope + klfo + kbend + (kkey - inote) / 12 + ishift + itune\n"
+      "    kpitch = kenvelope + klfo + kbend + (kkey - kbase) / 12 + ishift + itune\n"
       "    kall = kbend + itune  ; for fixed-frequency operators too\n"
       "  endif\n"
       "  ; each operator's output, frequency, release and start\n";
   out += source.operators_setup;
   appendf(out,
           "  kGain[], kFreq[], iTail[], iPhase[], iSilent[] Dx7Operators %s, %s, inote, "
-          "p%d, kup, kpitch, kam, ksteps, kfrac, kall, ivelocity\n",
+          "p%d, kup, kpitch, kam, ksteps, kfrac, kall, ivelocity, kbase\n",
           source.operators.c_str(), voice, kVelocityField);
   // From MIDI, the oscillators start where the note's place says.
   for (int op = 1; op <= kOperators; ++op) {
@@ -184,6 +184,19 @@ void write_voice_body(std::string& out, const Algorithm& a, const VoiceSource& s
       "    kfading += kup * ksmps / sr\n"
       "    kdone = kfading > (irelease < 0 ? giDx7HeldRelease : irelease) ? 1 : 0\n"
       "  endif\n";
+  // Such a note has no end of its own (giDx7Forever): once it is silent for
+  // good it ends itself, or the piece would go on for as long after its
+  // score. turnoff cannot end a note whose release has begun; the oldest of
+  // the instrument's notes is this one, as those before it have ended (a
+  // note that only holds its key ends with its key).
+  out +=
+      "  if irole == giDx7MonoSounding && kdone == 1 then\n"
+      "    kended init 0\n"
+      "    if kended == 0 then\n"
+      "      turnoff2 p1, 1, 0  ; the oldest, at once\n"
+      "    endif\n"
+      "    kended = 1\n"
+      "  endif\n";
   std::string release = output.score_release;
   if (output.score_sustain) {
     // Csound cannot lengthen a note once it has begun: one that starts
@@ -198,8 +211,8 @@ void write_voice_body(std::string& out, const Algorithm& a, const VoiceSource& s
     release = "Dx7PedalHold(p1) + " + release;
   }
   out += "tied:\n";
-  out += "  xtratim irole == giDx7Holds || irole == giDx7MonoSounding ? giDx7Forever : " + release +
-         "\n";
+  out += "  xtratim irole == giDx7Holds ? 0 : (irole == giDx7MonoSounding ? giDx7Forever : " +
+         release + ")\n";
 }
 
 VoiceSource score_source(const std::string& voice_table) {
