@@ -336,8 +336,15 @@ TEST(Playing, ADocumentsInstrumentPlaysFromMidiWithItsVoice) {
     piece += line + "\n";
   }
   write_text(dir / "piece.csd", piece);
-  write_text(dir / "song.mid", midi_file({pitch_bend(0, 16383), note_on(0.05, 69, 100),
-                                          control(0.6, 1, 127), note_off(1.2, 69)}));
+  std::vector<MidiEvent> song = {pitch_bend(0, 16383), note_on(0.05, 69, 100), control(0.6, 1, 127),
+                                 note_off(1.2, 69)};
+  // Notes on the channels that Csound would send to the orchestra's own
+  // instruments by their numbers (one of them ends the song): none plays.
+  for (int channel = 1; channel <= 5; ++channel) {
+    song.push_back(note_on(0.3, 60, 1, channel));
+    song.push_back(note_off(0.4, 60, channel));
+  }
+  write_text(dir / "song.mid", midi_file(song));
   const RunResult run = play_midi(dir.path(), "song.mid", "piece.csd", "piece.wav");
   ASSERT_EQ(run.status, 0) << run.output;
   EXPECT_TRUE(complaints_in(run.output).empty()) << run.output;

@@ -100,7 +100,11 @@ void write_orchestra_tail(std::string& out, int number) {
       "  out aout\n"
       "  gaDx7Mix = 0\n"
       "endin\n"
-      "alwayson \"Dx7Output\"\n";
+      "alwayson \"Dx7Output\"\n"
+      "; (no MIDI channel plays it, as none plays dx7.udo's own instruments)\n"
+      "if nstrnum(\"Dx7Output\") > 16 igoto dx7_output_routed\n"
+      "massign nstrnum(\"Dx7Output\"), 0\n"
+      "dx7_output_routed:\n";
 }
 
 void write_orchestra(std::string& out, int number) {
