@@ -592,19 +592,17 @@ done:
   xout aout
 endop
 
-; The sample loop of Dx7FeedbackOperator at the loop's own rate: kstep
-; cycles a sample, again the gain, ihalf the share of each of the last two
-; outputs.
-opcode Dx7SelfModulated, a, kaii
-  kstep, again, ihalf, iphase xin
+; The sample loop of Dx7FeedbackOperator at the loop's own rate: aphase
+; the phase (cycles), again the gain, ihalf the share of each of the last
+; two outputs.
+opcode Dx7SelfModulated, a, aai
+  aphase, again, ihalf xin
   setksmps 1
-  kphase init iphase
   kback init 0           ; what the last two outputs move the phase by
   klast init 0
-  ky = tablei(kphase + kback, giDx7Sine, 1, 0, 1) * k(again)
+  ky = tablei(k(aphase) + kback, giDx7Sine, 1, 0, 1) * k(again)
   kback = (ky + klast) * ihalf
   klast = ky
-  kphase = frac(kphase + kstep)
   xout a(ky)
 endop
 
@@ -654,7 +652,19 @@ opcode Dx7FeedbackOperator, a, kkiii
   aout init 0
   if isilent == 1 kgoto done
   if giDx7LoopRate == sr then
-    aout Dx7SelfModulated kfreq / sr, interp(kgain), ifeedback / 2, iphase
+    ; from the second period on whose gain is 0 throughout, the loop's
+    ; samples and its last two outputs are 0: it need not run (its phase
+    ; goes on outside it), and it goes on from there as if it had
+    aphase phasor kfreq, iphase
+    kwas init 0            ; the gain at the end of the period before
+    kzeros init 0          ; periods in a row whose gain is 0 throughout
+    kzeros = kgain == 0 && kwas == 0 ? kzeros + 1 : 0
+    kwas = kgain
+    if kzeros >= 2 then
+      aout = 0
+    else
+      aout Dx7SelfModulated aphase, interp(kgain), ifeedback / 2
+    endif
   else
     aout Dx7SelfModulatedLoop kfreq / giDx7LoopRate, interp(kgain), ifeedback / 2, iphase
   endif
