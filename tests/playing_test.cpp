@@ -227,6 +227,42 @@ TEST(Playing, TheSustainPedalHoldsReleasedNotesUntilItGoesUp) {
   EXPECT_LT(level(half, 0.3, 0.55), 1e-4) << "a pedal below 64 holds nothing";
 }
 
+// A key's note-offs end its notes in the order they began, whether a
+// note-off comes before or after the next note-on at the same moment.
+TEST(Playing, AKeyStruckAgainSoundsEachNote) {
+  const auto restruck = [](bool off_first, bool by_velocity_0) {
+    std::vector<MidiEvent> events = {note_on(0.05, 69, 100)};
+    for (double at : {0.3, 0.55, 0.8}) {
+      const MidiEvent off = by_velocity_0 ? note_on(at, 69, 0) : note_off(at, 69);
+      if (off_first) events.push_back(off);
+      events.push_back(note_on(at, 69, 100));
+      if (!off_first) events.push_back(off);
+    }
+    events.push_back(note_off(1.05, 69));
+    return events;
+  };
+  const struct {
+    const char* name;
+    std::vector<MidiEvent> events;
+  } cases[] = {
+      {"note-off first", restruck(true, false)},
+      {"note-on first", restruck(false, false)},
+      {"velocity 0 first", restruck(true, true)},
+      // the second of two overlapping notes outlasts the first's note-off
+      {"overlapping",
+       {note_on(0.05, 69, 100), note_on(0.55, 69, 100), note_off(0.8, 69), note_off(1.05, 69)}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Render r = perform(bank_of(sine_voice()), "", c.events, 1.2);
+    ASSERT_TRUE(clean(r, c.name));
+    const double first = level(r, 0.1, 0.25);
+    EXPECT_GT(first, 0.01);
+    EXPECT_NEAR(decibels(level(r, 0.85, 1.0), first), 0, 1) << "the last note sounds";
+    EXPECT_LT(level(r, 1.1, 1.2), 1e-4) << "and ends at its note-off";
+  }
+}
+
 // A sine that takes half a second to rise: a note that starts anew is
 // quiet at first, one that goes on is not.
 voice_fields slow_sine() {

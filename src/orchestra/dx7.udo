@@ -890,10 +890,8 @@ endop
 ; the orchestra's header use igoto: a while loop there warns.)
 giDx7ControlKsmps = max(1, min(ksmps, int(giDx7Block * sr * (1 + 1e-9))))
 dx7_control_ksmps:
-  if ksmps % giDx7ControlKsmps == 0 igoto dx7_control_ksmps_found
-  giDx7ControlKsmps -= 1
-  igoto dx7_control_ksmps
-dx7_control_ksmps_found:
+  giDx7ControlKsmps -= ksmps % giDx7ControlKsmps == 0 ? 0 : 1
+  if ksmps % giDx7ControlKsmps != 0 igoto dx7_control_ksmps
 opcode Dx7ControlKsmps, i, 0
   xout giDx7ControlKsmps
 endop
@@ -972,33 +970,37 @@ giDx7NotesAt = 4
 ; that back), the control period it last sounded in, the phases of its
 ; six oscillators then (cycles), where the next note it makes way for
 ; starts them unless the voice syncs them, its channel's key as played
-; (see gkDx7KeyOff) and the control period it began in.
+; and which of that key's notes it is (see gkDx7KeyOns).
 giDx7IdAt = 0
 giDx7KeyAt = 1
 giDx7UpAt = 2
 giDx7RanAt = 3
 giDx7PhaseAt = 4
 giDx7PlayedAt = 10
-giDx7StartAt = 11
+giDx7OrdinalAt = 11
 giDx7NoteSize = 12
 giDx7StateSize = giDx7NotesAt + giDx7Notes * giDx7NoteSize
 gkDx7Playing[] init giDx7Instruments * giDx7StateSize
 gkDx7Sounding init 0        ; notes from MIDI that sounded in the last period
 
 ; The keys of the 16 MIDI channels as they are played, whatever the
-; sustain pedal holds: for key k of channel c, at 128 (c - 1) + k, the
-; control period of its latest note-off (timek in the period, which a
-; note's init in the next one reads; 0: none yet). Csound keeps a
-; note that the pedal sustains as if its key were down until the pedal
-; lifts; the instrument counts the key as up from its note-off, for the
-; notes it takes over and the LFO it starts again.
-gkDx7KeyOff[] init 16 * 128
+; sustain pedal holds: for key k of channel c, at 128 (c - 1) + k, how
+; many notes have begun on it (each note counts itself as it begins) and
+; how many note-offs have come for them. A key's notes and note-offs pair
+; in order, as Csound pairs them: its nth note-off ends its nth note,
+; whether it comes before or after the next note-on at the same moment.
+; Csound keeps a note that the pedal sustains as if its key were down
+; until the pedal lifts; the instrument counts the key as up from its
+; note-off, for the notes it takes over and the LFO it starts again.
+gkDx7KeyOns[] init 16 * 128
+gkDx7KeyOffs[] init 16 * 128
 instr Dx7Keys
-  know = timek:k()
 next:                    ; every message of the period
   kstatus, kchannel, kkey, kvelocity midiin
   if kstatus == 128 || (kstatus == 144 && kvelocity == 0) then
-    gkDx7KeyOff[(kchannel - 1) * 128 + kkey] = know
+    kplayed = (kchannel - 1) * 128 + kkey
+    ; (the note-off of a note that no voice played ends none of theirs)
+    gkDx7KeyOffs[kplayed] = min(gkDx7KeyOffs[kplayed] + 1, gkDx7KeyOns[kplayed])
   endif
   if kstatus != 0 kgoto next
 endin
@@ -1010,7 +1012,7 @@ opcode Dx7KeyIsUp, i, i
   iat xin
   iup = i(gkDx7Playing, iat + giDx7UpAt)
   iplayed = i(gkDx7Playing, iat + giDx7PlayedAt)
-  xout iup == 1 || i(gkDx7KeyOff, iplayed) > i(gkDx7Playing, iat + giDx7StartAt) ? 1 : 0
+  xout iup == 1 || i(gkDx7KeyOffs, iplayed) >= i(gkDx7Playing, iat + giDx7OrdinalAt) ? 1 : 0
 endop
 
 ; What a note does (Dx7Claim): holds its key for the note sounding (mono),
@@ -1412,8 +1414,11 @@ opcode Dx7Claim, iiiii, iii[]
   gkDx7Playing[ichosen + giDx7KeyAt] init ikey
   gkDx7Playing[ichosen + giDx7UpAt] init 0
   gkDx7Playing[ichosen + giDx7RanAt] init inow
-  gkDx7Playing[ichosen + giDx7PlayedAt] init (midichn() - 1) * 128 + notnum()
-  gkDx7Playing[ichosen + giDx7StartAt] init inow
+  iplayed = (midichn() - 1) * 128 + notnum()
+  iordinal = i(gkDx7KeyOns, iplayed) + 1  ; which of its key's notes this is
+  gkDx7KeyOns[iplayed] init iordinal
+  gkDx7Playing[ichosen + giDx7PlayedAt] init iplayed
+  gkDx7Playing[ichosen + giDx7OrdinalAt] init iordinal
   irole = giDx7Poly
   if limit(int(giDx7Mono), 0, 1) == 1 then
     isounding = i(gkDx7Playing, ibase + giDx7SoundingAt) - 1
@@ -1476,10 +1481,10 @@ opcode Dx7Playing, kkkkk, iiiiiikkk
     ; a DX7 holds a key let go under the pedal from 64 on, Csound from 1 on:
     ; below 64 the note releases once its key is up
     iplayed = i(gkDx7Playing, iat + giDx7PlayedAt)
-    istart = i(gkDx7Playing, iat + giDx7StartAt)
+    iordinal = i(gkDx7Playing, iat + giDx7OrdinalAt)
     kletgo init 0
     if ksteps > 0 && kletgo == 0 then
-      if gkDx7KeyOff[iplayed] > istart then
+      if gkDx7KeyOffs[iplayed] >= iordinal then
         kletgo = round(midictrl:k(64)) < 64 ? 1 : 0
       endif
     endif
