@@ -331,7 +331,8 @@ TEST(Composer, ControlsFromTheScoreBendAddVibratoAndSustain) {
 
 // Including a bank's orchestra starts quietly at -d alone: Csound lists
 // every table a piece makes as it starts (84 lines for a bank), so the
-// orchestra makes none, and it warns of nothing.
+// orchestra makes none, and it warns of nothing nor prints what reads as
+// a fault.
 TEST(Composer, IncludingAnOrchestraListsNoTables) {
   TempDir dir;
   const Render r = play(dir, sine_bank(), "massign 1, \"bank_02\"\n",
@@ -339,6 +340,8 @@ TEST(Composer, IncludingAnOrchestraListsNoTables) {
                         "i \"bank_01\" 0 0.2 8.09 100\ni 103 0.1 0.2 8.00 100\ne 0.4\n");
   ASSERT_TRUE(clean(r, "the piece"));
   EXPECT_EQ(r.log.find("ftable"), std::string::npos) << r.log;
+  // (a label before an opcode's definition: "Unknown TREE node ... in root")
+  EXPECT_EQ(r.log.find("Unknown"), std::string::npos) << r.log;
   EXPECT_GT(peak(r.sound.samples), 0.05);
 }
 
