@@ -293,6 +293,58 @@ TEST(Composer, InstrumentsArePannedAndSentFromTheScore) {
   }
 }
 
+// A control reaches its own instrument and no other, whatever the number
+// of banks and their numbers, and one sent to no instrument warns.
+TEST(Composer, AControlReachesItsInstrumentAlone) {
+  const struct {
+    int banks;           // b1.syx, b2.syx, ...: 101, 201, ... (or from --number)
+    const char* number;  // --number, or ""
+    const char* control;
+    const char* note;    // p1 of the note
+    double left, right;  // the note's peak each side, of a lone sine's 1/8
+    bool warns;
+  } kCases[] = {
+      {5, "", "517", "517", 1, 0, false},
+      {5, "", "517", "\"b1_01\"", 1, 1, false},     // 512 past that name's number
+      {2, "480", "580", "\"b2_32\"", 1, 1, false},  // 580 is 512 past that name's number
+      {2, "480", "\"b2_32\"", "611", 1, 0, false},  // its number's twin
+      {1, "", "613", "101", 1, 1, true},            // no instrument 613
+  };
+  voice_fields sine = quiet_voice(32);
+  op(sine, 1).OUTPUT_LEV = 99;
+  bank_voices voices{};
+  voices.fill(sine);
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string(c.control) + " with " + std::to_string(c.banks) + " banks, note " +
+                 c.note);
+    TempDir dir;
+    std::vector<std::string> args = {"--orc"};
+    if (*c.number != '\0') args.insert(args.end(), {"--number", c.number});
+    std::string includes;
+    for (int b = 1; b <= c.banks; ++b) {
+      const std::string name = "b" + std::to_string(b);
+      write_file(dir / (name + ".syx"), make_dump(voices));
+      args.push_back(name + ".syx");
+      includes += "#include \"" + name + ".orc\"\n";
+    }
+    const RunResult converted = run_dx7sco(dir.path(), args);
+    ASSERT_EQ(converted.status, 0) << converted.errors;
+    write_text(dir / "piece.csd",
+               "<CsoundSynthesizer>\n<CsInstruments>\nsr = 48000\nksmps = 64\nnchnls = 2\n"
+               "0dbfs = 1\n" +
+                   includes + "</CsInstruments>\n<CsScore>\ni \"Dx7Control\" 0 0 " + c.control +
+                   " \"pan\" 0\ni " + c.note +
+                   " 0 0.5 8.09 127\ne 0.6\n</CsScore>\n"
+                   "</CsoundSynthesizer>\n");
+    const RunResult run =
+        run_program(dir.path(), {"csound", "-d", "-f", "-W", "-o", "piece.wav", "piece.csd"}, true);
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(complaints_in(run.output).size(), c.warns ? 1U : 0U) << run.output;
+    EXPECT_NEAR(peak(read_sound(dir / "piece.wav", 0).samples), c.left / 8, 0.002);
+    EXPECT_NEAR(peak(read_sound(dir / "piece.wav", 1).samples), c.right / 8, 0.002);
+  }
+}
+
 // Controls from the score (Dx7Control), by the instrument's name or
 // number: a bend ramped up by the bend range, the wheel bringing in the
 // LFO's vibrato, the sustain holding a note's release until it lifts.

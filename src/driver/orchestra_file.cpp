@@ -42,6 +42,7 @@ std::string bank_orchestra_text(const FileScan& scan, const Destination& to,
     instruments.push_back(instrument);
     return true;
   });
+  write_bank_orchestra_tail(text, stem);
   return text;
 }
 

@@ -68,6 +68,10 @@ void write_bank_orchestra_head(std::string& out, const std::string& stem, const 
   out += "\n";
 }
 
+void write_bank_orchestra_tail(std::string& out, const std::string& stem) {
+  write_slot_states(out, "dx7_" + stem + "_slots");
+}
+
 void write_bank_voice(std::string& out, const std::string& instrument, const Voice& voice,
                       InstrumentNumbers numbers) {
   const int number = algorithm_number(voice);
@@ -86,6 +90,8 @@ void write_bank_voice(std::string& out, const std::string& instrument, const Voi
   source.pitch_depth = value(kLfoDelayAt + 1);
   source.lfo_speed = value(kLfoDelayAt + 2);
   source.feedback = value(kLfoDelayAt + 3);
+  source.slot = "gi" + instrument + "_slot";
+  write_slot_taken(out, source.slot);
   if (numbers.instrument > 0) {
     appendf(out, "instr %d, %s\n", numbers.instrument, instrument.c_str());
   } else {
@@ -94,16 +100,13 @@ void write_bank_voice(std::string& out, const std::string& instrument, const Voi
   out += "  iksmps Dx7ControlKsmps  ; the same at any ksmps of the piece\n  setksmps iksmps\n";
   out += "  midinoteonpch p4, p5  ; a note from MIDI: its key and velocity\n";
   write_voice_body(out, a, source,
-                   {"  Dx7ToMix acarriers * giDx7Gain, p1\n",
+                   {"  Dx7ToMix acarriers * giDx7Gain, " + source.slot + "\n",
                     "(irelease < 0 ? giDx7HeldRelease : irelease)", true});
   out += "endin\n";
-  if (numbers.instrument > 0) {
-    // the two are one instrument to the controls from the score
-    appendf(out, "giDx7Twins[nstrnum(\"%s\") %% giDx7Instruments] = %d + 1\n", instrument.c_str(),
-            numbers.instrument);
-    appendf(out, "giDx7Twins[%d %% giDx7Instruments] = nstrnum(\"%s\") + 1\n", numbers.instrument,
-            instrument.c_str());
-  }
+  // the name and the number are one instrument to the controls from the score
+  write_slot_owner(out, source.slot, "nstrnum(\"" + instrument + "\")");
+  if (numbers.instrument > 0)
+    write_slot_owner(out, source.slot, std::to_string(numbers.instrument));
   // MIDI program n - 1 (1..32 here, as pgmassign counts) plays voice n.
   if (numbers.program > 0) {
     appendf(out, "pgmassign %d, nstrnum(\"%s\")\n", numbers.program, instrument.c_str());

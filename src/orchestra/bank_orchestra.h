@@ -32,3 +32,7 @@ struct InstrumentNumbers {
 };
 void write_bank_voice(std::string& out, const std::string& instrument, const Voice& voice,
                       InstrumentNumbers numbers);
+
+// Appends what follows the last voice of the bank whose instruments' stem
+// is `stem`: their playing states.
+void write_bank_orchestra_tail(std::string& out, const std::string& stem);

@@ -955,16 +955,24 @@ giDx7PressureAssign init 0
 giDx7Notes = 16             ; notes an instrument sounds at once
 giDx7Forever = 3600         ; s: how long a note in mono mode may last after its
                             ; key is up (it falls silent long before)
-giDx7Instruments = 512      ; instrument numbers with a playing state of their own
+; Each instrument of an orchestra has a playing state of its own, in its
+; slot 0, 1, ... (an instrument with a name and a number has one for both).
+; The orchestra takes the slots as it defines its instruments, counting
+; them in giDx7Slots, records which instrument has which in the channel
+; "Dx7Slot.N" (N the instrument's number; the slot plus 1, 0 none) and
+; then sizes the states to the slots taken so far, before any note plays.
+giDx7Slots init 0
 ; An instrument's playing state: when its LFO started (s), the last key
 ; played (0..127, plus 1; 0 none), the notes begun, the note sounding in
-; mono mode (its place, plus 1; 0 none), then giDx7Notes notes of
+; mono mode (its place, plus 1; 0 none), the instrument number its notes
+; from MIDI play (0 none yet), then giDx7Notes notes of
 ; giDx7NoteSize values.
 giDx7LfoStartAt = 0
 giDx7LastKeyAt = 1
 giDx7BegunAt = 2
 giDx7SoundingAt = 3
-giDx7NotesAt = 4
+giDx7MidiNumberAt = 4
+giDx7NotesAt = 5
 ; A note's values: which note it is (1, 2, ... in the order they began;
 ; 0 none), its key, 1 once Csound releases it (the sustain pedal holds
 ; that back), the control period it last sounded in, the phases of its
@@ -980,7 +988,7 @@ giDx7PlayedAt = 10
 giDx7OrdinalAt = 11
 giDx7NoteSize = 12
 giDx7StateSize = giDx7NotesAt + giDx7Notes * giDx7NoteSize
-gkDx7Playing[] init giDx7Instruments * giDx7StateSize
+gkDx7Playing[] init giDx7StateSize
 gkDx7Sounding init 0        ; notes from MIDI that sounded in the last period
 
 ; The keys of the 16 MIDI channels as they are played, whatever the
@@ -1081,42 +1089,37 @@ giDx7ScoreSustainAt = 5
 giDx7ScorePanAt = 6
 giDx7ScoreSendAt = 7
 giDx7ScoreControlCount = 8
-gkDx7ScoreControls[] init giDx7Instruments * giDx7ScoreControlCount
-iDx7Slot = 0             ; every pan starts in the middle
-dx7_pans:
-  gkDx7ScoreControls[iDx7Slot * giDx7ScoreControlCount + giDx7ScorePanAt] init 0.5
-  iDx7Slot += 1
-  if iDx7Slot < giDx7Instruments igoto dx7_pans
-; Each instrument's other number, plus 1 (0: none): its name's for its
-; number, its number's for its name (a bank's orchestra writes them).
-giDx7Twins[] init giDx7Instruments
+gkDx7ScoreControls[] init giDx7ScoreControlCount
+gkDx7ScoreControls[giDx7ScorePanAt] init 0.5  ; every pan starts in the middle
 
-; Control icontrol (giDx7ScoreBendAt .. giDx7ScoreSendAt) of instrument
-; iinst and its twin set to ivalue at init, then to kvalue.
+; The playing state's slot of instrument inumber (a number), plus 1; 0:
+; no instrument of an orchestra has that number.
+opcode Dx7SlotOf, i, i
+  inumber xin
+  xout inumber > 0 ? chnget:i(sprintf("Dx7Slot.%d", inumber)) : 0
+endop
+
+; Control icontrol (giDx7ScoreBendAt .. giDx7ScoreSendAt) of the
+; instrument in slot islot set to ivalue at init, then to kvalue.
 opcode Dx7SetControl, 0, iiik
-  iinst, icontrol, ifirst, kvalue xin
-  islot = int(iinst) % giDx7Instruments
-  itwin = giDx7Twins[islot] - 1
-  iSlots[] fillarray islot, itwin < 0 ? islot : itwin % giDx7Instruments
+  islot, icontrol, ifirst, kvalue xin
+  iat = islot * giDx7ScoreControlCount + icontrol
   ilo = icontrol == giDx7ScoreBendAt ? -1 : 0
   ihi = icontrol == giDx7ScoreBendAt ? 1 : (icontrol < giDx7ScorePanAt ? 127 : 1)
   ivalue = limit(ifirst, ilo, ihi)
-  gkDx7ScoreControls[iSlots[0] * giDx7ScoreControlCount + icontrol] init ivalue
-  gkDx7ScoreControls[iSlots[1] * giDx7ScoreControlCount + icontrol] init ivalue
-  klimited = limit(kvalue, ilo, ihi)
-  gkDx7ScoreControls[iSlots[0] * giDx7ScoreControlCount + icontrol] = klimited
-  gkDx7ScoreControls[iSlots[1] * giDx7ScoreControlCount + icontrol] = klimited
+  gkDx7ScoreControls[iat] init ivalue
+  gkDx7ScoreControls[iat] = limit(kvalue, ilo, ihi)
 endop
 
 giDx7PedalHold = 10         ; s: how long the sustain from the score can hold a
                             ; note past its length (Csound fixes a note's end
                             ; when it begins)
 
-; How much longer a note of instrument iinst from a score may last (s): the
-; sustain from the score is down as it begins.
+; How much longer a note from a score of the instrument in slot islot may
+; last (s): the sustain from the score is down as it begins.
 opcode Dx7PedalHold, i, i
-  iinst xin
-  iat = (int(iinst) % giDx7Instruments) * giDx7ScoreControlCount + giDx7ScoreSustainAt
+  islot xin
+  iat = islot * giDx7ScoreControlCount + giDx7ScoreSustainAt
   xout i(gkDx7ScoreControls, iat) >= 64 ? giDx7PedalHold : 0
 endop
 
@@ -1143,7 +1146,8 @@ instr Dx7Control
     icontrol = strcmp(Scontrol, SNames[iname]) == 0 ? iname : icontrol
     iname += 1
   od
-  if icontrol < 0 || iinst <= 0 then
+  islot = Dx7SlotOf(iinst) - 1
+  if icontrol < 0 || islot < 0 then
     printf_i "WARNING: Dx7Control: no control \"%s\" of instrument %g\n", 1, Scontrol, iinst
     turnoff
     igoto done
@@ -1154,7 +1158,7 @@ instr Dx7Control
   ; (the last period of the event reaches the end's value)
   xtratim ksmps / sr
   kvalue = release() == 1 ? ito : kvalue
-  Dx7SetControl iinst, icontrol, p6, kvalue
+  Dx7SetControl islot, icontrol, p6, kvalue
 done:
 endin
 
@@ -1180,11 +1184,11 @@ gaDx7Bus[] init 4 * giDx7BusParts
 gaDx7SendLeft init 0
 gaDx7SendRight init 0
 
-; A note's sound asig (a fraction of 0dbfs) into the bus, as instrument
-; iinst's pan and send say, in the instrument's control periods.
+; A note's sound asig (a fraction of 0dbfs) into the bus, as the pan and
+; send of the instrument in slot islot say, in its control periods.
 opcode Dx7ToMix, 0, ai
-  asig, iinst xin
-  iat = (int(iinst) % giDx7Instruments) * giDx7ScoreControlCount
+  asig, islot xin
+  iat = islot * giDx7ScoreControlCount
   kblock init 0
   kpart = kblock % giDx7BusParts  ; this period's place in the piece's
   kblock += 1
@@ -1254,10 +1258,10 @@ endop
 ; The controls of a note's MIDI channel: the pitch bend (octaves, for every
 ; operator), the pitch and amplitude modulation depths the controllers add
 ; (0..125) and the least amplitude modulation the EG bias leaves (0..1).
-; Notes from a score (no channel) of instrument iinst follow its controls
-; from the score (Dx7Control); with no iinst they get none.
+; Notes from a score (no channel) of the instrument in slot islot follow
+; its controls from the score (Dx7Control); with no islot they get none.
 opcode Dx7Controls, kkkk, j
-  iinst xin
+  islot xin
   ichannel midichn
   irange = limit(int(giDx7BendRange), 0, 12)
   istep = limit(int(giDx7BendStep), 0, 12)
@@ -1278,7 +1282,7 @@ opcode Dx7Controls, kkkk, j
     endif
     kpressure = kheard == 1 ? kpressure : 0
   else
-    iat = (max(0, int(iinst)) % giDx7Instruments) * giDx7ScoreControlCount
+    iat = max(0, islot) * giDx7ScoreControlCount
     kbend = gkDx7ScoreControls[iat + giDx7ScoreBendAt]
     kwheel = gkDx7ScoreControls[iat + giDx7ScoreWheelAt]
     kfoot = gkDx7ScoreControls[iat + giDx7ScoreFootAt]
@@ -1313,7 +1317,7 @@ opcode Dx7Controls, kkkk, j
   kpitch, kamp, kbias Dx7Assigned kpressure, limit(int(giDx7PressureRange), 0, 99), \
       limit(int(giDx7PressureAssign), 0, 7), kpitch, kamp, kbias
   kfloor = kbias < 0 ? 0 : 1 - (kbias + 1) / 128
-  if ichannel == 0 && iinst < 0 then
+  if ichannel == 0 && islot < 0 then
     koctaves = 0
     kpitch = 0
     kamp = 0
@@ -1323,18 +1327,19 @@ same:
   xout koctaves, kpitch, kamp, kfloor
 endop
 
-; When the LFO of instrument iinst last started (s, from the performance's
-; start), for its notes from MIDI; -1 for a note from a score.
+; When the LFO of the instrument in slot islot last started (s, from the
+; performance's start), for its notes from MIDI; -1 for a note from a score.
 opcode Dx7LfoStart, k, i
-  iinst xin
+  islot xin
   kstart = -1
   if midichn() > 0 then
-    kstart = gkDx7Playing[(int(iinst) % giDx7Instruments) * giDx7StateSize + giDx7LfoStartAt]
+    kstart = gkDx7Playing[islot * giDx7StateSize + giDx7LfoStartAt]
   endif
   xout kstart
 endop
 
-; A note of instrument iinst begins on key ikey (MIDI). From MIDI, it takes
+; A note of instrument iinst, its playing state in slot islot, begins on
+; key ikey (MIDI). From MIDI, it takes
 ; one of the instrument's notes: the first that has ended, else one whose
 ; key is up (on the same key first), else one held (the same key first),
 ; the oldest of equals; the instrument's LFO restarts when no other key is
@@ -1348,15 +1353,15 @@ endop
 ; is there, when the instrument's LFO started (s; -1: with the note), the
 ; key it glides from (the last one played) and what it does (giDx7Holds ..
 ; giDx7MonoSounding).
-opcode Dx7Claim, iiiii, iii[]
-  iinst, ikey, iVoice[] xin
+opcode Dx7Claim, iiiii, iiii[]
+  iinst, islot, ikey, iVoice[] xin
   ichosen = 0            ; what a score note returns
   ibegun = 0
   ilfo = -1
   ifrom = ikey
   irole = giDx7Score
   if midichn() == 0 goto done
-  ibase = (int(iinst) % giDx7Instruments) * giDx7StateSize
+  ibase = islot * giDx7StateSize
   inow timek
   iheld = 0
   ichosen = ibase + giDx7NotesAt
@@ -1408,6 +1413,7 @@ opcode Dx7Claim, iiiii, iii[]
   ilast = i(gkDx7Playing, ibase + giDx7LastKeyAt) - 1
   ifrom = ilast < 0 ? ikey : ilast
   gkDx7Playing[ibase + giDx7LastKeyAt] init ikey + 1
+  gkDx7Playing[ibase + giDx7MidiNumberAt] init int(iinst)
   ibegun = i(gkDx7Playing, ibase + giDx7BegunAt) + 1
   gkDx7Playing[ibase + giDx7BegunAt] init ibegun
   gkDx7Playing[ichosen + giDx7IdAt] init ibegun
@@ -1449,7 +1455,8 @@ done:
   xout ichosen, ibegun, ilfo, ifrom, irole
 endop
 
-; Each control period of a note of instrument iinst that Dx7Claim began
+; Each control period of a note of the instrument in slot islot that
+; Dx7Claim began
 ; (at iat, note iid, on key ikey, gliding from ifrom, doing irole), with
 ; krelease 1 once its key is up (Csound's release, which the sustain pedal
 ; holds back), ksteps steps of the controls' clock and kdone 1 once it has
@@ -1460,8 +1467,8 @@ endop
 ; it moves to another key in mono mode, legato, and the key it sounds on
 ; or glides to (MIDI).
 opcode Dx7Playing, kkkkk, iiiiiikkk
-  iinst, iat, iid, ikey, ifrom, irole, krelease, ksteps, kdone xin
-  ibase = (int(iinst) % giDx7Instruments) * giDx7StateSize
+  islot, iat, iid, ikey, ifrom, irole, krelease, ksteps, kdone xin
+  ibase = islot * giDx7StateSize
   igliss = limit(int(giDx7Glissando), 0, 1)
   kkey init ifrom         ; where the portamento has got to
   ktarget init ikey
@@ -1572,20 +1579,20 @@ instr Dx7EndOfSong
   kfirst init 1
   if kfirst == 1 then
     kfirst = 0
-    kinst = 1
-    while kinst < giDx7Instruments do
+    kslot = 0
+    while kslot < giDx7Slots do
       kheld = 0
       kn = 0
       while kn < giDx7Notes do
-        kat = kinst * giDx7StateSize + giDx7NotesAt + kn * giDx7NoteSize
+        kat = kslot * giDx7StateSize + giDx7NotesAt + kn * giDx7NoteSize
         kheld += gkDx7Playing[kat + giDx7IdAt] > 0 && \
             gkDx7Playing[kat + giDx7RanAt] >= timek:k() - 1 ? 1 : 0
         kn += 1
       od
       if kheld > 0 then
-        turnoff2 kinst, 0, 1
+        turnoff2 gkDx7Playing[kslot * giDx7StateSize + giDx7MidiNumberAt], 0, 1
       endif
-      kinst += 1
+      kslot += 1
     od
   elseif gkDx7Sounding == 0 then
     event "e", 0, 0

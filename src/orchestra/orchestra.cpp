@@ -68,10 +68,13 @@ void write_instrument(std::string& out, const Algorithm& a) {
   out += "  endif\n";
   // No release is drawn out past the end of the score; one from MIDI lasts.
   out += "  ileft = midichn() > 0 ? giDx7HeldRelease : max(0, giDx7ScoreEnd - p2 - p3)\n";
+  const VoiceSource source = score_source(kVoiceTableName);
   write_voice_body(
-      out, a, score_source(kVoiceTableName),
+      out, a, source,
       {"  gaDx7Mix += acarriers * giDx7Gain\n", "(irelease < 0 ? ileft : min(ileft, irelease))"});
   out += "endin\n";
+  write_slot_owner(out, source.slot, "1");
+  write_slot_states(out, "dx7_score_slots");
 }
 
 }  // namespace
@@ -89,7 +92,9 @@ void write_orchestra_tail(std::string& out, int number) {
   const Algorithm& a = algorithm(number);
   appendf(out, "giDx7ScoreEnd = %s  ; s\n", kScoreEnd);
   appendf(out, "giDx7Knee = %s  ; the mix is soft-limited above this\n", kKnee);
-  out += "gaDx7Mix init 0  ; the sum of all notes\n\n";
+  out += "gaDx7Mix init 0  ; the sum of all notes\n";
+  write_slot_taken(out, score_source(kVoiceTableName).slot);
+  out += "\n";
   write_instrument(out, a);
   out +=
       "\n"

@@ -113,20 +113,23 @@ void write_voice_body(std::string& out, const Algorithm& a, const VoiceSource& s
   // release, kkey the key it sounds.
   out +=
       "  kdone init 0\n"
-      "  iat, iid, ilfostart, ifrom, irole Dx7Claim p1, inote, " +
-      source.voice_table +
+      "  iat, iid, ilfostart, ifrom, irole Dx7Claim p1, " +
+      source.slot + ", inote, " + source.voice_table +
       "\n"
-      "  kkey, kup, kover, kmoved, kbase Dx7Playing p1, iat, iid, inote, ifrom, irole, krelease, "
-      "ksteps, kdone\n"
+      "  kkey, kup, kover, kmoved, kbase Dx7Playing " +
+      source.slot +
+      ", iat, iid, inote, ifrom, irole, krelease, ksteps, kdone\n"
       "  if irole == giDx7Holds || kover == 1 || kdone == 1 kgoto quiet\n"
       "  ; the controls move in steps: between them only the sound is made\n"
       "  if ksteps > 0 || kmoved == 1 then\n"
-      "    kbend, kpitch2, kamp2, kfloor Dx7Controls p1\n";
+      "    kbend, kpitch2, kamp2, kfloor Dx7Controls " +
+      source.slot + "\n";
   appendf(out, "    kenvelope Dx7PitchEnvelope %s, kup, ksteps, kmoved\n", voice);
   appendf(out,
           "    klfo, kam Dx7Lfo %s, %s, %s, %s, ksteps, kpitch2, kamp2, kfloor, ilfostart, "
-          "Dx7LfoStart(p1)\n",
-          source.lfo_speed.c_str(), source.lfo_delay.c_str(), source.pitch_depth.c_str(), voice);
+          "Dx7LfoStart(%s)\n",
+          source.lfo_speed.c_str(), source.lfo_delay.c_str(), source.pitch_depth.c_str(), voice,
+          source.slot.c_str());
   out +=
       "    kpitch = kenvelope + klfo + kbend + (kkey - kbase) / 12 + ishift + itune\n"
       "    kall = kbend + itune  ; for fixed-frequency operators too\n"
@@ -208,7 +211,7 @@ void write_voice_body(std::string& out, const Algorithm& a, const VoiceSource& s
         "    kreleased += kup * ksmps / sr\n"
         "    kdone = kreleased > (irelease < 0 ? giDx7HeldRelease : irelease) ? 1 : 0\n"
         "  endif\n";
-    release = "Dx7PedalHold(p1) + " + release;
+    release = "Dx7PedalHold(" + source.slot + ") + " + release;
   }
   out += "tied:\n";
   out += "  xtratim irole == giDx7Holds ? 0 : (irole == giDx7MonoSounding ? giDx7Forever : " +
@@ -229,5 +232,27 @@ VoiceSource score_source(const std::string& voice_table) {
   source.pitch_depth = field(kPitchDepthField);
   source.lfo_speed = field(kLfoSpeedField);
   source.feedback = field(kFeedbackField);
+  source.slot = "giDx7ScoreSlot";
   return source;
+}
+
+void write_slot_taken(std::string& out, const std::string& slot) {
+  appendf(out, "%s = giDx7Slots  ; its playing state's slot\ngiDx7Slots += 1\n", slot.c_str());
+}
+
+void write_slot_owner(std::string& out, const std::string& slot, const std::string& number) {
+  appendf(out, "chnset %s + 1, sprintf(\"Dx7Slot.%%d\", %s)\n", slot.c_str(), number.c_str());
+}
+
+void write_slot_states(std::string& out, const std::string& label) {
+  appendf(out,
+          "; the playing states of every instrument so far, each pan in the middle\n"
+          "gkDx7Playing[] init giDx7Slots * giDx7StateSize\n"
+          "gkDx7ScoreControls[] init giDx7Slots * giDx7ScoreControlCount\n"
+          "iDx7Slot = 0\n"
+          "%s:\n"
+          "  gkDx7ScoreControls[iDx7Slot * giDx7ScoreControlCount + giDx7ScorePanAt] init 0.5\n"
+          "  iDx7Slot += 1\n"
+          "  if iDx7Slot < giDx7Slots igoto %s\n",
+          label.c_str(), label.c_str());
 }

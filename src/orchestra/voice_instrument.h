@@ -18,6 +18,7 @@ struct VoiceSource {
   std::string pitch_depth;      // LFO pitch modulation depth, 0..99
   std::string lfo_speed;        // 0..99
   std::string feedback;         // 0..7
+  std::string slot;             // the instrument's playing state (write_slot_taken)
 };
 
 // Where a note's sound goes, and how long a note from a score rings.
@@ -45,3 +46,15 @@ void write_voice_body(std::string& out, const Algorithm& a, const VoiceSource& s
 // p-fields of score/instrument_fields.h, the rest in the array
 // `voice_table`.
 VoiceSource score_source(const std::string& voice_table);
+
+// An instrument's playing state (its notes from MIDI, its controls from the
+// score) lives in a slot of its own, which the orchestra takes for it
+// before its instr line: the i-variable `slot` names it.
+void write_slot_taken(std::string& out, const std::string& slot);
+// After the instrument's definition: the instrument numbered `number` (a
+// Csound expression) is the one in `slot`, to the controls from the score.
+void write_slot_owner(std::string& out, const std::string& slot, const std::string& number);
+// After the orchestra's last instrument: sizes the playing states to the
+// slots taken so far (by this orchestra and those included before it),
+// every pan in the middle; `label` is a header label unique to the piece.
+void write_slot_states(std::string& out, const std::string& label);
