@@ -486,6 +486,9 @@ TEST(CommandLine, HelpAndVersionGoToStandardOutput) {
 }
 
 TEST(CommandLine, UsageErrorsSayWhatIsWrongAndWriteNothing) {
+  // --orc --number 20000 and 101 banks: the last bank's reach 30000, the mix's
+  std::vector<std::string> past_the_mix = {"--orc", "--number", "20000"};
+  past_the_mix.insert(past_the_mix.end(), 101, "banks/brass.syx");
   const std::vector<std::string> cases[] = {
       {},                                             // nothing at all: no bank
       {"--bogus", "banks/brass.syx"},                 // an unknown option
@@ -511,6 +514,7 @@ TEST(CommandLine, UsageErrorsSayWhatIsWrongAndWriteNothing) {
       {"--orc", "--number", "20001", "banks/brass.syx"},  // past the largest first number
       {"--orc", "--number=5x", "banks/brass.syx"},        // not a number
       {"--number", "5", "banks/brass.syx"},               // numbers for no orchestra
+      past_the_mix,
   };
   for (const auto& args : cases) {
     SCOPED_TRACE(args.empty() ? "(no argument)" : args[0]);

@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "driver/destination.h"
+
 namespace {
 
 enum LongOnly { kCsd = 256, kOrc, kWav, kFloat, kList, kVersion, kMidi, kHtml, kNumber };
@@ -32,6 +34,22 @@ bool parse_number(const char* text, Options& options) {
   }
   options.first_instrument = static_cast<int>(n);
   return true;
+}
+
+// With --orc, the last bank's instruments end below the mix's number:
+// Csound runs instruments in the order of their numbers, and a voice after
+// the mix would reach it a block late.
+bool numbers_fit(const Options& options) {
+  constexpr long kMixNumber = 30000;
+  if (options.output != Output::kOrchestra) return true;
+  const long last =
+      options.first_instrument + kInstrumentsABank * static_cast<long>(options.bank_count) - 1;
+  if (last < kMixNumber) return true;
+  (void)std::fprintf(stderr,
+                     "dx7sco: %zu banks from instrument %d would number instruments up to %ld, "
+                     "but the mix is instrument %ld: give a smaller --number or fewer banks\n",
+                     options.bank_count, options.first_instrument, last, kMixNumber);
+  return false;
 }
 
 // -j N: a whole number from 1 to kMaxJobs.
@@ -171,6 +189,7 @@ Command parse_options(int argc, char** argv, Options& options) {
     (void)std::fprintf(stderr, "dx7sco: no bank given\n");
     return Command::kUsageError;
   }
+  if (!numbers_fit(options)) return Command::kUsageError;
   if (options.output == Output::kSong && options.bank_count > 1) {
     (void)std::fprintf(stderr, "dx7sco: --midi plays one bank\n");
     return Command::kUsageError;
