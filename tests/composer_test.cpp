@@ -64,6 +64,24 @@ double level_db(const std::vector<double>& samples) {
   return 20 * std::log10(rms(samples) + 1e-12);
 }
 
+// What is heard of `samples` at 48 kHz: less their average over 10 ms
+// around each, so that the slow fall back to 0 of the mix's DC blocker
+// after a note stops at once (an offset, not a sound) is not counted.
+std::vector<double> audible(const std::vector<double>& samples) {
+  constexpr std::ptrdiff_t kHalf = 240;  // samples: 5 ms
+  const auto n = static_cast<std::ptrdiff_t>(samples.size());
+  std::vector<double> heard(samples.size());
+  for (std::ptrdiff_t i = 0; i < n; ++i) {
+    const std::ptrdiff_t from = std::max<std::ptrdiff_t>(0, i - kHalf);
+    const std::ptrdiff_t to = std::min(n, i + kHalf + 1);
+    double sum = 0;
+    for (std::ptrdiff_t j = from; j < to; ++j) sum += samples[static_cast<std::size_t>(j)];
+    heard[static_cast<std::size_t>(i)] =
+        samples[static_cast<std::size_t>(i)] - sum / static_cast<double>(to - from);
+  }
+  return heard;
+}
+
 // A held note (negative length) continued by a note of the same
 // instrument: the strings' level goes on through the tie, where a note
 // begun anew starts its slow attack again (37 dB down at the tie).
@@ -199,7 +217,8 @@ TEST(Composer, NumberedInstrumentsTakeRampsNegativeP1AndTurnoff2) {
     EXPECT_NEAR(pitch_error(note, r.sound.rate, n.hz), 0, 1);
     EXPECT_GT(level_db(note), -30);
     if (n.last) {
-      EXPECT_LT(level_db(excerpt(r.sound, n.to + 0.05, n.to + 0.1)), -80) << "still sounding";
+      EXPECT_LT(level_db(audible(excerpt(r.sound, n.to + 0.05, n.to + 0.1))), -80)
+          << "still sounding";
     }
   }
   // Two banks in one run number apart; --number moves the first.
@@ -253,6 +272,36 @@ TEST(Composer, SixteenLoudNotesStayBelowFullScale) {
   EXPECT_NEAR(peak(excerpt(r.sound, 4, 4.5)), 0.125, 0.002);
 }
 
+// The mix takes out the DC that feedback waveforms carry, and limits a
+// loud chord by turning it down, never by bending its waves: no sound
+// appears at the chord's intermodulation frequencies.
+TEST(Composer, TheMixBlocksDcAndLimitsByGainAlone) {
+  voice_fields saw = quiet_voice(32);  // operator 6 alone, at full feedback
+  op(saw, 6).OUTPUT_LEV = 99;
+  saw.global.FEEDBACK = 7;
+  bank_voices voices{};
+  voices.fill(sine_voice());
+  voices[1] = saw;
+  std::string score = "i \"bank_02\" 0 2 8.09 127\n";
+  for (int n = 0; n < 8; ++n) score += "i \"bank_01\" 3 1 440 127\ni \"bank_01\" 3 1 659.255 127\n";
+  TempDir dir;
+  const Render r = play(dir, make_dump(voices), "", score + "e 4.2\n");
+  ASSERT_TRUE(clean(r, "the piece"));
+  const std::vector<double> held = excerpt(r.sound, 0.5, 1.5);
+  double mean = 0;
+  for (const double s : held) mean += s / static_cast<double>(held.size());
+  EXPECT_GT(rms(held), 0.05);
+  EXPECT_LT(std::abs(mean), rms(held) / 100) << "DC";
+  // Sixteen sines in two groups of eight in phase: twice full scale
+  // unlimited, where bending them would sound at 2 x 659 - 440 Hz.
+  const std::vector<double> chord = excerpt(r.sound, 3.2, 3.9);
+  EXPECT_LT(peak(chord), 0.95);
+  EXPECT_GT(peak(chord), 0.9);
+  EXPECT_LT(decibels(tone_amplitude(chord, r.sound.rate, 2 * 659.255 - 440),
+                     tone_amplitude(chord, r.sound.rate, 440)),
+            -60);
+}
+
 // Dx7Control pans an instrument and sends it to gaDx7SendLeft and
 // gaDx7SendRight, which an effect of the piece's own plays; in the middle
 // both sides sound at the full level. The note's instrument by number is
@@ -264,17 +313,28 @@ TEST(Composer, InstrumentsArePannedAndSentFromTheScore) {
       "endin\n"
       "alwayson \"Echo\"\n";
   const struct {
-    const char* route;   // the score's lines before the note's
-    double left, right;  // the note's peak each side, of a lone sine's 1/8
+    const char* orchestra;  // after the #include, besides Echo
+    const char* route;      // the score's lines before the note's
+    double left, right;     // the note's peak each side, of a lone sine's 1/8
   } kCases[] = {
-      {"", 1, 1},
-      {"i \"Dx7Control\" 0 0 \"bank_01\" \"pan\" 0\n", 1, 0},
-      {"i \"Dx7Control\" 0 0 101 \"pan\" 1\n", 0, 1},  // by number
+      {"", "", 1, 1},
+      {"", "i \"Dx7Control\" 0 0 \"bank_01\" \"pan\" 0\n", 1, 0},
+      {"", "i \"Dx7Control\" 0 0 101 \"pan\" 1\n", 0, 1},  // by number
       // the send alone on the right
-      {"i \"Dx7Control\" 0 0 \"bank_01\" \"pan\" 0\ni \"Dx7Control\" 0 0 \"bank_01\" \"send\" "
+      {"",
+       "i \"Dx7Control\" 0 0 \"bank_01\" \"pan\" 0\ni \"Dx7Control\" 0 0 \"bank_01\" \"send\" "
        "0.5\n",
        1, 0.5},
-      {"i \"Dx7Control\" 0 0 \"bank_01\" \"pan\" 0.25\n", 1, 0.5},
+      {"", "i \"Dx7Control\" 0 0 \"bank_01\" \"pan\" 0.25\n", 1, 0.5},
+      {"", "i \"Dx7Control\" 0 0 \"bank_01\" \"volume\" 0.5\n", 0.5, 0.5},
+      // the send is taken after the instrument's volume and the mix's level
+      {"giDx7Level = 0.5\n",
+       "i \"Dx7Control\" 0 0 101 \"pan\" 0\ni \"Dx7Control\" 0 0 101 \"send\" 1\n"
+       "i \"Dx7Control\" 0 0 101 \"volume\" 0.5\n",
+       0.25, 0.25},
+      // a master instrument of the piece's own plays the mix in the mixer's place
+      {"giDx7MixOut = 0\ninstr 30001\n  outch 1, gaDx7MixLeft * 0.5\nendin\nalwayson 30001\n", "",
+       0.5, 0},
   };
   voice_fields sine = quiet_voice(32);
   op(sine, 1).OUTPUT_LEV = 99;
@@ -284,8 +344,8 @@ TEST(Composer, InstrumentsArePannedAndSentFromTheScore) {
     for (const char* note : {"i \"bank_01\" 0 0.5 8.09 127\n", "i 101 0 0.5 8.09 127\n"}) {
       SCOPED_TRACE(std::string(c.route) + note);
       TempDir dir;
-      const Render r = play(dir, make_dump(voices), echo, std::string(c.route) + note + "e 0.6\n",
-                            "nchnls = 2\n");
+      const Render r = play(dir, make_dump(voices), echo + c.orchestra,
+                            std::string(c.route) + note + "e 0.6\n", "nchnls = 2\n");
       ASSERT_TRUE(clean(r, "the routes"));
       EXPECT_NEAR(peak(excerpt(read_sound(dir / "piece.wav", 0), 0, 0.6)), c.left / 8, 0.002);
       EXPECT_NEAR(peak(excerpt(read_sound(dir / "piece.wav", 1), 0, 0.6)), c.right / 8, 0.002);

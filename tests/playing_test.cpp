@@ -263,6 +263,34 @@ TEST(Playing, AKeyStruckAgainSoundsEachNote) {
   }
 }
 
+// A channel's volume (CC 7) and expression (CC 11) scale its notes as
+// General MIDI players read them: 40 log10(value / 127) dB each.
+TEST(Playing, ChannelVolumeAndExpressionScaleItsNotes) {
+  const auto gm_db = [](int value) { return 40 * std::log10(value / 127.0); };
+  const struct {
+    std::vector<MidiEvent> controls;
+    double db;
+  } cases[] = {
+      {{control(0, 7, 64)}, gm_db(64)},
+      {{control(0, 11, 64)}, gm_db(64)},
+      {{control(0, 7, 100), control(0, 11, 90)}, gm_db(100) + gm_db(90)},
+      {{control(0, 7, 0)}, -200},  // silent
+  };
+  const Render full =
+      perform(bank_of(sine_voice()), "", {note_on(0.05, 69, 100), note_off(0.5, 69)}, 0.6);
+  ASSERT_TRUE(clean(full, "no controller"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.db);
+    std::vector<MidiEvent> events = c.controls;
+    events.push_back(note_on(0.05, 69, 100));
+    events.push_back(note_off(0.5, 69));
+    const Render r = perform(bank_of(sine_voice()), "", events, 0.6);
+    ASSERT_TRUE(clean(r, "volume"));
+    const double db = decibels(level(r, 0.1, 0.45) + 1e-10, level(full, 0.1, 0.45));
+    EXPECT_NEAR(std::max(db, -200.0), c.db, c.db < -100 ? 100 : 0.1);
+  }
+}
+
 // A sine that takes half a second to rise: a note that starts anew is
 // quiet at first, one that goes on is not.
 voice_fields slow_sine() {

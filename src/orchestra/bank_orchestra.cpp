@@ -58,11 +58,11 @@ void write_bank_orchestra_head(std::string& out, const std::string& stem, const 
       "; velocity from each note, released by its note-off:\n";
   appendf(out, ";   massign 1, \"%s\"\n", first.c_str());
   out +=
-      "; The voices sum into a mix (instrument 30000) that giDx7Level scales and is\n"
-      "; limited softly above giDx7Knee of 0dbfs, never reaching 0dbfs; a lone\n"
+      "; The voices sum into a mix (instrument 30000) that giDx7Level scales, that\n"
+      "; is cleared of DC and that a gain limits below giDx7Ceiling of 0dbfs; a lone\n"
       "; operator at full output peaks at 1/8 of 0dbfs. Dx7Control pans an\n"
-      "; instrument, sends it to gaDx7SendLeft and gaDx7SendRight, and sets\n"
-      "; its controls from a score:\n"
+      "; instrument, sets its volume, sends it to gaDx7SendLeft and gaDx7SendRight,\n"
+      "; and sets its controls from a score:\n"
       ";   i \"Dx7Control\" START LENGTH INSTRUMENT \"pan\" FROM [TO]\n\n";
   out += kDx7UdoText;
   out += "\n";

@@ -1078,8 +1078,9 @@ gkDx7PressureHeard[] init 16  ; a channel each: 1 once it sent aftertouch
 ; bend range down and up) and wheel, breath, foot, aftertouch and sustain
 ; 0..127, which its notes from a score follow as notes from MIDI follow
 ; their channel's, then its route: pan 0..1 (0 left, 0.5 the middle at the
-; full level on both sides, 1 right) and send 0..1. Dx7Control sets and
-; ramps them. An instrument with a name and a number is one to them.
+; full level on both sides, 1 right), send 0..1 and volume 0..1 (a gain).
+; Dx7Control sets and ramps them. An instrument with a name and a number
+; is one to them.
 giDx7ScoreBendAt = 0
 giDx7ScoreWheelAt = 1
 giDx7ScoreBreathAt = 2
@@ -1088,9 +1089,11 @@ giDx7ScorePressureAt = 4
 giDx7ScoreSustainAt = 5
 giDx7ScorePanAt = 6
 giDx7ScoreSendAt = 7
-giDx7ScoreControlCount = 8
+giDx7ScoreVolumeAt = 8
+giDx7ScoreControlCount = 9
 gkDx7ScoreControls[] init giDx7ScoreControlCount
-gkDx7ScoreControls[giDx7ScorePanAt] init 0.5  ; every pan starts in the middle
+gkDx7ScoreControls[giDx7ScorePanAt] init 0.5  ; every pan starts in the middle,
+gkDx7ScoreControls[giDx7ScoreVolumeAt] init 1  ; every volume at 1
 
 ; The playing state's slot of instrument inumber (a number), plus 1; 0:
 ; no instrument of an orchestra has that number.
@@ -1129,8 +1132,9 @@ endop
 ; INSTRUMENT a number or a name in quotes, CONTROL one of "bend" (-1..1),
 ; "wheel", "breath", "foot", "aftertouch", "sustain" (0..127: from 64 it
 ; holds the notes' release, as the pedal does), "pan" (0 left, 0.5 the
-; middle at the full level on both sides, 1 right) or "send" (0..1), FROM the value at START and TO the one at its end (FROM when
-; there is none).
+; middle at the full level on both sides, 1 right), "send" (0..1) or
+; "volume" (0..1, a gain), FROM the value at START and TO the one at its
+; end (FROM when there is none).
 instr Dx7Control
   if p4 == p4 then       ; (a name in quotes is not a number)
     iinst = p4
@@ -1139,7 +1143,8 @@ instr Dx7Control
     iinst = nstrnum(Sinst)
   endif
   Scontrol = p5
-  SNames[] fillarray "bend", "wheel", "breath", "foot", "aftertouch", "sustain", "pan", "send"
+  SNames[] fillarray "bend", "wheel", "breath", "foot", "aftertouch", "sustain", "pan", "send", \
+      "volume"
   icontrol = -1
   iname = 0
   while iname < lenarray(SNames) do
@@ -1163,18 +1168,37 @@ done:
 endin
 
 ; The mix of the voices of a bank's orchestra. Each note adds its sound to
-; a bus, panned and sent to effects as its instrument's pan and send
-; (Dx7Control) say; an always-on instrument, the mixer, scales the bus by giDx7Level,
-; limits it softly above giDx7Knee of 0dbfs (below, a sample passes as it
-; is) so that no sample reaches 0dbfs however many notes sound, and plays
-; it: one output channel gets the sum of left and right over two, two or
-; more get left and right, and a third and on the middle. The sends, left
-; and right, are in gaDx7SendLeft and gaDx7SendRight for an effect
-; instrument of the piece's own to play. Csound runs instruments in the
-; order of their numbers, so the mixer is instrument giDx7MixerNumber,
-; after every voice's number: it hears the notes of its own block.
+; a bus at its instrument's volume, panned and sent to effects as its
+; instrument's pan and send say (Dx7Control); a note from MIDI also
+; follows its channel's volume and expression (CC 7 and CC 11, as General
+; MIDI players read them: 40 log10(value / 127) dB each) and pan (CC 10,
+; which moves the instrument's pan by its distance from 64). An always-on
+; instrument, the mixer, scales the bus by giDx7Level, blocks its DC (the
+; feedback waveforms carry some, which the instrument's analog output
+; blocks) and, unless giDx7Limit is 0, limits it by a gain so that no
+; sample passes giDx7Ceiling of 0dbfs however many notes sound (below it
+; the mix passes as it is). It plays the result:
+; one output channel gets the sum of left and right over two, two or more
+; get left and right, and a third and on the middle.
+;
+; The sends, left and right, taken after the volume and the level, are in
+; gaDx7SendLeft and gaDx7SendRight for an effect instrument of the piece's
+; own to play. The mix before the limit is in gaDx7MixLeft and
+; gaDx7MixRight: with giDx7MixOut = 0 the mixer plays nothing, and a
+; master instrument of the piece's own, numbered above giDx7MixerNumber,
+; plays them through its own chain. Csound runs instruments in the order
+; of their numbers, so the mixer is instrument giDx7MixerNumber, after
+; every voice's number: it hears the notes of its own block.
 giDx7Level init 1           ; the gain of the mix
-giDx7Knee init 0.8          ; of 0dbfs: the mix is limited softly above this
+giDx7Limit init 1           ; 1: the mix is limited below giDx7Ceiling; 0: not
+giDx7Ceiling init 0.95      ; of 0dbfs: the limited mix's highest peak
+giDx7LimitHold init 0.5     ; s: the limit's gain holds this long after a peak,
+giDx7LimitRelease init 0.2  ; s: then recovers by e^-1 in this time
+giDx7MixOut init 1          ; 0: the mixer plays nothing (see gaDx7MixLeft)
+giDx7DcCutoff = 2           ; Hz: the DC blocker's -3 dB point (it settles in
+                            ; 80 ms, and leaves 41 Hz, the lowest E, as it is)
+; The limit's gain moves in periods of a step of the controls (samples).
+giDx7LimitPeriod = max(1, round(giDx7Block * sr))
 ; The bus: left, right, send left and send right, each as giDx7BusParts
 ; signals, one for each control period (Dx7ControlKsmps) in the piece's:
 ; an instrument that runs in shorter periods than the piece's (setksmps)
@@ -1183,19 +1207,36 @@ giDx7BusParts = ksmps / giDx7ControlKsmps
 gaDx7Bus[] init 4 * giDx7BusParts
 gaDx7SendLeft init 0
 gaDx7SendRight init 0
+gaDx7MixLeft init 0
+gaDx7MixRight init 0
 
-; A note's sound asig (a fraction of 0dbfs) into the bus, as the pan and
-; send of the instrument in slot islot say, in its control periods.
+; The gain of a note from MIDI for its channel's volume (CC 7) and
+; expression (CC 11), and its pan moved by the channel's CC 10; a note
+; from a score keeps ipan.
+opcode Dx7ChannelRoute, kk, k
+  kpan xin
+  kgain = 1
+  if midichn() > 0 then
+    kgain = (midictrl:k(7) / 127) ^ 2 * (midictrl:k(11) / 127) ^ 2
+    kpan = limit(kpan + (round(midictrl:k(10)) - 64) / (round(midictrl:k(10)) < 64 ? 128 : 126), \
+        0, 1)
+  endif
+  xout kgain, kpan
+endop
+
+; A note's sound asig (a fraction of 0dbfs) into the bus, as the volume,
+; pan and send of the instrument in slot islot say, in its control periods.
 opcode Dx7ToMix, 0, ai
   asig, islot xin
   iat = islot * giDx7ScoreControlCount
   kblock init 0
   kpart = kblock % giDx7BusParts  ; this period's place in the piece's
   kblock += 1
-  kpan = gkDx7ScoreControls[iat + giDx7ScorePanAt]
+  kgain, kpan Dx7ChannelRoute gkDx7ScoreControls[iat + giDx7ScorePanAt]
+  kgain *= gkDx7ScoreControls[iat + giDx7ScoreVolumeAt]
   ksend = gkDx7ScoreControls[iat + giDx7ScoreSendAt]
-  aleft = asig * min(1, 2 - 2 * kpan)
-  aright = asig * min(1, 2 * kpan)
+  aleft = asig * (kgain * min(1, 2 - 2 * kpan))
+  aright = asig * (kgain * min(1, 2 * kpan))
   gaDx7Bus[kpart] = gaDx7Bus[kpart] + aleft
   gaDx7Bus[giDx7BusParts + kpart] = gaDx7Bus[giDx7BusParts + kpart] + aright
   if ksend > 0 then
@@ -1223,12 +1264,87 @@ opcode Dx7FromBus, aaaa, 0
   xout aleft, aright, asendleft, asendright
 endop
 
+; The stereo mix aleft, aright (fractions of 0dbfs) times a gain that keeps
+; every sample within giDx7Ceiling, the same on both sides, with no delay.
+; The gain moves in periods of giDx7LimitPeriod samples (counted from the
+; performance's start, whatever ksmps is): in each it is at most what the
+; period's samples so far and those of the piece's block still to come in
+; it need (the ceiling over their peak), coming down at once where a
+; louder peak arrives. Where they need no less than it is, it holds for
+; giDx7LimitHold, then recovers towards 1 with the time constant
+; giDx7LimitRelease, moving in a straight line across each period: a
+; steady chord is turned down rather than rippled, and the waveform is
+; never bent while the piece's blocks are whole periods. (With a ksmps
+; shorter than a period the mixer sees fewer samples ahead, and the
+; gain may come down along the crest of a first loud peak.)
+opcode Dx7Limiter, aa, aa
+  aleft, aright xin
+  iperiod = giDx7LimitPeriod
+  irecover = exp(-iperiod / (giDx7LimitRelease * sr))
+  iholdfor = round(giDx7LimitHold * sr / iperiod)  ; periods
+  kinto init 0               ; samples of the period so far
+  kneed init 1               ; what the period's samples so far need
+  kgain init 1               ; the gain now
+  kstep init 0               ; its change a sample, across the period
+  kheld init 0               ; periods it has held since it last came down
+  alimitedleft = 0
+  alimitedright = 0
+  ksample = 0
+  while ksample < ksmps do
+    if kinto == 0 then       ; a period begins: the gain's course across it
+      kend = kgain
+      if kheld < iholdfor then
+        kheld += 1
+      else
+        kend = 1 - (1 - kgain) * irecover
+      endif
+      kstep = (kend - kgain) / iperiod
+      kneed = 1
+    endif
+    ; the peak of what is known of the period: the rest of the block in it
+    klast = min(ksmps, ksample + iperiod - kinto)
+    if ksample == 0 || kinto == 0 then
+      kpeak = 0
+      kat = ksample
+      while kat < klast do
+        kpeak = max(kpeak, abs(vaget(kat, aleft)), abs(vaget(kat, aright)))
+        kat += 1
+      od
+      kneed = min(kneed, kpeak > giDx7Ceiling ? giDx7Ceiling / kpeak : 1)
+      kleft = iperiod - kinto  ; samples left in the period
+      if kneed < kgain + kstep * kleft then  ; (its end) no higher than the need
+        if kneed < kgain then  ; down at once, and held again
+          kgain = kneed
+          kheld = 0
+        endif
+        kstep = (kneed - kgain) / kleft
+      endif
+    endif
+    vaset vaget(ksample, aleft) * kgain, ksample, alimitedleft
+    vaset vaget(ksample, aright) * kgain, ksample, alimitedright
+    kgain += kstep
+    kinto = (kinto + 1) % iperiod
+    ksample += 1
+  od
+  xout alimitedleft, alimitedright
+endop
+
 giDx7MixerNumber = 30000    ; above every bank instrument's number
 
 instr 30000              ; the mixer (giDx7MixerNumber)
-  aleft, aright, gaDx7SendLeft, gaDx7SendRight Dx7FromBus
-  aleft clip aleft * giDx7Level, 0, 1, giDx7Knee
-  aright clip aright * giDx7Level, 0, 1, giDx7Knee
+  aleft, aright, asendleft, asendright Dx7FromBus
+  idc = exp(-2 * $M_PI * giDx7DcCutoff / sr)  ; the DC blocker's pole
+  gaDx7MixLeft dcblock aleft * giDx7Level, idc
+  gaDx7MixRight dcblock aright * giDx7Level, idc
+  gaDx7SendLeft dcblock asendleft * giDx7Level, idc
+  gaDx7SendRight dcblock asendright * giDx7Level, idc
+  if giDx7MixOut == 0 goto done
+  if giDx7Limit == 0 then
+    aleft = gaDx7MixLeft
+    aright = gaDx7MixRight
+  else
+    aleft, aright Dx7Limiter gaDx7MixLeft, gaDx7MixRight
+  endif
   if nchnls == 1 then
     out (aleft + aright) * 0.5 * 0dbfs
   else
@@ -1239,6 +1355,7 @@ instr 30000              ; the mixer (giDx7MixerNumber)
       kchannel += 1
     od
   endif
+done:
 endin
 alwayson 30000
 

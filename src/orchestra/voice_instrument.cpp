@@ -247,11 +247,13 @@ void write_slot_owner(std::string& out, const std::string& slot, const std::stri
 void write_slot_states(std::string& out, const std::string& label) {
   appendf(out,
           "; the playing states of every instrument so far, each pan in the middle\n"
+          "; and each volume at 1\n"
           "gkDx7Playing[] init giDx7Slots * giDx7StateSize\n"
           "gkDx7ScoreControls[] init giDx7Slots * giDx7ScoreControlCount\n"
           "iDx7Slot = 0\n"
           "%s:\n"
           "  gkDx7ScoreControls[iDx7Slot * giDx7ScoreControlCount + giDx7ScorePanAt] init 0.5\n"
+          "  gkDx7ScoreControls[iDx7Slot * giDx7ScoreControlCount + giDx7ScoreVolumeAt] init 1\n"
           "  iDx7Slot += 1\n"
           "  if iDx7Slot < giDx7Slots igoto %s\n",
           label.c_str(), label.c_str());
