@@ -467,6 +467,53 @@ TEST(Playing, ProgramChangesPickTheBanksVoicesOnEveryChannel) {
   EXPECT_NEAR(frequency(song.sound, 0.45, 0.68), 2 * kA4, 0.5);
 }
 
+// A piece that includes banks a and b: a channel that the piece did not
+// route plays program 0 of the first bank until a program change; bank
+// select and programs past 31 reach the second; a program with no voice,
+// or a channel the piece routed, stays where it was.
+TEST(Playing, ProgramsAndBanksPickAmongTheIncludedBanks) {
+  const auto times = [](int ratio) {
+    voice_fields v = sine_voice();
+    op(v, 1).FREQ_COARSE = static_cast<std::uint8_t>(ratio);  // the key's frequency times this
+    return v;
+  };
+  TempDir dir;
+  write_file(dir / "a.syx", bank_of(sine_voice(), times(2)));
+  write_file(dir / "b.syx", bank_of(times(3), times(4)));
+  const RunResult converted = run_dx7sco(dir.path(), {"--orc", "a.syx", "b.syx"});
+  ASSERT_EQ(converted.status, 0) << converted.errors;
+  const struct {
+    const char* routing;  // the piece's own, after the #includes
+    std::vector<MidiEvent> before;
+    double ratio;  // of the note's frequency to its key's
+  } cases[] = {
+      {"", {}, 1},
+      {"", {program(0, 1)}, 2},
+      {"", {control(0, 32, 1), program(0.02, 1)}, 4},  // bank b
+      {"", {program(0, 33)}, 4},                       // the bank after a
+      {"", {program(0, 1), program(0.02, 64)}, 2},     // no voice: stays
+      {"", {control(0, 0, 1), program(0.02, 0)}, 1},   // no bank 128
+      {"massign 1, \"b_01\"\n", {program(0, 1)}, 3},   // the piece's routing
+      {"massign 2, \"b_01\"\n", {program(0, 1)}, 2},   // another channel's
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.routing) + std::to_string(c.before.size()) + " events");
+    std::vector<MidiEvent> events = c.before;
+    events.push_back(note_on(0.1, 57, 100));
+    events.push_back(note_off(0.4, 57));
+    write_text(dir / "song.mid", midi_file(events));
+    write_text(dir / "piece.csd",
+               "<CsoundSynthesizer>\n<CsInstruments>\nsr = 48000\nksmps = 64\nnchnls = 1\n"
+               "0dbfs = 1\n#include \"a.orc\"\n#include \"b.orc\"\n" +
+                   std::string(c.routing) +
+                   "</CsInstruments>\n<CsScore>\nf0 0.5\n</CsScore>\n</CsoundSynthesizer>\n");
+    const RunResult run = play_midi(dir.path(), "song.mid", "piece.csd", "piece.wav");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(complaints_in(run.output).empty()) << run.output;
+    EXPECT_NEAR(frequency(read_sound(dir / "piece.wav"), 0.15, 0.38), c.ratio * key_hz(57), 0.5);
+  }
+}
+
 TEST(Playing, MidiRendersTheSongUntilItsLastReleaseHasDiedAway) {
   voice_fields ringing = sine_voice();
   op(ringing, 1).OP_EG_R4 = 50;  // a release of about a second

@@ -6,10 +6,9 @@
 #include <string>
 
 // Appends the document: `orchestra`, the text of the bank's orchestra,
-// whose first voice is the instrument `first`, and a score that waits for
+// which routes every channel, and a score that waits for
 // the MIDI file's last event at `end` s, then releases every note still
 // held and ends when none sounds, at the latest kSongTail s later.
-void write_song_document(std::string& out, const std::string& orchestra, const std::string& first,
-                         double end);
+void write_song_document(std::string& out, const std::string& orchestra, double end);
 
 constexpr double kSongTail = 120;  // s: the longest the last notes may ring

@@ -81,9 +81,8 @@ std::string song_wav_name(const char* path) {
   return name + ".wav";
 }
 
-bool render_song(const char* path, const std::string& orchestra, const std::string& first,
-                 Replacement& replacement, int folder, const std::string& shown,
-                 const Options& options) {
+bool render_song(const char* path, const std::string& orchestra, Replacement& replacement,
+                 int folder, const std::string& shown, const Options& options) {
   std::string bytes;
   if (!read_song(path, bytes)) return false;
   const MidiSummary summary = summary_of(bytes);
@@ -97,7 +96,7 @@ bool render_song(const char* path, const std::string& orchestra, const std::stri
     return false;
   }
   std::vector<RenderJob> jobs(1);
-  write_song_document(jobs[0].document, orchestra, first, summary.end);
+  write_song_document(jobs[0].document, orchestra, summary.end);
   jobs[0].output = named + temp;
   // Csound looks for a relative name in its own folders too: it gets the
   // file's whole path.
@@ -126,7 +125,7 @@ bool write_song(const FileScan& scan, const Destination& to, int folder, const O
   const std::string text = bank_orchestra_text(scan, to, instruments);
   const std::string shown = shown_prefix(to);
   Replacement replacement(folder, shown);
-  if (render_song(options.midi, text, instruments.front(), replacement, folder, shown, options) &&
+  if (render_song(options.midi, text, replacement, folder, shown, options) &&
       replacement.commit()) {
     return true;
   }

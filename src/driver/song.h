@@ -20,16 +20,15 @@ bool song_can_play(const char* path);
 std::string song_wav_name(const char* path);
 
 // Renders the MIDI file `path` through the bank orchestra `orchestra`
-// (whose first voice is the instrument `first`) into a temporary
+// into a temporary
 // file of `replacement` for song_wav_name(path) in `folder` (AT_FDCWD or an
 // open folder, which Csound is given by its descriptor), whose messages name files
 // with `shown` before them. On failure prints what Csound said on standard
 // error, a line each, and "Couldn't write NAME" on standard output, and
 // returns false; the caller discards the replacement. A signal stops the
 // render, removes the temporary file and ends the run by that signal.
-bool render_song(const char* path, const std::string& orchestra, const std::string& first,
-                 Replacement& replacement, int folder, const std::string& shown,
-                 const Options& options);
+bool render_song(const char* path, const std::string& orchestra, Replacement& replacement,
+                 int folder, const std::string& shown, const Options& options);
 
 // --midi: the song options.midi played by the bank `scan`, through its
 // orchestra (orchestra_file.h), rendered into `folder` (AT_FDCWD or an open

@@ -65,8 +65,20 @@ void write_bank_orchestra_head(std::string& out, const std::string& stem, const 
       "; and sets its controls from a score:\n"
       ";   i \"Dx7Control\" START LENGTH INSTRUMENT \"pan\" FROM [TO]\n\n";
   out += kDx7UdoText;
-  out += "\n";
+  appendf(out,
+          "\ngi%s_bank = giDx7Banks  ; its place among the banks, for bank select\n"
+          "giDx7Banks += 1\n\n",
+          stem.c_str());
 }
+
+namespace {
+
+// The stem of an instrument "STEM_NN".
+std::string stem_of(const std::string& instrument) {
+  return instrument.substr(0, instrument.rfind('_'));
+}
+
+}  // namespace
 
 void write_bank_orchestra_tail(std::string& out, const std::string& stem) {
   write_slot_states(out, "dx7_" + stem + "_slots");
@@ -107,9 +119,10 @@ void write_bank_voice(std::string& out, const std::string& instrument, const Voi
   write_slot_owner(out, source.slot, "nstrnum(\"" + instrument + "\")");
   if (numbers.instrument > 0)
     write_slot_owner(out, source.slot, std::to_string(numbers.instrument));
-  // MIDI program n - 1 (1..32 here, as pgmassign counts) plays voice n.
+  // MIDI program n - 1 of the bank plays voice n.
   if (numbers.program > 0) {
-    appendf(out, "pgmassign %d, nstrnum(\"%s\")\n", numbers.program, instrument.c_str());
+    appendf(out, "chnset nstrnum(\"%s\"), sprintf(\"Dx7Program.%%d.%%d\", gi%s_bank, %d)\n",
+            instrument.c_str(), stem_of(instrument).c_str(), numbers.program - 1);
   }
   out += "\n";
 }

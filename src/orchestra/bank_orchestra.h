@@ -27,7 +27,7 @@ void write_bank_orchestra_head(std::string& out, const std::string& stem, const 
 // its comment. Throws std::out_of_range when the voice's algorithm is past
 // 32. `numbers` say how MIDI programs and scores reach it.
 struct InstrumentNumbers {
-  int program;     // 1..32, as pgmassign counts MIDI programs; 0 for none
+  int program;     // 1..32: MIDI program 0..31 of its bank, plus 1; 0 for none
   int instrument;  // "instr 101, brass_01" plays the voice under either; 0 for none
 };
 void write_bank_voice(std::string& out, const std::string& instrument, const Voice& voice,

@@ -1002,6 +1002,60 @@ gkDx7Sounding init 0        ; notes from MIDI that sounded in the last period
 ; note-off, for the notes it takes over and the LFO it starts again.
 gkDx7KeyOns[] init 16 * 128
 gkDx7KeyOffs[] init 16 * 128
+
+; Programs and banks. Csound's own program changes are off: they would
+; route a channel to instrument N + 1 for a program with no voice (one of
+; these instruments, say) and replace a piece's own massign. The
+; orchestra routes instead each channel that the piece did not route with
+; massign (Dx7Functions tells them apart as the performance starts): it
+; plays program 0 of the first bank included until a program change picks
+; another. A bank's programs 0..31 are its voices 1..32; bank select
+; (CC 0 and CC 32: bank 128 CC0 + CC32) picks among the banks included, in
+; the order they were, and programs 32..63 play the bank after it, 64..95
+; the one after that, as a DX7 plays 33..64 from its cartridge. A program
+; with no voice leaves the channel on the voice it had.
+pgmassign 0, 0
+giDx7Banks init 0             ; the banks included so far
+giDx7RoutedMark = 119         ; the controller that shows a piece's massign
+gkDx7BankSelect[] init 16 * 2 ; each channel's CC 0 and CC 32
+gkDx7OwnChannel[] init 16     ; 1: the orchestra routes the channel
+gkDx7ChannelVoice[] init 16   ; the instrument it routed each to
+
+; The instrument (a number; 0 none) that plays program ipgm 0..127 from
+; bank ibank: voice ipgm % 32 + 1 of bank ibank + int(ipgm / 32). Each
+; bank's orchestra records its voices in the channels "Dx7Program.B.P".
+opcode Dx7ProgramVoice, i, ii
+  ibank, ipgm xin
+  xout chnget:i(sprintf("Dx7Program.%d.%d", ibank + int(ipgm / 32), ipgm % 32))
+endop
+
+; The programs of channel ichannel pointed at the voices of bank ibank.
+opcode Dx7SelectBank, 0, ii
+  ichannel, ibank xin
+  ipgm = 0
+  while ipgm < 128 do
+    pgmassign ipgm + 1, Dx7ProgramVoice(ibank, ipgm), ichannel  ; (0: ignored)
+    ipgm += 1
+  od
+endop
+
+; A bank selected on channel p4: bank p5 from its next program change on.
+instr Dx7Bank
+  Dx7SelectBank p4, p5
+endin
+
+; Program p6 of bank p5 on channel p4, once more after Csound's own
+; change: a bank select at the program change's moment came after it. A
+; program with no voice there leaves the channel on the voice it had.
+instr Dx7Program
+  ivoice Dx7ProgramVoice p5, p6
+  ivoice = ivoice > 0 ? ivoice : i(gkDx7ChannelVoice, p4 - 1)
+  if ivoice > 0 then
+    massign p4, ivoice, 0
+    gkDx7ChannelVoice[p4 - 1] init ivoice
+  endif
+endin
+
 instr Dx7Keys
 next:                    ; every message of the period
   kstatus, kchannel, kkey, kvelocity midiin
@@ -1009,6 +1063,17 @@ next:                    ; every message of the period
     kplayed = (kchannel - 1) * 128 + kkey
     ; (the note-off of a note that no voice played ends none of theirs)
     gkDx7KeyOffs[kplayed] = min(gkDx7KeyOffs[kplayed] + 1, gkDx7KeyOns[kplayed])
+  endif
+  if kstatus != 0 && gkDx7OwnChannel[max(0, kchannel - 1)] == 1 then
+    kbankat = (kchannel - 1) * 2
+    if kstatus == 176 && (kkey == 0 || kkey == 32) then
+      gkDx7BankSelect[kbankat + (kkey == 0 ? 0 : 1)] = kvelocity
+      event "i", "Dx7Bank", 0, 0, kchannel, \
+          gkDx7BankSelect[kbankat] * 128 + gkDx7BankSelect[kbankat + 1]
+    elseif kstatus == 192 then
+      event "i", "Dx7Program", 0, 0, kchannel, \
+          gkDx7BankSelect[kbankat] * 128 + gkDx7BankSelect[kbankat + 1], kkey
+    endif
   endif
   if kstatus != 0 kgoto next
 endin
@@ -1068,6 +1133,24 @@ instr Dx7Functions
       ichannel += 1
     od
   endif
+  ; A channel that the piece routed has lost the mark that the header set
+  ; on it (massign resets a channel's controllers): the orchestra routes
+  ; the others, each to program 0 of the first bank.
+  ichannel = 1
+  while ichannel <= 16 do
+    iown = ctrl7(ichannel, giDx7RoutedMark, 0, 1) > 0.5 ? 1 : 0
+    initc7 ichannel, giDx7RoutedMark, 0
+    gkDx7OwnChannel[ichannel - 1] init iown
+    if iown == 1 then
+      Dx7SelectBank ichannel, 0
+      ivoice Dx7ProgramVoice 0, 0
+      if ivoice > 0 then
+        massign ichannel, ivoice, 0
+        gkDx7ChannelVoice[ichannel - 1] init ivoice
+      endif
+    endif
+    ichannel += 1
+  od
   turnoff
 endin
 alwayson "Dx7Functions"
@@ -1722,7 +1805,8 @@ endin
 ; would reach one of them by that plays nothing (a note there would start
 ; Dx7EndOfSong, say). A piece's own massign after the #include still
 ; routes the channel.
-SDx7Own[] fillarray "Dx7Keys", "Dx7Functions", "Dx7Control", "Dx7EndOfSong"
+SDx7Own[] fillarray "Dx7Keys", "Dx7Functions", "Dx7Control", "Dx7EndOfSong", "Dx7Bank", \
+    "Dx7Program"
 iDx7Own = 0
 dx7_own:
   if nstrnum(SDx7Own[iDx7Own]) > 16 igoto dx7_own_next
@@ -1730,5 +1814,11 @@ dx7_own:
 dx7_own_next:
   iDx7Own += 1
   if iDx7Own < lenarray(SDx7Own) igoto dx7_own
+; the mark of a channel that the piece has not routed (see Dx7Functions)
+iDx7Channel = 1
+dx7_marks:
+  initc7 iDx7Channel, giDx7RoutedMark, 1
+  iDx7Channel += 1
+  if iDx7Channel <= 16 igoto dx7_marks
 
 #end
