@@ -17,6 +17,7 @@
 
 #include "band_levels.h"
 #include "examples/demo_voices.h"
+#include "midi_writer.h"
 #include "render_helpers.h"
 #include "run_helpers.h"
 #include "wav_measure.h"
@@ -110,6 +111,41 @@ TEST(Piece, TwoBanksPlayInAPieceWithItsOwnHeader) {
                          {0.8, 2.2, 195.998},
                          {0.8, 1.8, 587.330}});
   EXPECT_EQ(read_sound(dir / "piece.wav", 1).samples, r.sound.samples) << "the same on both";
+}
+
+// Csound's -j runs instruments on several threads: the voices, which share
+// their playing state and the mix, still render the same samples, from a
+// score and from MIDI, with controls moving.
+TEST(Piece, RendersTheSameSamplesAtAnyNumberOfThreads) {
+  TempDir dir;
+  write_file(dir / "demo.syx", demo_bank());
+  ASSERT_EQ(run_dx7sco(dir.path(), {"--orc", "demo.syx"}).status, 0);
+  std::string score = "i \"Dx7Control\" 0 1 \"demo_14\" \"pan\" 0 1\n";
+  std::vector<MidiEvent> song = {program(0, 16), control(0.5, 1, 100), pitch_bend(0.8, 12000)};
+  for (int n = 0; n < 24; ++n) {
+    const double at = 0.04 * n;
+    char line[64];
+    std::snprintf(line, sizeof line, "i \"demo_%02d\" %.2f 0.4 %d.%02d 110\n", 1 + n % 4 * 10, at,
+                  7 + n % 3, n % 12);
+    score += line;
+    song.push_back(note_on(at, 48 + n, 100));
+    song.push_back(note_off(at + 0.3, 48 + n));
+  }
+  write_file(dir / "song.mid", [&song] {
+    const std::string bytes = midi_file(song);
+    return Bytes(bytes.begin(), bytes.end());
+  }());
+  const std::string document =
+      piece("sr = 48000\nksmps = 16\nnchnls = 2\n0dbfs = 1\n", {"demo.orc"}, "", score + "f0 2\n");
+  const Render one = render_piece(dir.path(), document, {"-F", "song.mid"});
+  ASSERT_TRUE(clean(one, "-j 1"));
+  for (const char* threads : {"2", "4"}) {
+    SCOPED_TRACE(threads);
+    const Render many = render_piece(dir.path(), document, {"-F", "song.mid", "-j", threads});
+    ASSERT_TRUE(clean(many, "-j"));
+    EXPECT_EQ(many.sound.samples, one.sound.samples);
+    EXPECT_EQ(read_sound(dir / "piece.wav", 1).samples.size(), one.sound.samples.size());
+  }
 }
 
 TEST(Piece, EveryBankNameGivesAnOrchestraThatPlays) {

@@ -108,6 +108,12 @@
 #ifndef DX7SCO_OPCODES
 #define DX7SCO_OPCODES ##
 
+; Every instrument of an orchestra that shares the playing state, the
+; controls or the mix writes this once a control period. Csound's -j runs
+; instruments that write the same global one after another, in the order
+; of -j 1, so that a piece renders the same samples at any -j.
+gkDx7InOrder init 0
+
 ; Csound's own sine table (16384 points), which every piece has without
 ; a table of its own
 giDx7Sine = -1
@@ -1057,6 +1063,7 @@ instr Dx7Program
 endin
 
 instr Dx7Keys
+  gkDx7InOrder = 0       ; (one after another at any -j)
 next:                    ; every message of the period
   kstatus, kchannel, kkey, kvelocity midiin
   if kstatus == 128 || (kstatus == 144 && kvelocity == 0) then
@@ -1219,6 +1226,7 @@ endop
 ; "volume" (0..1, a gain), FROM the value at START and TO the one at its
 ; end (FROM when there is none).
 instr Dx7Control
+  gkDx7InOrder = 0       ; (one after another at any -j)
   if p4 == p4 then       ; (a name in quotes is not a number)
     iinst = p4
   else
@@ -1415,6 +1423,7 @@ endop
 giDx7MixerNumber = 30000    ; above every bank instrument's number
 
 instr 30000              ; the mixer (giDx7MixerNumber)
+  gkDx7InOrder = 0       ; (one after another at any -j)
   aleft, aright, asendleft, asendright Dx7FromBus
   idc = exp(-2 * $M_PI * giDx7DcCutoff / sr)  ; the DC blocker's pole
   gaDx7MixLeft dcblock aleft * giDx7Level, idc
@@ -1776,6 +1785,7 @@ endop
 ; starts it where a MIDI file ends (i "Dx7EndOfSong" LENGTH 600). It
 ; releases the notes still held, then waits for the last release.
 instr Dx7EndOfSong
+  gkDx7InOrder = 0       ; (one after another at any -j)
   kfirst init 1
   if kfirst == 1 then
     kfirst = 0

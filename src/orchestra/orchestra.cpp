@@ -101,6 +101,7 @@ void write_orchestra_tail(std::string& out, int number) {
       "; Sends the sum of all notes out, softly limited so that no sample\n"
       "; reaches full scale however many notes overlap.\n"
       "instr Dx7Output\n"
+      "  gkDx7InOrder = 0  ; (one after another at any -j)\n"
       "  aout clip gaDx7Mix, 0, 0dbfs, giDx7Knee\n"
       "  out aout\n"
       "  gaDx7Mix = 0\n"

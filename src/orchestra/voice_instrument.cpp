@@ -96,6 +96,7 @@ void write_voice_body(std::string& out, const Algorithm& a, const VoiceSource& s
   // instrument number) runs the init pass again: it skips to `tied`, so
   // that the envelopes, oscillators and feedback go on from where they
   // are, keeps the key it began on and moves to the new pitch by ishift.
+  out += "  gkDx7InOrder = 0  ; (one after another at any -j)\n";
   appendf(out,
           "  ipitch Dx7Pitch p%d, %s\n"
           "  itied tival\n"
