@@ -250,6 +250,8 @@ TEST(Piece, AVoiceSoundsInAPieceAsInItsOwnDocument) {
       {"sr = 48000\nksmps = 64\nnchnls = 1\n0dbfs = 1\n"},
       {"sr = 44100\nksmps = 1\nnchnls = 2\n0dbfs = 1\n"},
       {"sr = 96000\nksmps = 10\nnchnls = 1\n0dbfs = 32768\n"},
+      // two control periods a block, on two sides
+      {"sr = 48000\nksmps = 128\nnchnls = 2\n0dbfs = 1\n"},
       // Blocks far longer than a step of the voice's controls; the last,
       // a prime number of samples, divides only into single samples.
       {"sr = 48000\nksmps = 4096\nnchnls = 1\n0dbfs = 1\n"},

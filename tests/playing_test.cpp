@@ -514,6 +514,49 @@ TEST(Playing, ProgramsAndBanksPickAmongTheIncludedBanks) {
   }
 }
 
+// --midi renders in stereo, each channel panned by its CC 10, at the rate
+// asked for, with the voice asked for before a program change and the
+// function settings given.
+TEST(Playing, MidiRendersInStereoAsItsOptionsSay) {
+  voice_fields octave = sine_voice();
+  op(octave, 1).FREQ_COARSE = 2;  // twice the key's frequency
+  const struct {
+    std::vector<std::string> options;
+    std::vector<MidiEvent> before;
+    int rate;
+    double hz;           // the note's frequency
+    double left, right;  // its level each side, of a lone sine's in the middle
+  } cases[] = {
+      {{}, {}, 48000, kA4, 1, 1},
+      {{}, {control(0, 10, 0)}, 48000, kA4, 1, 0},  // hard left
+      {{"--rate", "44100"}, {}, 44100, kA4, 1, 1},
+      {{"--rate", "96000"}, {control(0, 10, 127)}, 96000, kA4, 0, 1},
+      {{"--voice", "2"}, {}, 48000, 2 * kA4, 1, 1},
+      {{"--set", "bend=12"}, {pitch_bend(0, 0)}, 48000, kA4 / 2, 1, 1},
+  };
+  TempDir dir;
+  write_file(dir / "bank.syx", bank_of(sine_voice(), octave));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.options.empty() ? "(none)" : c.options[0] + " " + c.options[1]);
+    std::vector<MidiEvent> events = c.before;
+    events.push_back(note_on(0.05, 69, 100));
+    events.push_back(note_off(0.5, 69));
+    write_text(dir / "song.mid", midi_file(events));
+    std::vector<std::string> args = {"--midi", "song.mid", "--float"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    args.push_back("bank.syx");
+    const RunResult run = run_dx7sco(dir.path(), args);
+    ASSERT_EQ(run.status, 0) << run.output << run.errors;
+    const Sound left = read_sound(dir / "song.wav", 0);
+    const Sound right = read_sound(dir / "song.wav", 1);
+    EXPECT_EQ(left.rate, c.rate);
+    EXPECT_NEAR(frequency(c.left > 0 ? left : right, 0.1, 0.45), c.hz, 0.5);
+    const double full = std::max(level(left, 0.1, 0.45), level(right, 0.1, 0.45));
+    EXPECT_NEAR(level(left, 0.1, 0.45) / full, c.left, 0.01);
+    EXPECT_NEAR(level(right, 0.1, 0.45) / full, c.right, 0.01);
+  }
+}
+
 TEST(Playing, MidiRendersTheSongUntilItsLastReleaseHasDiedAway) {
   voice_fields ringing = sine_voice();
   op(ringing, 1).OP_EG_R4 = 50;  // a release of about a second
@@ -558,6 +601,11 @@ TEST(Playing, MidiRefusesFilesItCannotPlayAndWritesNothing) {
       {with({'M', 'T', 'r', 'k', 0, 0, 0, 4, 0, 60, 100, 0}), "not a standard MIDI file"},
       // A valid file without a note: a controller and the track's end.
       {with({'M', 'T', 'r', 'k', 0, 0, 0, 8, 0, 0xB0, 1, 64, 0, 0xFF, 0x2F, 0}), "plays no notes"},
+      // Type 2, independent songs, which Csound does not play.
+      {std::string("MThd\0\0\0\6\0\2\0\1\1\xE0MTrk\0\0\0\x0C\0\x90\x3C\x64\x10\x80\x3C\0"
+                   "\0\xFF\x2F\0",
+                   34),
+       "not a standard MIDI file: it is of type 2"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.says);

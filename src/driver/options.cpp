@@ -9,7 +9,20 @@
 
 namespace {
 
-enum LongOnly { kCsd = 256, kOrc, kWav, kFloat, kList, kVersion, kMidi, kHtml, kNumber };
+enum LongOnly {
+  kCsd = 256,
+  kOrc,
+  kWav,
+  kFloat,
+  kList,
+  kVersion,
+  kMidi,
+  kHtml,
+  kNumber,
+  kRate,
+  kVoice,
+  kSet,
+};
 
 // More renders at once than this would only crowd the machine.
 constexpr unsigned long kMaxJobs = 1024;
@@ -80,6 +93,9 @@ constexpr option kLongOptions[] = {
     {"version", no_argument, nullptr, kVersion},
     {"html", no_argument, nullptr, kHtml},            // pages, sound files and a manifest
     {"number", required_argument, nullptr, kNumber},  // the orchestra's first instrument number
+    {"rate", required_argument, nullptr, kRate},      // the song's sample rate
+    {"voice", required_argument, nullptr, kVoice},    // the song's voice before a program change
+    {"set", required_argument, nullptr, kSet},        // a function setting for the song
     {nullptr, 0, nullptr, 0},
 };
 
@@ -103,7 +119,9 @@ bool outputs_agree(const OutputsAsked& asked, const Options& options) {
   } else if (html && (csd || orc || wav || options.list || midi)) {
     problem = "--html goes with none of --csd, --orc, --wav, --midi and --list";
   } else if (midi && (csd || orc || wav || options.list || options.tree || options.jobs != 0)) {
-    problem = "--midi goes with -d and --float only";
+    problem = "--midi goes with -d, --float, --rate, --voice and --set only";
+  } else if (!midi && options.song_settings) {
+    problem = "--rate, --voice and --set go with --midi";
   } else if (!wav && !html && options.jobs != 0) {  // pages render the voices too
     problem = "-j goes with --wav or --html";
   } else if (!wav && !midi && options.float_samples) {
@@ -172,6 +190,16 @@ Command parse_options(int argc, char** argv, Options& options) {
       case kNumber:
         number = optarg;
         break;
+      case kRate:
+      case kVoice:
+      case kSet:
+        options.song_settings = true;
+        if (!(c == kRate    ? parse_rate(optarg, options.song)
+              : c == kVoice ? parse_voice(optarg, options.song)
+                            : parse_setting(optarg, options.song))) {
+          return Command::kUsageError;
+        }
+        break;
       case 'h':
         return Command::kHelp;
       case kVersion:
@@ -201,7 +229,8 @@ void print_usage(std::FILE* to) {
   (void)std::fputs(
       "usage: dx7sco [-d DIR] [-t] [--csd | --orc [--number N] | --wav [-j N] [--float]]\n"
       "              [--list] [--] BANK...\n"
-      "       dx7sco --midi SONG.mid [-d DIR] [--float] [--] BANK\n"
+      "       dx7sco --midi SONG.mid [-d DIR] [--float] [--rate HZ] [--voice N]\n"
+      "              [--set NAME=VALUE]... [--] BANK\n"
       "       dx7sco --html [-d DIR] [-t] [-j N] [--] BANK...\n"
       "Converts each voice of each DX7 dump file BANK into a Csound test score,\n"
       "a complete Csound document or a WAV file, or each bank into an orchestra,\n"
@@ -224,8 +253,16 @@ void print_usage(std::FILE* to) {
       "  -j, --jobs N         render N voices at once (default: one per core),\n"
       "                       with --wav or --html\n"
       "      --midi SONG.mid  render the MIDI file through the bank's voices into\n"
-      "                       SONG.wav (48 kHz, 24-bit): every channel plays voice\n"
-      "                       1 until a program change (0..31) picks another\n"
+      "                       SONG.wav (48 kHz, 24-bit, stereo, each channel\n"
+      "                       panned by its CC 10): every channel plays voice 1\n"
+      "                       until a program change (0..31) picks another\n"
+      "      --rate HZ        with --midi, render at 44100, 48000 or 96000 Hz\n"
+      "      --voice N        with --midi, channels play voice N (1..32) until a\n"
+      "                       program change\n"
+      "      --set NAME=VALUE with --midi, a function setting of the DX7: bend=0..12\n"
+      "                       (semitones), step=0..12, mono=0|1, porta=0..127,\n"
+      "                       gliss=0|1, and wheel, foot, breath or pressure=R,P,A,E\n"
+      "                       (range 0..99, then 0|1 for pitch, amplitude, EG bias)\n"
       "      --html           write index.html, voices.csv and a page per bank, in\n"
       "                       a folder of its own, of each voice's algorithm,\n"
       "                       envelopes and rendered phrase (FLAC)\n"

@@ -1,10 +1,13 @@
 // The command line:
 //   dx7sco [-d DIR] [-t] [--csd | --orc [--number N] | --wav [-j N] [--float]] [--list] BANK...
+//   dx7sco --midi SONG.mid [-d DIR] [--float] [--rate HZ] [--voice N] [--set NAME=VALUE]... BANK
 //   dx7sco --html [-d DIR] [-t] [-j N] BANK...
 #pragma once
 
 #include <cstddef>
 #include <cstdio>
+
+#include "driver/song_settings.h"
 
 // What a run writes for each bank; the options that pick one exclude the
 // others.
@@ -37,6 +40,8 @@ struct Options {
   bool float_samples = false;       // --float: 32-bit float WAV files, not 24-bit PCM
   bool list = false;                // --list: print the voices, write nothing
   const char* midi = nullptr;       // --midi SONG.mid: the song, with Output::kSong
+  SongSettings song;                // --rate, --voice and --set, with --midi
+  bool song_settings = false;       // one of those was given
   char** banks = nullptr;           // in the order given
   std::size_t bank_count = 0;
 };

@@ -96,7 +96,7 @@ bool render_song(const char* path, const std::string& orchestra, Replacement& re
     return false;
   }
   std::vector<RenderJob> jobs(1);
-  write_song_document(jobs[0].document, orchestra, summary.end);
+  write_song_document(jobs[0].document, orchestra, options.song, summary.end);
   jobs[0].output = named + temp;
   // Csound looks for a relative name in its own folders too: it gets the
   // file's whole path.

@@ -186,6 +186,9 @@ MidiSummary summarize_midi(const unsigned char* bytes, std::size_t size) {
   const unsigned format = be(bytes + 8, 2);
   const unsigned tracks = be(bytes + 10, 2);
   const unsigned division = be(bytes + 12, 2);
+  if (format == 2) {
+    return refused("it is of type 2 (independent songs, one a track), which Csound does not play");
+  }
   if (format > 2) return refused("its format is not 0, 1 or 2");
   if (tracks == 0) return refused("it has no tracks");
   // Ticks a beat, or SMPTE frames a second (negative, in the high byte)

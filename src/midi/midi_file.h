@@ -12,7 +12,8 @@ struct MidiSummary {
   double end = 0;         // s: the time of the last event, tempo changes counted
 };
 
-// Reads the bytes of a MIDI file of type 0, 1 or 2 (its tracks played
+// Reads the bytes of a MIDI file of type 0 or 1 (its tracks played
 // together), with ticks a beat or SMPTE frames as its time division; tempo
-// changes on any track apply to all.
+// changes on any track apply to all. Type 2, which Csound does not play,
+// is refused.
 MidiSummary summarize_midi(const unsigned char* bytes, std::size_t size);

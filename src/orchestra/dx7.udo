@@ -1026,6 +1026,7 @@ giDx7RoutedMark = 119         ; the controller that shows a piece's massign
 gkDx7BankSelect[] init 16 * 2 ; each channel's CC 0 and CC 32
 gkDx7OwnChannel[] init 16     ; 1: the orchestra routes the channel
 gkDx7ChannelVoice[] init 16   ; the instrument it routed each to
+giDx7StartProgram init 0      ; the program 0..127 its channels start on
 
 ; The instrument (a number; 0 none) that plays program ipgm 0..127 from
 ; bank ibank: voice ipgm % 32 + 1 of bank ibank + int(ipgm / 32). Each
@@ -1142,7 +1143,7 @@ instr Dx7Functions
   endif
   ; A channel that the piece routed has lost the mark that the header set
   ; on it (massign resets a channel's controllers): the orchestra routes
-  ; the others, each to program 0 of the first bank.
+  ; the others, each to program giDx7StartProgram of the first bank.
   ichannel = 1
   while ichannel <= 16 do
     iown = ctrl7(ichannel, giDx7RoutedMark, 0, 1) > 0.5 ? 1 : 0
@@ -1150,7 +1151,7 @@ instr Dx7Functions
     gkDx7OwnChannel[ichannel - 1] init iown
     if iown == 1 then
       Dx7SelectBank ichannel, 0
-      ivoice Dx7ProgramVoice 0, 0
+      ivoice Dx7ProgramVoice 0, limit(int(giDx7StartProgram), 0, 127)
       if ivoice > 0 then
         massign ichannel, ivoice, 0
         gkDx7ChannelVoice[ichannel - 1] init ivoice
@@ -1336,10 +1337,11 @@ opcode Dx7ToMix, 0, ai
   endif
 endop
 
-; The bus's four parts, left, right, send left and send right, in the
-; piece's periods, emptied for the next.
+; The bus's four parts, left, right, send left and send right, emptied for
+; the next, for the mixer, which runs in control periods as the notes do.
+; (Csound hands a-signals out of an opcode of shorter periods than its
+; caller's wrongly, one side into the other: the mixer runs in them itself.)
 opcode Dx7FromBus, aaaa, 0
-  setksmps giDx7ControlKsmps
   kblock init 0
   kpart = kblock % giDx7BusParts
   kblock += 1
@@ -1423,6 +1425,7 @@ endop
 giDx7MixerNumber = 30000    ; above every bank instrument's number
 
 instr 30000              ; the mixer (giDx7MixerNumber)
+  setksmps giDx7ControlKsmps
   gkDx7InOrder = 0       ; (one after another at any -j)
   aleft, aright, asendleft, asendright Dx7FromBus
   idc = exp(-2 * $M_PI * giDx7DcCutoff / sr)  ; the DC blocker's pole
