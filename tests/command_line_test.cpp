@@ -515,6 +515,13 @@ TEST(CommandLine, UsageErrorsSayWhatIsWrongAndWriteNothing) {
       {"--orc", "--number=5x", "banks/brass.syx"},        // not a number
       {"--number", "5", "banks/brass.syx"},               // numbers for no orchestra
       past_the_mix,
+      {"--midi", "s.mid", "--rate", "22050", "banks/brass.syx"},   // not a rate a song renders at
+      {"--midi", "s.mid", "--voice", "33", "banks/brass.syx"},     // a bank has 32
+      {"--voice", "2", "banks/brass.syx"},                         // a song's voice, and no song
+      {"--midi", "s.mid", "--set", "bend=13", "banks/brass.syx"},  // past its range
+      {"--midi", "s.mid", "--set", "wheel=99,1", "banks/brass.syx"},  // R,P,A,E cut short
+      {"--midi", "s.mid", "--set", "tempo=1", "banks/brass.syx"},     // no such setting
+      {"--midi", "s.mid", "--set", "mono", "banks/brass.syx"},        // no value
   };
   for (const auto& args : cases) {
     SCOPED_TRACE(args.empty() ? "(no argument)" : args[0]);
