@@ -43,7 +43,9 @@ void append_url_path(std::string& out, std::string_view path) {
 }
 
 void append_csv(std::string& out, std::string_view text) {
-  if (text.find_first_of(",'\r\n") == std::string_view::npos) {
+  // RFC 4180: a field holding a comma, a double quote or a line break is
+  // quoted, and its quotes doubled.
+  if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
     out += text;
     return;
   }
