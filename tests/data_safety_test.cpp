@@ -399,6 +399,13 @@ TEST(DataSafety, AFullDiskChangesNothing) {
   EXPECT_EQ(list_dir(small), folder.old_scores);
 }
 
+// A MIDI file of one note: a type-0 header and one track.
+Bytes midi_song() {
+  const std::string bytes(
+      "MThd\0\0\0\6\0\0\0\1\1\xE0MTrk\0\0\0\x0C\0\x90\x3C\x64\x10\x80\x3C\0\0\xFF\x2F\0", 34);
+  return Bytes(bytes.begin(), bytes.end());
+}
+
 TEST(DataSafety, ABankIsNeverReplacedByItsOwnOutput) {
   // A bank whose voice n is on algorithm n: its first score is
   // patch01ALG01.sco and its last patch32ALG32.sco.
@@ -456,6 +463,23 @@ TEST(DataSafety, ABankIsNeverReplacedByItsOwnOutput) {
        {"bank.syx"},
        1,
        "Bank bank.syx would be replaced by its own output\n"},
+      // --midi's WAV file, named after the song, at the bank's name or the song's.
+      {"a bank named like the song's WAV file, with --midi",
+       [&](const TempDir& d) {
+         bank_at(d / "song.wav");
+         write_file(d / "song.mid", midi_song());
+       },
+       {"--midi", "song.mid", "song.wav"},
+       1,
+       "Bank song.wav would be replaced by its own output\n"},
+      {"a song named like its own WAV file, with --midi",
+       [&](const TempDir& d) {
+         bank_at(d / "bank.syx");
+         write_file(d / "tune.wav", midi_song());
+       },
+       {"--midi", "tune.wav", "bank.syx"},
+       1,
+       "MIDI file tune.wav would be replaced by its own output\n"},
       // Named like a score, but not in the folder the scores go into.
       {"a bank named like a score in another folder",
        [&](const TempDir& d) {

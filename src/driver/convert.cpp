@@ -184,13 +184,27 @@ bool replaces_itself(const char* path, const FileScan& scan, const Destination& 
   });
 }
 
+// True when the song's WAV file would be the bank at `path` or the MIDI
+// file it plays; says so.
+bool song_replaces_its_input(const char* path, int folder, const Options& options) {
+  const std::string name = song_wav_name(options.midi);
+  const char* input = OwnOutput(path).is_bank(folder, name.c_str())           ? "Bank"
+                      : OwnOutput(options.midi).is_bank(folder, name.c_str()) ? "MIDI file"
+                                                                              : nullptr;
+  if (input == nullptr) return false;
+  report_failure("%s %s would be replaced by its own output\n", input,
+                 std::string_view(input) == "Bank" ? path : options.midi);
+  return true;
+}
+
 // Writes the bank's output of the kind the options ask for into `folder`,
 // by the module of that output.
 bool write_output(const char* path, const FileScan& scan, const Destination& to, int folder,
                   const Options& options, PageCollection* pages) {
   switch (options.output) {
     case Output::kSong:
-      return write_song(scan, to, folder, options);
+      return !song_replaces_its_input(path, folder, options) &&
+             write_song(scan, to, folder, options);
     case Output::kPages:  // looks for its own files among the bank's
       return write_bank_pages(path, scan, to, folder, options, *pages);
     case Output::kOrchestra:
