@@ -513,6 +513,9 @@ TEST(CommandLine, UsageErrorsSayWhatIsWrongAndWriteNothing) {
       {"--orc", "--number", "0", "banks/brass.syx"},  // instruments count from 1
       {"--orc", "--number", "20001", "banks/brass.syx"},  // past the largest first number
       {"--orc", "--number=5x", "banks/brass.syx"},        // not a number
+      {"--orc", "--number", " 5", "banks/brass.syx"},     // nor a blank before one
+      {"--orc", "--number", "+5", "banks/brass.syx"},     // nor a sign
+      {"-d", "", "banks/brass.syx"},                      // a folder with no name
       {"--number", "5", "banks/brass.syx"},               // numbers for no orchestra
       past_the_mix,
       {"--midi", "s.mid", "--rate", "22050", "banks/brass.syx"},   // not a rate a song renders at

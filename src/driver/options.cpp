@@ -40,7 +40,9 @@ bool parse_number(const char* text, Options& options) {
   char* end = nullptr;
   errno = 0;
   const long n = std::strtol(text, &end, 10);
-  if (end == text || *end != '\0' || errno != 0 || n < 1 || n > kMaxFirstInstrument) {
+  // (strtol takes blanks and a sign before the digits: only digits are a number here)
+  if (*text < '0' || *text > '9' || *end != '\0' || errno != 0 || n < 1 ||
+      n > kMaxFirstInstrument) {
     (void)std::fprintf(stderr, "dx7sco: --number needs a number from 1 to %ld, not '%s'\n",
                        kMaxFirstInstrument, text);
     return false;
@@ -158,6 +160,10 @@ Command parse_options(int argc, char** argv, Options& options) {
   for (int c; (c = getopt_long(argc, argv, "d:hj:t", kLongOptions, nullptr)) != -1;) {
     switch (c) {
       case 'd':
+        if (*optarg == '\0') {
+          (void)std::fprintf(stderr, "dx7sco: -d needs a folder's name, not an empty one\n");
+          return Command::kUsageError;
+        }
         options.directory = optarg;
         break;
       case 't':
