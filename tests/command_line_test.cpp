@@ -167,7 +167,8 @@ TEST(CommandLine, BanksThatWouldShareAFolderAreRefusedBeforeAnyIsWritten) {
   RunResult run = run_dx7sco(banks.dir.path(), {"-d", "out", "banks/brass.syx", "other/brass.SYX"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.output,
-            "Banks banks/brass.syx and other/brass.SYX would share the folder out/brass\n");
+            "Banks banks/brass.syx and other/brass.SYX would share the folder out/brass (-t "
+            "keeps their folders apart)\n");
   EXPECT_EQ(banks.written(), Files{});
   // With --tree, two paths to one bank.
   run = run_dx7sco(banks.dir.path(), {"-t", "banks/brass.syx", "./banks/brass.syx"});

@@ -174,7 +174,8 @@ TEST(BankOrchestra, NamesItsInstrumentsAfterTheBankAndIsWrittenWholeOrNotAtAll) 
        {"--orc", "a/x.syx", "b/x.syx"},
        nullptr,
        1,
-       "Banks a/x.syx and b/x.syx would share the orchestra x.orc\n"},
+       "Banks a/x.syx and b/x.syx would share the orchestra x.orc (-t keeps their folders "
+       "apart)\n"},
       // Two names that the rule makes one: the orchestras would define the
       // same instruments, and a piece that includes both plays a mix.
       {"instruments shared through the characters a name cannot hold",

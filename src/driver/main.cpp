@@ -72,10 +72,11 @@ bool outputs_are_distinct(const Options& options) {
     return to.folder + (to.folder.empty() || to.folder.back() == '/' ? "" : "/") + to.orchestra;
   };
   if (first_shared(options, output, shared)) {
-    report_failure("Banks %s and %s would share the %s %s\n", options.banks[shared.first],
+    // -t keeps banks of one name in different folders apart
+    report_failure("Banks %s and %s would share the %s %s%s\n", options.banks[shared.first],
                    options.banks[shared.second],
                    options.output == Output::kOrchestra ? "orchestra" : "folder",
-                   shared.name.c_str());
+                   shared.name.c_str(), options.tree ? "" : " (-t keeps their folders apart)");
     return false;
   }
   if (options.output == Output::kOrchestra && first_shared(options, instruments_of, shared)) {
