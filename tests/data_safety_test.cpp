@@ -270,6 +270,10 @@ const std::vector<SafetyCase>& safety_cases() {
        128 + SIGUSR1, "", After::kUnchanged},
       {"SIGUSR2 while the scores are written", true, [](Folder&) {}, signalled(SIGUSR2),
        128 + SIGUSR2, "", After::kUnchanged},
+      {"SIGVTALRM while the scores are written", true, [](Folder&) {}, signalled(SIGVTALRM),
+       128 + SIGVTALRM, "", After::kUnchanged},
+      {"SIGPROF while the scores are written", true, [](Folder&) {}, signalled(SIGPROF),
+       128 + SIGPROF, "", After::kUnchanged},
       // The folders the run made go too: fresh/ is not left behind.
       {"SIGINT while the scores are written into fresh/a/b", true, [](Folder&) {},
        signalled(SIGINT, "fresh/a/b"), 128 + SIGINT, "", After::kUnchanged},

@@ -26,8 +26,8 @@
 namespace {
 
 // What the workers share: the jobs, the next one to take, whether to stop,
-// and an eventfd that counts the renders that ended; and the signalfd that
-// the calling thread watches.
+// how many renders have ended and an eventfd that wakes the calling thread
+// when one does; and the signalfd that the calling thread watches.
 struct Work {
   const CsoundLibrary& csound;
   std::vector<RenderJob>& jobs;
@@ -37,6 +37,7 @@ struct Work {
   int signals;
   std::atomic<std::size_t> next{0};
   std::atomic<bool> stop{false};
+  std::atomic<std::size_t> ended{0};
 };
 
 void take_jobs(Work& work) {
@@ -57,9 +58,13 @@ void take_jobs(Work& work) {
       }
       if (job.render.outcome == RenderOutcome::kFailed) work.stop.store(true);
     }
+    work.ended.fetch_add(1);
     // Adding 1 to an eventfd fails only when its count would pass 2^64 - 2.
+    // A wake-up lost all the same (a write made to fail) costs the waiting
+    // its timeout, after which it reads work.ended again.
     const std::uint64_t one = 1;
-    (void)write(work.ended_fd, &one, sizeof one);
+    [[maybe_unused]] const bool woken =
+        write(work.ended_fd, &one, sizeof one) == static_cast<ssize_t>(sizeof one);
   }
 }
 
@@ -69,9 +74,10 @@ int wait_for_jobs(Work& work) {
   const std::size_t total = work.jobs.size();
   ProgressLine progress(total);
   int signal_number = 0;
+  constexpr int kRecount = 250;  // ms: the longest a lost wake-up delays the count
   for (std::size_t ended = 0; ended < total;) {
     pollfd watched[] = {{work.ended_fd, POLLIN, 0}, {work.signals, POLLIN, 0}};
-    if (poll(watched, 2, -1) < 0) {
+    if (poll(watched, 2, kRecount) < 0) {
       if (errno == EINTR) continue;
       // Nothing more can be watched: stop the renders and wait for them at
       // the join. Those stopped are not rendered, which the caller reports.
@@ -85,10 +91,12 @@ int wait_for_jobs(Work& work) {
         work.stop.store(true);
       }
     }
-    std::uint64_t count = 0;
-    if ((watched[0].revents & POLLIN) != 0 &&
-        read(work.ended_fd, &count, sizeof count) == static_cast<ssize_t>(sizeof count)) {
-      ended += count;
+    if ((watched[0].revents & POLLIN) != 0) {
+      std::uint64_t wakes = 0;  // emptied; the count is work.ended's
+      [[maybe_unused]] const ssize_t emptied = read(work.ended_fd, &wakes, sizeof wakes);
+    }
+    if (const std::size_t now = work.ended.load(); now != ended) {
+      ended = now;
       progress.show(ended);
     }
   }
