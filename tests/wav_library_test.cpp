@@ -41,7 +41,10 @@ TEST(WavLibrary, WithoutCsoundsLibraryWavFailsAndAllElseWorks) {
     RunResult run = run_with_library(dir.path(), c.library, {"--wav", "-d", "sound", "bank.syx"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.output, std::string("Csound's library ") + c.library +
-                              " cannot be loaded: " + c.reason + "\n");
+                              " cannot be loaded: " + c.reason +
+                              "\nOn Debian, Csound's library comes with the package "
+                              "libcsound64-6.0, which the package csound brings: apt-get "
+                              "install csound\n");
     EXPECT_EQ(run.errors, "");
     EXPECT_EQ(list_dir(dir.path()).size(), 1u) << "nothing is written, not even the folder";
 

@@ -87,6 +87,11 @@ bool outputs_are_distinct(const Options& options) {
   return true;
 }
 
+// What to install when Csound's library cannot be loaded.
+constexpr const char* kCsoundPackageHint =
+    "On Debian, Csound's library comes with the package libcsound64-6.0, which the package "
+    "csound brings: apt-get install csound\n";
+
 // Every message must reach the user: a listing or a help text that cannot
 // be written is a failure too.
 int finish(int status) {
@@ -129,6 +134,7 @@ int main(int argc, char** argv) {
   if (renders(options.output) && !options.list && csound_library() == nullptr) {
     const CsoundLibraryFailure failure = csound_library_failure();
     std::printf("Csound's library %s cannot be loaded: %s\n", failure.library, failure.reason);
+    std::printf("%s", kCsoundPackageHint);
     return finish(1);
   }
   // Pages need two more, loaded as well only now.
