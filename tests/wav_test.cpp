@@ -248,6 +248,9 @@ const struct LimitCase {
     // The three renders at once that -j asks for do not fit, one does.
     {"AnAddressSpaceLimitWithRoomForOneRender", "--as", 200, ""},
     {"ADataLimitWithRoomForOneRender", "--data", 200, ""},
+    // A data limit counts data alone, not the libraries' code: one render
+    // takes about 80 MB of it.
+    {"ADataLimitWithJustRoomForOneRender", "--data", 120, ""},
     // Not even one render fits: said before any is begun.
     {"AnAddressSpaceLimitTooLowForAnyRender", "--as", 60, "Not enough memory to render bank.syx\n"},
 };

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -102,6 +103,9 @@ int finish(int status) {
   return status;
 }
 
+// Converts every bank as `options` say; the run's exit status.
+int convert_all(const Options& options);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -120,6 +124,21 @@ int main(int argc, char** argv) {
       (void)std::fputs("Try 'dx7sco --help'.\n", stderr);
       return 2;
   }
+  // A limit on memory that leaves too little for the run ends it with one
+  // line; what it had begun is removed as its owners go out of scope.
+  try {
+    return convert_all(options);
+  } catch (const std::bad_alloc&) {
+    (void)std::fprintf(stderr,
+                       "dx7sco: out of memory: the limits on memory (ulimit -v, -d) leave too "
+                       "little for this run\n");
+    return finish(1);
+  }
+}
+
+namespace {
+
+int convert_all(const Options& options) {
   // The listing fills standard output; failures must not mix into it.
   if (options.list) report_failures_on_standard_error();
   // A listing writes nothing, so banks may share a folder there.
@@ -169,3 +188,5 @@ int main(int argc, char** argv) {
   constexpr int kCloseFailedStatus = 255;
   return finish(failed ? 1 : close_failed ? kCloseFailedStatus : 0);
 }
+
+}  // namespace

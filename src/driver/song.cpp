@@ -90,6 +90,15 @@ bool render_song(const char* path, const std::string& orchestra, Replacement& re
   int kept = -1;
   const std::string named = folder_by_descriptor(folder, shown, kept);
   if (named.empty()) return false;
+  // Csound that runs out of memory as it starts may crash: a render that
+  // cannot fit is refused before it begins.
+  if (renders_that_fit(1) == 0) {
+    if (kept >= 0) (void)close(kept);
+    (void)std::fprintf(
+        stderr,
+        "dx7sco: %s: the limits on memory (ulimit -v, -d) leave too little for the render\n", path);
+    return false;
+  }
   const char* temp = replacement.reserve(name.c_str());
   if (temp == nullptr) {
     if (kept >= 0) (void)close(kept);

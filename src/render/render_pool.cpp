@@ -133,43 +133,65 @@ int run_workers(Work& work, unsigned threads) {
 // that runs out of memory part of the way through a render may crash
 // rather than fail.
 constexpr std::uint64_t kRenderBytes = 96ULL << 20;
+// What a render takes of data (RLIMIT_DATA counts it): with -j 1 the demo
+// bank rendered under a data limit of 100 MB and failed, cleanly, under
+// one of 80 MB.
+constexpr std::uint64_t kRenderDataBytes = 80ULL << 20;
 
-// The lowest of the limits on the address space and on data, or
-// RLIM_INFINITY.
-rlim_t memory_limit() {
-  rlim_t lowest = RLIM_INFINITY;
-  for (const int resource : {RLIMIT_AS, RLIMIT_DATA}) {
-    rlimit limit{};
-    if (getrlimit(resource, &limit) == 0 && limit.rlim_cur < lowest) lowest = limit.rlim_cur;
-  }
-  return lowest;
+// The limit `resource` sets (RLIMIT_AS or RLIMIT_DATA), or RLIM_INFINITY.
+rlim_t limit_on(int resource) {
+  rlimit limit{};
+  return getrlimit(resource, &limit) == 0 ? limit.rlim_cur : RLIM_INFINITY;
 }
 
-// The address space the process takes now, from /proc/self/statm (its
-// first number, in pages); 0 when it cannot be read.
-std::uint64_t address_space_used() {
+// What the process takes now of its address space (the first number of
+// /proc/self/statm) and of data (the sixth, which RLIMIT_DATA counts),
+// in bytes; 0 each when they cannot be read.
+struct MemoryUsed {
+  std::uint64_t address_space = 0;
+  std::uint64_t data = 0;
+};
+MemoryUsed memory_used() {
+  MemoryUsed used;
   const int fd = open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return 0;
+  if (fd < 0) return used;
   char text[128] = {};
   const ssize_t n = read(fd, text, sizeof text - 1);
   (void)close(fd);  // only read: nothing is lost
-  if (n <= 0) return 0;
-  const long page = sysconf(_SC_PAGESIZE);
-  return std::strtoull(text, nullptr, 10) * static_cast<std::uint64_t>(page > 0 ? page : 4096);
+  if (n <= 0) return used;
+  const long page_size = sysconf(_SC_PAGESIZE);
+  const std::uint64_t page = page_size > 0 ? static_cast<std::uint64_t>(page_size) : 4096;
+  // size resident shared text lib data dirty, in pages
+  std::uint64_t fields[6] = {};
+  char* at = text;
+  for (std::uint64_t& field : fields) field = std::strtoull(at, &at, 10);
+  used.address_space = fields[0] * page;
+  used.data = fields[5] * page;
+  return used;
+}
+
+// How many renders of `need` bytes fit below `limit` with `used` taken.
+std::uint64_t fitting(rlim_t limit, std::uint64_t used, std::uint64_t need) {
+  if (limit == RLIM_INFINITY) return UINT64_MAX;
+  return (limit > used ? limit - used : 0) / need;
 }
 
 }  // namespace
 
 unsigned renders_that_fit(unsigned wanted) {
-  const rlim_t limit = memory_limit();
-  if (limit == RLIM_INFINITY) return wanted;
+  const rlim_t address_space = limit_on(RLIMIT_AS);
+  const rlim_t data = limit_on(RLIMIT_DATA);
+  if (address_space == RLIM_INFINITY && data == RLIM_INFINITY) return wanted;
   // Each thread's allocations would otherwise reserve an arena of 64 MB
   // of address space; renders allocate as they start, one at a time, so
   // they lose nothing by sharing one.
   (void)mallopt(M_ARENA_MAX, 1);
-  const std::uint64_t used = address_space_used();
-  const std::uint64_t left = limit > used ? limit - used : 0;
-  return static_cast<unsigned>(std::min<std::uint64_t>(wanted, left / kRenderBytes));
+  // Each limit against what it counts: the address space against all of
+  // it, data against the data alone (the libraries' code is not data).
+  const MemoryUsed used = memory_used();
+  return static_cast<unsigned>(
+      std::min<std::uint64_t>({wanted, fitting(address_space, used.address_space, kRenderBytes),
+                               fitting(data, used.data, kRenderDataBytes)}));
 }
 
 unsigned available_cores() {
