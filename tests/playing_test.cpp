@@ -467,6 +467,23 @@ TEST(Playing, ProgramChangesPickTheBanksVoicesOnEveryChannel) {
   EXPECT_NEAR(frequency(song.sound, 0.45, 0.68), 2 * kA4, 0.5);
 }
 
+// A drum part's note-ons with no note-offs: each note taken over ends, so
+// that an instrument keeps 16 notes alive however many the song plays.
+TEST(Playing, NotesTakenOverEnd) {
+  std::vector<MidiEvent> events;
+  for (int i = 0; i < 60; ++i) events.push_back(note_on(0.01 * i, 36 + i % 5, 100));
+  const Render r = perform(bank_of(sine_voice()),
+                           "instr 30001  ; how many notes are alive at the end\n"
+                           "  printf_i \"alive %d\\n\", 1, active(\"bank_01\")\n"
+                           "endin\n"
+                           "schedule 30001, 0.9, 0\n",
+                           events, 1);
+  ASSERT_TRUE(clean(r, "60 notes"));
+  const std::size_t at = r.log.find("alive ");
+  ASSERT_NE(at, std::string::npos) << r.log;
+  EXPECT_EQ(std::stoi(r.log.substr(at + 6)), 16);
+}
+
 // A piece that includes banks a and b: a channel that the piece did not
 // route plays program 0 of the first bank until a program change; bank
 // select and programs past 31 reach the second; a program with no voice,

@@ -183,6 +183,9 @@ void write_voice_body(std::string& out, const Algorithm& a, const VoiceSource& s
   // quiet once its release has died away.
   out +=
       "quiet:\n"
+      "  if irole == giDx7Poly && kover == 1 then\n"
+      "    turnoff  ; taken over: nothing of it sounds again (one held ends with its release)\n"
+      "  endif\n"
       "  if irole == giDx7MonoSounding then\n"
       "    kfading init 0  ; s since the envelopes released\n"
       "    kfading += kup * ksmps / sr\n"
