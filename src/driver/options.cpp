@@ -67,6 +67,29 @@ bool numbers_fit(const Options& options) {
   return false;
 }
 
+// -d DIR: any name but an empty one, which names no folder.
+bool parse_directory(const char* text, Options& options) {
+  if (*text == '\0') {
+    (void)std::fprintf(stderr, "dx7sco: -d needs a folder's name, not an empty one\n");
+    return false;
+  }
+  options.directory = text;
+  return true;
+}
+
+// --rate, --voice or --set (`option`), each of the song's.
+bool parse_song_option(int option, const char* text, Options& options) {
+  options.song_settings = true;
+  switch (option) {
+    case kRate:
+      return parse_rate(text, options.song);
+    case kVoice:
+      return parse_voice(text, options.song);
+    default:
+      return parse_setting(text, options.song);
+  }
+}
+
 // -j N: a whole number from 1 to kMaxJobs.
 bool parse_jobs(const char* text, unsigned& jobs) {
   char* end = nullptr;
@@ -160,11 +183,7 @@ Command parse_options(int argc, char** argv, Options& options) {
   for (int c; (c = getopt_long(argc, argv, "d:hj:t", kLongOptions, nullptr)) != -1;) {
     switch (c) {
       case 'd':
-        if (*optarg == '\0') {
-          (void)std::fprintf(stderr, "dx7sco: -d needs a folder's name, not an empty one\n");
-          return Command::kUsageError;
-        }
-        options.directory = optarg;
+        if (!parse_directory(optarg, options)) return Command::kUsageError;
         break;
       case 't':
         options.tree = true;
@@ -199,12 +218,7 @@ Command parse_options(int argc, char** argv, Options& options) {
       case kRate:
       case kVoice:
       case kSet:
-        options.song_settings = true;
-        if (!(c == kRate    ? parse_rate(optarg, options.song)
-              : c == kVoice ? parse_voice(optarg, options.song)
-                            : parse_setting(optarg, options.song))) {
-          return Command::kUsageError;
-        }
+        if (!parse_song_option(c, optarg, options)) return Command::kUsageError;
         break;
       case 'h':
         return Command::kHelp;

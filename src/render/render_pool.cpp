@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <iterator>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -164,7 +165,7 @@ MemoryUsed memory_used() {
   // size resident shared text lib data dirty, in pages
   std::uint64_t fields[6] = {};
   char* at = text;
-  for (std::uint64_t& field : fields) field = std::strtoull(at, &at, 10);
+  std::generate(std::begin(fields), std::end(fields), [&at] { return std::strtoull(at, &at, 10); });
   used.address_space = fields[0] * page;
   used.data = fields[5] * page;
   return used;
