@@ -618,6 +618,11 @@ TEST(Playing, MidiRefusesFilesItCannotPlayAndWritesNothing) {
       {with({'M', 'T', 'r', 'k', 0, 0, 0, 4, 0, 60, 100, 0}), "not a standard MIDI file"},
       // A valid file without a note: a controller and the track's end.
       {with({'M', 'T', 'r', 'k', 0, 0, 0, 8, 0, 0xB0, 1, 64, 0, 0xFF, 0x2F, 0}), "plays no notes"},
+      // A note 2^28 - 1 beats of 16.8 s after the first: longer than a WAV file holds.
+      {std::string("MThd\0\0\0\6\0\0\0\1\0\1MTrk\0\0\0\x16\0\xFF\x51\3\xFF\xFF\xFF\0\x90\x3C"
+                   "\x64\xFF\xFF\xFF\x7F\x80\x3C\0\0\xFF\x2F\0",
+                   44),
+       "lasts 143 years with its last release, longer than a WAV file holds (4 h 08 min"},
       // Type 2, independent songs, which Csound does not play.
       {std::string("MThd\0\0\0\6\0\2\0\1\1\xE0MTrk\0\0\0\x0C\0\x90\x3C\x64\x10\x80\x3C\0"
                    "\0\xFF\x2F\0",

@@ -147,7 +147,10 @@ int convert_all(const Options& options) {
   }
 
   // A MIDI file that cannot be played is refused before anything is written.
-  if (options.midi != nullptr && !song_can_play(options.midi)) return finish(1);
+  if (options.midi != nullptr &&
+      !song_can_play(options.midi, options.song, options.float_samples)) {
+    return finish(1);
+  }
 
   // Rendering needs Csound's library, loaded only now that it is asked for.
   if (renders(options.output) && !options.list && csound_library() == nullptr) {

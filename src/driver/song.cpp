@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -52,9 +53,35 @@ MidiSummary summary_of(const std::string& bytes) {
   return summarize_midi(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
 }
 
+// `seconds` for a reader: "3 min 05 s", "4 h 08 min", "142 years".
+std::string duration(double seconds) {
+  constexpr double kMinute = 60;
+  constexpr double kHour = 60 * kMinute;
+  constexpr double kYear = 365.25 * 24 * kHour;
+  char text[48];
+  if (seconds >= kYear) {
+    (void)std::snprintf(text, sizeof text, "%.0f years", seconds / kYear);
+  } else if (seconds >= kHour) {
+    (void)std::snprintf(text, sizeof text, "%.0f h %02.0f min", std::floor(seconds / kHour),
+                        std::floor(std::fmod(seconds, kHour) / kMinute));
+  } else {
+    (void)std::snprintf(text, sizeof text, "%.0f min %02.0f s", std::floor(seconds / kMinute),
+                        std::floor(std::fmod(seconds, kMinute)));
+  }
+  return text;
+}
+
+// The longest sound a WAV file holds at the song's rate, in stereo, in
+// `format`: its sizes are 32-bit counts of bytes (less room for its header).
+double longest_wav(const SongSettings& settings, bool float_samples) {
+  constexpr double kWavBytes = 4294967295.0 - 1024;
+  const double bytes_a_second = settings.rate * 2.0 * (float_samples ? 4 : 3);
+  return kWavBytes / bytes_a_second;
+}
+
 }  // namespace
 
-bool song_can_play(const char* path) {
+bool song_can_play(const char* path, const SongSettings& settings, bool float_samples) {
   std::string bytes;
   if (!read_song(path, bytes)) return false;
   const MidiSummary summary = summary_of(bytes);
@@ -65,6 +92,15 @@ bool song_can_play(const char* path) {
   }
   if (summary.notes == 0) {
     (void)std::fprintf(stderr, "dx7sco: %s: plays no notes; nothing written\n", path);
+    return false;
+  }
+  // Its last release may ring kSongTail after its last event.
+  const double longest = longest_wav(settings, float_samples);
+  if (summary.end + kSongTail > longest) {
+    (void)std::fprintf(stderr,
+                       "dx7sco: %s: lasts %s with its last release, longer than a WAV file "
+                       "holds (%s at this rate and sample format); nothing written\n",
+                       path, duration(summary.end + kSongTail).c_str(), duration(longest).c_str());
     return false;
   }
   return true;

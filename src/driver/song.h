@@ -6,15 +6,17 @@
 #include <vector>
 
 #include "bank/sysex.h"
+#include "csd/song_document.h"
 #include "driver/destination.h"
 
 class Replacement;
 struct Options;
 
 // Reads the MIDI file `path` and refuses it, with one line on standard
-// error, when it is not a standard MIDI file or plays no notes. Returns
-// true when it can be rendered.
-bool song_can_play(const char* path);
+// error, when it is not a standard MIDI file, plays no notes, or lasts
+// longer than a WAV file at `settings`' rate in stereo holds (24-bit, or
+// 32-bit float). Returns true when it can be rendered.
+bool song_can_play(const char* path, const SongSettings& settings, bool float_samples);
 
 // "SONG.wav" for the MIDI file "dir/SONG.mid".
 std::string song_wav_name(const char* path);
