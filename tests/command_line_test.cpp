@@ -462,15 +462,17 @@ TEST(CommandLine, ListsTheVoicesAndWritesNothing) {
             "dx7sco: Cannot read file banks\n"
             "dx7sco: banks: Is a directory; did you mean banks/*.syx?\n");
   EXPECT_EQ(banks.written(), Files{});
-  // With --csd too, and for a bank alone.
+  // With --csd too: a voice that names an algorithm past 32 is listed under
+  // its name, and warned of.
   bank_voices past_32 = voices;
   past_32[6].global.ALGORITHM = 32;
   write_file(banks.dir / "banks/past.syx", make_dump(past_32));
   run = run_dx7sco(banks.dir.path(), {"--list", "--csd", "banks/past.syx"});
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.output, "");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.output.find("\npatch07ALG33.csd    33  "), std::string::npos) << run.output;
   EXPECT_EQ(run.errors,
-            "dx7sco: Bank banks/past.syx: voice 7 is on algorithm 33, which has no orchestra\n");
+            "dx7sco: banks/past.syx: voice 7 names algorithm 33; it plays on algorithm 1, as the "
+            "instrument reads the byte's low 5 bits\n");
 }
 
 TEST(CommandLine, HelpAndVersionGoToStandardOutput) {

@@ -131,19 +131,28 @@ TEST(Csd, ListsDocumentNames) {
   EXPECT_EQ(run.output.substr(0, run.output.find('\n')), "patch01ALG05.csd     5  TINE EP   ");
 }
 
-TEST(Csd, RefusesABankWithAVoiceOnNoAlgorithm) {
+// A damaged voice that names an algorithm past 32 plays on the algorithm
+// of the byte's low 5 bits, as the instrument reads it, with a warning;
+// its files keep the byte in their names.
+TEST(Csd, PlaysAVoiceNamingAnAlgorithmPast32OnItsLowBits) {
   bank_voices voices = demo_voices();
-  voices[6].global.ALGORITHM = 32;                 // algorithm 33
-  for (const char* option : {"--csd", "--orc"}) {  // each needs the voice's orchestra
+  voices[6].global.ALGORITHM = 32 + 4;  // "algorithm 37": algorithm 5
+  for (const char* option : {"--csd", "--orc"}) {
     SCOPED_TRACE(option);
     TempDir dir;
     write_file(dir / "bank.syx", make_dump(voices));
     const RunResult run = run_dx7sco(dir.path(), {option, "bank.syx"});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.output, "Bank bank.syx: voice 7 is on algorithm 33, which has no orchestra\n");
-    EXPECT_EQ(list_dir(dir.path()).size(), 1u) << "nothing is written";
-    // Scores need no orchestra: the same bank converts without it.
-    EXPECT_EQ(run_dx7sco(dir.path(), {"bank.syx"}).status, 0);
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.errors,
+              "dx7sco: bank.syx: voice 7 names algorithm 37; it plays on algorithm 5, as the "
+              "instrument reads the byte's low 5 bits\n");
+    const std::string text = std::string(option) == "--csd" ? read_file(dir / "patch07ALG37.csd")
+                                                            : read_file(dir / "bank.orc");
+    EXPECT_NE(text.find(std::string(option) == "--csd"
+                            ? "orchestra for DX7 algorithm 5\r\n"
+                            : "; bank_07: \"" + std::string(voices[6].name, kNameSize) +
+                                  "\", algorithm 5\n"),
+              std::string::npos);
   }
 }
 

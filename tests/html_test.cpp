@@ -350,10 +350,7 @@ TEST(Html, PagesPlayEveryPhraseAndMarkEachSoundHeardBefore) {
 
 TEST(Html, AFailedRunLeavesTheFolderAsItWas) {
   const TempDir dir;
-  voice_fields past = demo_voices()[0];
-  past.global.ALGORITHM = 32;  // no orchestra
   write_file(dir / "one.syx", make_single_voice_dump(demo_voices()[0]));
-  write_file(dir / "past.syx", make_single_voice_dump(past));
   write_file(dir / "text.syx", {'n', 'o', ' ', 'd', 'u', 'm', 'p'});
   // An earlier run's output: what every failed run must leave as it is.
   ASSERT_EQ(run_dx7sco(dir.path(), {"--html", "-d", "out", "one.syx"}).status, 0);
@@ -376,9 +373,6 @@ TEST(Html, AFailedRunLeavesTheFolderAsItWas) {
       {"no dump in it",
        {DX7SCO_BINARY, "--html", "-d", "out", "text.syx"},
        "File text.syx holds no DX7 voice dump\n"},
-      {"an algorithm past 32",
-       {DX7SCO_BINARY, "--html", "-d", "out", "past.syx"},
-       "Bank past.syx: voice 1 is on algorithm 33, which has no orchestra\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

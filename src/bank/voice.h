@@ -94,6 +94,13 @@ inline int algorithm_number(const Voice& voice) {
   return voice.global.ALGORITHM + 1;
 }
 
+// The algorithm 1..32 that `voice` plays on: the instrument reads the low
+// 5 bits of the ALGORITHM byte, whatever a damaged voice holds above them.
+constexpr unsigned kAlgorithmBits = 0x1F;
+inline int played_algorithm(const Voice& voice) {
+  return static_cast<int>(voice.global.ALGORITHM & kAlgorithmBits) + 1;
+}
+
 dx7_operator decode_operator(const unsigned char* record);  // kOperatorSize bytes
 dx7_globals decode_globals(const unsigned char* record);    // kGlobalsSize bytes
 

@@ -48,7 +48,7 @@ const OrchestraFrame& frame_of(int number) {
 }  // namespace
 
 void write_csd(std::string& out, std::string_view wav, const Voice& voice, std::string_view score) {
-  const OrchestraFrame& frame = frame_of(algorithm_number(voice));
+  const OrchestraFrame& frame = frame_of(played_algorithm(voice));
   std::string table;
   write_voice_table(table, kVoiceTableName, voice);
   // -d: no table displays; -W: a WAV file.

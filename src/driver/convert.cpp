@@ -118,14 +118,18 @@ FileKind voice_file_kind(Output output) {
   return FileKind::kScore;
 }
 
-// A document needs the orchestra of its voice's algorithm; a damaged voice
-// may name one past the 32.
-bool every_algorithm_has_an_orchestra(const char* path, const FileScan& scan) {
-  return for_each_voice(scan, [path](std::size_t number, const Voice& voice) {
-    if (voice.global.ALGORITHM < kAlgorithms) return true;
-    report_failure("Bank %s: voice %zu is on algorithm %u, which has no orchestra\n", path,
-                   number + 1, voice.global.ALGORITHM + 1u);
-    return false;
+// A damaged voice may name an algorithm past the 32; the outputs that play
+// it play it on the algorithm of the byte's low 5 bits, with a warning a
+// voice (the scores keep the byte in their names, as they always have).
+void warn_of_algorithms_past_32(const char* path, const FileScan& scan) {
+  (void)for_each_voice(scan, [path](std::size_t number, const Voice& voice) {
+    if (voice.global.ALGORITHM >= kAlgorithms) {
+      (void)std::fprintf(stderr,
+                         "dx7sco: %s: voice %zu names algorithm %u; it plays on algorithm %d, "
+                         "as the instrument reads the byte's low 5 bits\n",
+                         path, number + 1, voice.global.ALGORITHM + 1u, played_algorithm(voice));
+    }
+    return true;
   });
 }
 
@@ -231,9 +235,7 @@ BankStatus convert_bank(const char* path, const Destination& to, const Options& 
   bool close_failed = false;
   if (!load(path, scan, close_failed)) return BankStatus::kFailed;
   warn(path, scan);
-  if (needs_orchestras(options.output) && !every_algorithm_has_an_orchestra(path, scan)) {
-    return BankStatus::kFailed;
-  }
+  if (needs_orchestras(options.output)) warn_of_algorithms_past_32(path, scan);
   if (options.list) {
     list_voices(path, scan, to, options);
     return close_failed ? BankStatus::kCloseFailed : BankStatus::kConverted;

@@ -105,7 +105,7 @@ VoiceEntry entry_of(VoicePlace place, const Voice& voice, const char* sound_file
   entry.bank = place.bank;
   entry.number = place.number;
   entry.name = shown_name(voice.name);
-  entry.algorithm = algorithm_number(voice);
+  entry.algorithm = played_algorithm(voice);
   entry.feedback = voice.global.FEEDBACK;
   entry.hash = sound_hash(voice);
   entry.same_as = VoiceEntry::kUnique;

@@ -25,8 +25,9 @@ constexpr bool renders(Output output) {
   return output == Output::kWavs || output == Output::kSong || output == Output::kPages;
 }
 
-// True for the outputs that hold the orchestra of each voice's algorithm,
-// which a damaged voice past algorithm 32 has not: all but the scores.
+// True for the outputs that play each voice on its algorithm's orchestra,
+// a damaged voice past algorithm 32 on that of the byte's low 5 bits: all
+// but the scores.
 constexpr bool needs_orchestras(Output output) {
   return output != Output::kScores;
 }

@@ -74,7 +74,7 @@ std::string folder_by_descriptor(int folder, const std::string& shown, int& kept
 // (bench/orchestra_speed.sh), a loop of several operators at about four.
 unsigned render_cost(const Voice& voice) {
   if (voice.global.FEEDBACK == 0) return 1;  // the orchestras keep any other to 1..7
-  return feedback_path_length(algorithm(algorithm_number(voice))) > 1 ? 4 : 3;
+  return feedback_path_length(algorithm(played_algorithm(voice))) > 1 ? 4 : 3;
 }
 
 bool render_wavs(const char* path, std::vector<WavVoice>& voices, Replacement& replacement,

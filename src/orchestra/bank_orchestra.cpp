@@ -86,7 +86,7 @@ void write_bank_orchestra_tail(std::string& out, const std::string& stem) {
 
 void write_bank_voice(std::string& out, const std::string& instrument, const Voice& voice,
                       InstrumentNumbers numbers) {
-  const int number = algorithm_number(voice);
+  const int number = played_algorithm(voice);
   const Algorithm& a = algorithm(number);
   const std::string operators_table = "gi" + instrument + "_operators";
   const std::string voice_table = "gi" + instrument + "_voice";
