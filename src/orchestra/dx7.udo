@@ -1303,8 +1303,9 @@ gaDx7MixLeft init 0
 gaDx7MixRight init 0
 
 ; The gain of a note from MIDI for its channel's volume (CC 7) and
-; expression (CC 11), and its pan moved by the channel's CC 10; a note
-; from a score keeps ipan.
+; expression (CC 11), 40 log10(value / 127) dB each, and its instrument's
+; pan kpan (0..1) moved by the channel's CC 10 (0 hard left, 64 none, 127
+; hard right); a note from a score keeps kpan, at a gain of 1.
 opcode Dx7ChannelRoute, kk, k
   kpan xin
   kgain = 1
