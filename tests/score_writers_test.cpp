@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -201,27 +200,33 @@ TEST_F(ScoreWriters, HeaderIsTheSameForEveryVoiceButLinesTwoAndFour) {
 }
 
 TEST_F(ScoreWriters, CreditLineClosesTheBoxForAnyContact) {
+  // The box the header draws: its lines close in the column of this one's
+  // last semicolon.
+  printtop(fpout, 5, "GLASSHARP2");
+  const std::string box_line = line_of(fpout.str(), 2);
   const struct {
     const char* contact;
     const char* line;
+    bool closes_box;  // the line ends in the box's column
   } cases[] = {
       // A short address is padded to column 69.
       {"dx7sco@example.org",
-       ";       Tavrimbolt by Quelbrandesoven  dx7sco@example.org            ;"},
+       ";       Tavrimbolt by Quelbrandesoven  dx7sco@example.org            ;", true},
       // Thirty characters fill the box exactly.
       {"abcdefghijklmnopqrstuvwxyz@a.b",
-       ";       Tavrimbolt by Quelbrandesoven  abcdefghijklmnopqrstuvwxyz@a.b;"},
+       ";       Tavrimbolt by Quelbrandesoven  abcdefghijklmnopqrstuvwxyz@a.b;", true},
       // A longer one keeps a blank before the closing semicolon.
       {"abcdefghijklmnopqrstuvwxyz@ab.c",
-       ";       Tavrimbolt by Quelbrandesoven  abcdefghijklmnopqrstuvwxyz@ab.c ;"},
+       ";       Tavrimbolt by Quelbrandesoven  abcdefghijklmnopqrstuvwxyz@ab.c ;", false},
   };
   for (const auto& c : cases) {
     fpout.clear();
     printcredit(fpout, c.contact);
     EXPECT_EQ(fpout.str(), std::string(c.line) + "\r\n") << c.contact;
+    const std::string written = line_of(fpout.str(), 1);
+    EXPECT_EQ(written.size() == box_line.size(), c.closes_box) << c.contact;
+    EXPECT_EQ(written.back(), box_line.back()) << c.contact;
   }
-  EXPECT_EQ(std::strlen(cases[0].line), 70u);
-  EXPECT_EQ(std::strlen(cases[1].line), 70u);
 }
 
 TEST(ScoreStream, WritesEachPartAsItsRuleSays) {

@@ -1,8 +1,9 @@
 // Every field of a DX7 voice, described once: the record member that holds
 // it, its place and bits in the packed 32-voice layout, its byte in the
-// single-voice layout and the largest value the instrument gives it. Both
-// decoders, the packers of examples/bank_maker and the layout test walk
-// these tables, so a field added here is decoded, packed and tested.
+// single-voice layout and the largest value the instrument gives it. The
+// decoder of both layouts (bank/voice_decoder.h), the packers of
+// examples/bank_maker and the layout test walk these tables, so a field
+// added here is decoded, packed and tested.
 #pragma once
 
 #include <cstddef>

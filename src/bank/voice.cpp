@@ -1,35 +1,23 @@
 #include "bank/voice.h"
 
 #include <algorithm>
-#include <cstring>
 #include <iterator>
 
-#include "bank/fields.h"
+#include "bank/voice_decoder.h"
 
 dx7_operator operators[kOperatorCount];
 dx7_globals global;
 
 dx7_operator decode_operator(const unsigned char* record) {
-  dx7_operator op{};
-  unpack_fields<kOperatorFields>(op, record, packed_value<dx7_operator>);
-  return op;
+  return decode_operator_in<PackedLayout>(record);
 }
 
 dx7_globals decode_globals(const unsigned char* record) {
-  dx7_globals g{};
-  unpack_fields<kGlobalFields>(g, record, packed_value<dx7_globals>);
-  return g;
+  return decode_globals_in<PackedLayout>(record);
 }
 
 Voice decode_voice(const unsigned char* voice) {
-  Voice v{};
-  for (std::size_t i = 0; i < kOperatorCount; ++i) {
-    v.operators[i] = decode_operator(voice + i * kOperatorSize);
-  }
-  v.global = decode_globals(voice + kGlobalsOffset);
-  std::memcpy(v.name, voice + kNameOffset, kNameSize);
-  v.name[kNameSize] = '\0';
-  return v;
+  return decode_voice_in<PackedLayout>(voice);
 }
 
 void make_current(const Voice& voice) {
