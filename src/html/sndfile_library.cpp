@@ -1,27 +1,15 @@
 #include "html/sndfile_library.h"
 
-#include <dlfcn.h>
 #include <sndfile.h>
 
 #include <string>
 #include <type_traits>
 
+#include "render/shared_library.h"
+
 namespace {
 
 std::string failure;  // see the header
-
-template <typename Function>
-bool resolve(void* handle, const char* name, Function& slot) {
-  void* symbol = dlsym(handle, name);
-  if (symbol == nullptr) {
-    failure = std::string("it has no function ") + name;
-    return false;
-  }
-  // POSIX guarantees that a function's address survives the trip through
-  // void*, which is what dlsym returns.
-  slot = reinterpret_cast<Function>(symbol);
-  return true;
-}
 
 // The slots have the types sndfile.h declares, so that a change of
 // signature fails the build rather than a run.
@@ -37,19 +25,17 @@ static_assert(std::is_same_v<decltype(Library{}.strerror), decltype(&sf_strerror
 const SndfileLibrary* open_library() {
   static SndfileLibrary library{};
   // Loaded for the rest of the run.
-  void* handle = dlopen("libsndfile.so.1", RTLD_NOW | RTLD_LOCAL);
-  if (handle == nullptr) {
-    const char* error = dlerror();
-    failure = error != nullptr ? error : "dlopen failed";
-    return nullptr;
-  }
+  void* handle = open_shared_library("libsndfile.so.1", failure);
+  if (handle == nullptr) return nullptr;
   SndfileLibrary found{};
-  if (!resolve(handle, "sf_open", found.open) || !resolve(handle, "sf_close", found.close) ||
-      !resolve(handle, "sf_readf_int", found.readf_int) ||
-      !resolve(handle, "sf_writef_int", found.writef_int) ||
-      !resolve(handle, "sf_command", found.command) || !resolve(handle, "sf_error", found.error) ||
-      !resolve(handle, "sf_strerror", found.strerror)) {
-    (void)dlclose(handle);
+  const auto find = [handle](const char* name, auto& slot) {
+    return find_function(handle, name, slot, failure);
+  };
+  if (!find("sf_open", found.open) || !find("sf_close", found.close) ||
+      !find("sf_readf_int", found.readf_int) || !find("sf_writef_int", found.writef_int) ||
+      !find("sf_command", found.command) || !find("sf_error", found.error) ||
+      !find("sf_strerror", found.strerror)) {
+    close_shared_library(handle);
     return nullptr;
   }
   library = found;

@@ -1,13 +1,13 @@
 #include "render/csound_library.h"
 
 #include <csound/csound.h>
-#include <dlfcn.h>
 
 #include <cstdlib>
 #include <string>
 #include <type_traits>
 
 #include "render/csound_messages.h"
+#include "render/shared_library.h"
 
 #ifndef DX7SCO_CSOUND_LIBRARY
 #error "DX7SCO_CSOUND_LIBRARY is set by the build"
@@ -18,30 +18,6 @@ namespace {
 // Why the library could not be used, for csound_library_failure().
 const char* tried = DX7SCO_CSOUND_LIBRARY;
 std::string failure;
-
-// Looks up `name` in `handle` as a function of the type of `slot`; says so
-// when it is missing.
-template <typename Function>
-bool resolve(void* handle, const char* name, Function& slot) {
-  void* symbol = dlsym(handle, name);
-  if (symbol == nullptr) {
-    failure = std::string("it has no function ") + name;
-    return false;
-  }
-  // POSIX guarantees that a function's address survives the trip through
-  // void*, which is what dlsym returns.
-  slot = reinterpret_cast<Function>(symbol);
-  return true;
-}
-
-// What dlerror says of the library `name`, less the name it opens with.
-std::string load_error(const char* name) {
-  const char* said = dlerror();
-  std::string text = said != nullptr ? said : "the system gave no reason";
-  const std::string prefix = std::string(name) + ": ";
-  if (text.compare(0, prefix.size(), prefix) == 0) text.erase(0, prefix.size());
-  return text;
-}
 
 // The types the slots are filled with are those csound.h declares, so that a
 // change of signature fails the build rather than a render.
@@ -76,30 +52,27 @@ const CsoundLibrary* open_library() {
   if (name == nullptr || *name == '\0') name = DX7SCO_CSOUND_LIBRARY;
   tried = name;
   // Loaded for the rest of the run: instances live until the last render.
-  void* handle = dlopen(name, RTLD_NOW | RTLD_LOCAL);
-  if (handle == nullptr) {
-    failure = load_error(name);
-    return nullptr;
-  }
+  void* handle = open_shared_library(name, failure);
+  if (handle == nullptr) return nullptr;
   decltype(&csoundInitialize) initialize = nullptr;
   decltype(&csoundSetDefaultMessageCallback) set_default_callback = nullptr;
   CsoundLibrary found{};
-  const bool complete = resolve(handle, "csoundInitialize", initialize) &&
-                        resolve(handle, "csoundSetDefaultMessageCallback", set_default_callback) &&
-                        resolve(handle, "csoundCreate", found.create) &&
-                        resolve(handle, "csoundDestroy", found.destroy) &&
-                        resolve(handle, "csoundGetHostData", found.host_data) &&
-                        resolve(handle, "csoundSetOption", found.set_option) &&
-                        resolve(handle, "csoundCompileCsdText", found.compile_csd_text) &&
-                        resolve(handle, "csoundStart", found.start) &&
-                        resolve(handle, "csoundPerformKsmps", found.perform_ksmps) &&
-                        resolve(handle, "csoundCleanup", found.cleanup);
+  const auto find = [handle](const char* function, auto& slot) {
+    return find_function(handle, function, slot, failure);
+  };
+  const bool complete =
+      find("csoundInitialize", initialize) &&
+      find("csoundSetDefaultMessageCallback", set_default_callback) &&
+      find("csoundCreate", found.create) && find("csoundDestroy", found.destroy) &&
+      find("csoundGetHostData", found.host_data) && find("csoundSetOption", found.set_option) &&
+      find("csoundCompileCsdText", found.compile_csd_text) && find("csoundStart", found.start) &&
+      find("csoundPerformKsmps", found.perform_ksmps) && find("csoundCleanup", found.cleanup);
   // A negative result is a failure; a positive one says it was done before.
   const bool initialised =
       complete && initialize(CSOUNDINIT_NO_SIGNAL_HANDLER | CSOUNDINIT_NO_ATEXIT) >= 0;
   if (complete && !initialised) failure = "csoundInitialize failed";
   if (!initialised) {
-    (void)dlclose(handle);
+    close_shared_library(handle);
     return nullptr;
   }
   library = found;
@@ -110,7 +83,7 @@ const CsoundLibrary* open_library() {
   // plugin keeps for good stays its own, not a leak of the converter's.
   if (library.create(nullptr) == nullptr) {
     failure = "it could not create an instance of Csound";
-    (void)dlclose(handle);
+    close_shared_library(handle);
     return nullptr;
   }
   return &library;
