@@ -23,6 +23,7 @@
 #include "html/bank_page.h"
 #include "html/fftw_library.h"
 #include "html/index_page.h"
+#include "html/math_library.h"
 #include "html/page_text.h"
 #include "html/phrase_files.h"
 #include "html/sndfile_library.h"
@@ -144,6 +145,9 @@ bool load_page_libraries() {
   } else if (fftw_library() == nullptr) {
     library = "libfftw3.so.3";
     reason = fftw_library_failure();
+  } else if (math_library() == nullptr) {
+    library = "libm.so.6";
+    reason = math_library_failure();
   } else if (!spectrogram().ready()) {
     library = "libfftw3.so.3";
     reason = "it could not plan a transform";

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -55,18 +54,21 @@ MidiSummary summary_of(const std::string& bytes) {
 
 // `seconds` for a reader: "3 min 05 s", "4 h 08 min", "142 years".
 std::string duration(double seconds) {
-  constexpr double kMinute = 60;
-  constexpr double kHour = 60 * kMinute;
-  constexpr double kYear = 365.25 * 24 * kHour;
+  constexpr double kYear = 365.25 * 24 * 60 * 60;
   char text[48];
   if (seconds >= kYear) {
     (void)std::snprintf(text, sizeof text, "%.0f years", seconds / kYear);
-  } else if (seconds >= kHour) {
-    (void)std::snprintf(text, sizeof text, "%.0f h %02.0f min", std::floor(seconds / kHour),
-                        std::floor(std::fmod(seconds, kHour) / kMinute));
+    return text;
+  }
+  // Whole seconds, in integers: no mathematics library is loaded for this.
+  constexpr unsigned long kMinute = 60;
+  constexpr unsigned long kHour = 60 * kMinute;
+  const auto whole = static_cast<unsigned long>(seconds);
+  if (whole >= kHour) {
+    (void)std::snprintf(text, sizeof text, "%lu h %02lu min", whole / kHour,
+                        whole % kHour / kMinute);
   } else {
-    (void)std::snprintf(text, sizeof text, "%.0f min %02.0f s", std::floor(seconds / kMinute),
-                        std::floor(std::fmod(seconds, kMinute)));
+    (void)std::snprintf(text, sizeof text, "%lu min %02lu s", whole / kMinute, whole % kMinute);
   }
   return text;
 }

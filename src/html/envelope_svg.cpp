@@ -1,10 +1,10 @@
 #include "html/envelope_svg.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <string_view>
 
+#include "html/math_library.h"
 #include "html/page_text.h"
 
 namespace {
@@ -21,7 +21,9 @@ constexpr double kTop = 99;   // the highest level
 // (with the fractional steps of q), at 0.75 dB a level.
 double levels_per_second(unsigned rate) {
   const unsigned q = 41u * std::min(rate, 99u) / 64u;
-  const double db_per_second = 0.2819 * std::ldexp(1.0 + (q % 4u) / 4.0, static_cast<int>(q / 4u));
+  // 2^(q / 4) as an exact power of two: q / 4 is at most 15.
+  const double db_per_second =
+      0.2819 * ((1.0 + (q % 4u) / 4.0) * static_cast<double>(1u << (q / 4u)));
   return db_per_second / 0.75;
 }
 
@@ -31,7 +33,7 @@ double levels_per_second(unsigned rate) {
 double segment_width(unsigned rate, double distance) {
   constexpr double kUnit = 2.2;  // user units per doubling of the time
   const double seconds = distance / levels_per_second(rate);
-  return kUnit * std::log2(1.0 + seconds / 0.001);
+  return kUnit * math_library()->log2(1.0 + seconds / 0.001);
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 #include "html/spectrogram.h"
 
 #include <algorithm>
-#include <cmath>
 
+#include "html/math_library.h"
 #include "html/png_image.h"
 
 namespace {
@@ -14,6 +14,7 @@ constexpr double kPi = 3.14159265358979323846;
 const Palette& heat_palette() {
   static Palette palette = {};
   static const bool made = [] {
+    const MathLibrary& math = *math_library();
     // Colours at five stops, interpolated between.
     constexpr double kStops[5][3] = {
         {0, 0, 0}, {40, 10, 110}, {170, 30, 110}, {245, 120, 30}, {255, 250, 190}};
@@ -23,7 +24,7 @@ const Palette& heat_palette() {
       const double t = at - stop;
       for (int c = 0; c < 3; ++c) {
         const double value = kStops[stop][c] + (kStops[stop + 1][c] - kStops[stop][c]) * t;
-        palette[i][c] = static_cast<unsigned char>(std::lround(value));
+        palette[i][c] = static_cast<unsigned char>(math.lround(value));
       }
     }
     return true;
@@ -36,8 +37,9 @@ const Palette& heat_palette() {
 
 Spectrogram::Spectrogram(const FftwLibrary& fftw)
     : fftw_(fftw), window_(kSize), planned_in_(kSize), planned_out_(kSize + 2) {
+  const MathLibrary& math = *math_library();
   for (std::size_t i = 0; i < kSize; ++i) {
-    window_[i] = 0.5 - 0.5 * std::cos(2 * kPi * static_cast<double>(i) / kSize);
+    window_[i] = 0.5 - 0.5 * math.cos(2 * kPi * static_cast<double>(i) / kSize);
   }
   // The arrays of each image are its own and may be aligned otherwise.
   constexpr unsigned kEstimate = 1u << 6u;   // FFTW_ESTIMATE: no trial runs
@@ -57,13 +59,14 @@ void Spectrogram::write_png_of(std::string& out, Sound sound) const {
   const std::size_t count = sound.count;
   const int rate = sound.rate;
   constexpr std::size_t kBins = kSize / 2 + 1;
+  const MathLibrary& math = *math_library();
   std::vector<double> in(kSize);
   std::vector<double> spectrum(2 * kBins);
   // Each row's band of bins, from the frequency at its lower edge to that
   // at its upper edge, at least one bin.
   std::vector<std::size_t> band(kHeight + 1);
   for (std::size_t row = 0; row <= kHeight; ++row) {
-    const double hz = kLowest * std::pow(kHighest / kLowest, static_cast<double>(row) / kHeight);
+    const double hz = kLowest * math.pow(kHighest / kLowest, static_cast<double>(row) / kHeight);
     band[row] = std::min(kBins - 1, static_cast<std::size_t>(hz * kSize / rate));
   }
   std::vector<double> level(kWidth * kHeight, 0.0);  // power, rows from the top
@@ -92,9 +95,9 @@ void Spectrogram::write_png_of(std::string& out, Sound sound) const {
   std::vector<unsigned char> pixels(kWidth * kHeight);
   for (std::size_t i = 0; i < pixels.size(); ++i) {
     // Decibels below the loudest, 0 for silence throughout.
-    const double db = loudest > 0 && level[i] > 0 ? 10 * std::log10(level[i] / loudest) : -kRange;
+    const double db = loudest > 0 && level[i] > 0 ? 10 * math.log10(level[i] / loudest) : -kRange;
     const double shade = std::clamp(1 + db / kRange, 0.0, 1.0);
-    pixels[i] = static_cast<unsigned char>(std::lround(shade * 255));
+    pixels[i] = static_cast<unsigned char>(math.lround(shade * 255));
   }
   write_png(out, pixels.data(), kWidth, kHeight, heat_palette());
 }
