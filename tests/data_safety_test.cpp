@@ -15,7 +15,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <random>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -103,6 +102,13 @@ std::string without_leak_checks() {
 
 bool strace_installed() {
   return run_program("/", {"strace", "-V"}).status == 0;
+}
+
+// Whether a missing strace fails the cases that need it rather than
+// skipping them: DX7SCO_REQUIRE_STRACE=1 (the CI test presets set it).
+bool strace_required() {
+  const char* required = std::getenv("DX7SCO_REQUIRE_STRACE");
+  return required != nullptr && std::string(required) == "1";
 }
 
 // Runs the converter in the folder under strace with `filters` (trace and
@@ -368,8 +374,7 @@ TEST(DataSafety, ARunUnderInjectedFaultsAndSignalsReplacesEveryScoreOrChangesNot
     for (const SafetyCase& c : safety_cases()) {
       if (c.needs_strace) untried += std::string("\n  ") + c.what;
     }
-    const char* required = std::getenv("DX7SCO_REQUIRE_STRACE");
-    if (required != nullptr && std::string(required) == "1") {
+    if (strace_required()) {
       FAIL() << "strace is not installed, and DX7SCO_REQUIRE_STRACE=1 requires it; not tried:"
              << untried;
     }
@@ -530,16 +535,41 @@ void expect_only_complete_scores(const Folder& folder) {
   }
 }
 
+// A run killed at a chosen system call, so that each row stops it at the
+// same point every time: strace sends SIGKILL as the call begins, before it
+// does anything. What was renamed into place is new, all else is as it was.
 TEST(DataSafety, AKilledRunLeavesNoDamagedScore) {
-  Folder folder;
-  std::mt19937 random(20261222);
-  std::uniform_int_distribution<int> microseconds(0, 4000);
-  for (int round = 0; round < 30; ++round) {
-    const pid_t pid = start_dx7sco(folder.dir.path(), {"bank.syx"});
-    std::this_thread::sleep_for(std::chrono::microseconds(microseconds(random)));
-    kill(pid, SIGKILL);
-    (void)wait_for(pid);
+  if (!strace_installed()) {
+    if (strace_required())
+      FAIL() << "strace is not installed, and DX7SCO_REQUIRE_STRACE=1 requires it";
+    GTEST_SKIP() << "strace is not installed";
+  }
+  const struct {
+    const char* what;
+    const char* inject;  // strace's inject expression
+    int new_scores;      // scores 1 to this one are the new bank's
+  } cases[] = {
+      {"before the first score's bytes", "inject=write:signal=SIGKILL:when=1", 0},
+      {"between the writes of scores 16 and 17", "inject=write:signal=SIGKILL:when=17", 0},
+      {"after the last write, at the first rename",
+       "inject=rename,renameat,renameat2:signal=SIGKILL:when=1", 0},
+      {"halfway through the renames", "inject=rename,renameat,renameat2:signal=SIGKILL:when=17",
+       16},
+      {"at the last rename", "inject=rename,renameat,renameat2:signal=SIGKILL:when=32", 31},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Folder folder;
+    const RunResult run = run_traced(folder, {c.inject});
+    EXPECT_EQ(run.status, 128 + SIGKILL) << run.errors;
     expect_only_complete_scores(folder);
+    const Files after = folder.contents();
+    for (int n = 1; n <= 32; ++n) {
+      const std::string name = score_name(n);
+      const auto& scores = n <= c.new_scores ? folder.new_scores : folder.old_scores;
+      EXPECT_TRUE(after.count(name) == 1 && after.at(name) == scores.at(name))
+          << name << (n <= c.new_scores ? " is not the new score" : " is not the earlier score");
+    }
   }
 }
 
