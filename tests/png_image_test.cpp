@@ -12,6 +12,9 @@
 namespace {
 
 constexpr std::size_t kSignatureSize = 8;
+// A chunk's bytes besides its data: length, type and CRC, four bytes each.
+constexpr std::size_t kChunkOverhead = 12;
+constexpr std::size_t kTypeSize = 4;
 
 std::uint32_t be32(const std::string& bytes, std::size_t at) {
   std::uint32_t value = 0;
@@ -29,15 +32,18 @@ struct Chunk {
 std::vector<Chunk> chunks_of(const std::string& png) {
   std::vector<Chunk> chunks;
   std::size_t at = kSignatureSize;
-  while (at + 12 <= png.size()) {
+  while (at + kChunkOverhead <= png.size()) {
     const std::uint32_t length = be32(png, at);
-    if (at + 12 + length > png.size()) break;
-    Chunk c{png.substr(at + 4, 4), png.substr(at + 8, length)};
-    const auto* typed = reinterpret_cast<const Bytef*>(png.data() + at + 4);
-    const uLong crc = crc32(0L, typed, static_cast<uInt>(4 + length));
-    EXPECT_EQ(be32(png, at + 8 + length), crc) << c.type << " chunk at " << at;
+    if (at + kChunkOverhead + length > png.size()) break;
+    const std::size_t type_at = at + 4;
+    const std::size_t data_at = type_at + kTypeSize;
+    Chunk c{png.substr(type_at, kTypeSize), png.substr(data_at, length)};
+    // The CRC covers the type and the data.
+    const auto* typed = reinterpret_cast<const Bytef*>(png.data() + type_at);
+    const uLong crc = crc32(0L, typed, static_cast<uInt>(kTypeSize + length));
+    EXPECT_EQ(be32(png, data_at + length), crc) << c.type << " chunk at " << at;
     chunks.push_back(c);
-    at += 12 + length;
+    at += kChunkOverhead + length;
   }
   EXPECT_EQ(at, png.size()) << "bytes after the last whole chunk";
   return chunks;
