@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <type_traits>
 
@@ -57,6 +58,7 @@ static_assert(same_type(CsoundLibrary{}.compile_csd_text, &csoundCompileCsdText)
 static_assert(same_type(CsoundLibrary{}.start, &csoundStart));
 static_assert(same_type(CsoundLibrary{}.perform_ksmps, &csoundPerformKsmps));
 static_assert(same_type(CsoundLibrary{}.cleanup, &csoundCleanup));
+static_assert(same_type(CsoundLibrary{}.load_plugins, &csoundLoadPlugins));
 
 CsoundLibrary library{};
 
@@ -93,7 +95,8 @@ const CsoundLibrary* open_library() {
                         resolve(handle, "csoundCompileCsdText", found.compile_csd_text) &&
                         resolve(handle, "csoundStart", found.start) &&
                         resolve(handle, "csoundPerformKsmps", found.perform_ksmps) &&
-                        resolve(handle, "csoundCleanup", found.cleanup);
+                        resolve(handle, "csoundCleanup", found.cleanup) &&
+                        resolve(handle, "csoundLoadPlugins", found.load_plugins);
   // A negative result is a failure; a positive one says it was done before.
   const bool initialised =
       complete && initialize(CSOUNDINIT_NO_SIGNAL_HANDLER | CSOUNDINIT_NO_ATEXIT) >= 0;
@@ -125,4 +128,16 @@ const CsoundLibrary* csound_library() {
 
 CsoundLibraryFailure csound_library_failure() {
   return {tried, failure.c_str()};
+}
+
+const char* native_engine_folder() {
+  static const std::string folder = [] {
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) return std::string();
+    const std::filesystem::path plugins = program.parent_path() / "plugins";
+    return std::filesystem::exists(plugins / "libdx7opcodes.so", error) ? plugins.string()
+                                                                        : std::string();
+  }();
+  return folder.c_str();
 }
