@@ -3,7 +3,14 @@
 # headers to build). Built into plugins/ of the build folder, where dx7sco
 # run from the build folder loads it; installed into Csound's plugin folder,
 # where csound and an installed dx7sco find it.
-set(DX7SCO_CSOUND_PLUGIN_DIR "${CMAKE_INSTALL_LIBDIR}/csound/plugins64-6.0" CACHE STRING
+# Csound 6 (double samples) looks in lib/<multiarch>/csound/plugins64-6.0 of
+# its prefix on Debian, lib/csound/plugins64-6.0 where there is no multiarch.
+if(CMAKE_LIBRARY_ARCHITECTURE)
+  set(plugin_lib "lib/${CMAKE_LIBRARY_ARCHITECTURE}")
+else()
+  set(plugin_lib "lib")
+endif()
+set(DX7SCO_CSOUND_PLUGIN_DIR "${plugin_lib}/csound/plugins64-6.0" CACHE STRING
   "Where libdx7opcodes is installed: Csound 6's plugin folder, under the prefix")
 add_library(dx7opcodes MODULE
   src/opcodes/envelopes.cpp
