@@ -15,6 +15,7 @@ set(DX7SCO_CSOUND_PLUGIN_DIR "${plugin_lib}/csound/plugins64-6.0" CACHE STRING
 add_library(dx7opcodes MODULE
   src/opcodes/envelopes.cpp
   src/opcodes/modulation.cpp
+  src/opcodes/note_setup.cpp
   src/opcodes/operators.cpp
   src/opcodes/oscillators.cpp
   src/opcodes/plugin.cpp)

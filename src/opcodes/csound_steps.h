@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "opcodes/voice_values.h"
+
 namespace dx7 {
 
 // The samples of a period that an opcode computes, from..to-1.
@@ -21,17 +23,6 @@ struct Period {
 struct SampleTime {
   double seconds;
 };
-
-// Csound's frac: the fraction of x, with x's sign.
-inline double frac(double x) {
-  double whole = 0;
-  return std::modf(x, &whole);
-}
-
-// Csound's int: x toward zero.
-inline double whole(double x) {
-  return std::trunc(x);
-}
 
 // interp of a k-rate value: from the value of the period before (0 at
 // first) to this one, a sample at a time.
@@ -76,7 +67,10 @@ class Phasor {
 // tablei of Csound's sine table at phase x (cycles), wrapping.
 inline double sine_at(const FUNC &sine, double x) {
   const double index = x * static_cast<double>(sine.flen);
-  auto at = static_cast<int32_t>(std::floor(index));
+  // floor, without the library call it takes where the machine has no
+  // rounding instruction (the same value for any index an int holds)
+  auto at = static_cast<int32_t>(index);
+  at -= index < at ? 1 : 0;
   const double fraction = index - at;
   at &= sine.lenmask;
   const double below = sine.ftable[at];

@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "opcodes/engine_numbers.h"
+#include "opcodes/voice_values.h"
 #include "orchestra/udo_constants.h"
 
 namespace dx7 {
@@ -56,7 +57,7 @@ void Envelopes::begin_segments() {
 void Envelopes::one_step() {
   bool any_ends = false;
   for (std::size_t op = 0; op < kOperators; ++op) {
-    const double jump = std::clamp(kJumpTarget - level_[op], 0.0, kJumpTarget);
+    const double jump = limit(kJumpTarget - level_[op], 0, kJumpTarget);
     const double from = level_[op] + jump * rise_[op];
     const double growth = std::floor(17 - from / kMicrostepsAnOctave) * rise_[op] + fall_[op];
     level_[op] = from + speed_[op] * growth;

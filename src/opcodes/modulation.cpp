@@ -9,6 +9,7 @@
 
 #include "opcodes/csound_steps.h"
 #include "opcodes/engine_numbers.h"
+#include "opcodes/voice_values.h"
 #include "orchestra/udo_constants.h"
 
 namespace dx7 {
@@ -16,10 +17,7 @@ namespace {
 
 constexpr double kBlock = static_cast<double>(kEngineBlock) / kEngineRate;  // s: a step
 constexpr double kPi = 3.14159265358979323846;
-
-double value(const csnd::myfltvec &values, int at, double lo, double hi) {
-  return std::clamp(whole(values[at]), lo, hi);
-}
+constexpr double kMostSteps = 1 << 20;  // steps of the controls a period may hold
 
 // Csound's times: the performance's periods so far, s.
 double performance_time(csnd::Csound *csound) {
@@ -64,10 +62,10 @@ struct PitchEnvelope : csnd::Plugin<1, 4> {
       return csound->init_error("Dx7PitchEnvelope: the voice's array is too short");
     }
     for (std::size_t seg = 0; seg <= kLast; ++seg) {
-      const double level = value(voice, kPitchLevel1At + static_cast<int>(seg), 0, 99);
-      const double rate = value(voice, kPitchRate1At + static_cast<int>(seg), 0, 99);
-      level_[seg] = kPitchLevels[static_cast<int>(level)] / 32;
-      speed_[seg] = kPitchRates[static_cast<int>(rate)] / 21.3 * kBlock;
+      const double level = value(voice.data_array(), kPitchLevel1At + static_cast<int>(seg), 0, 99);
+      const double rate = value(voice.data_array(), kPitchRate1At + static_cast<int>(seg), 0, 99);
+      level_[seg] = entry(kPitchLevels, level) / 32;
+      speed_[seg] = entry(kPitchRates, rate) / 21.3 * kBlock;
     }
     const auto [lowest, highest] = std::minmax_element(level_.begin(), level_.end());
     constant_ = *lowest == *highest;
@@ -86,7 +84,7 @@ struct PitchEnvelope : csnd::Plugin<1, 4> {
       now_ = level_[kLast];
       segment_ = 0;
     }
-    const auto steps = static_cast<int>(inargs[2]);
+    const auto steps = static_cast<int>(limit(inargs[2], 0, kMostSteps));
     for (int n = 0; n < steps; ++n) {
       if (release && segment_ < kLast) segment_ = kLast;
       if (segment_ < kLast || (segment_ == kLast && release)) {
@@ -139,13 +137,13 @@ int Lfo::init() {
   if (voice.len() < kVoiceTableValues) {
     return csound->init_error("Dx7Lfo: the voice's array is too short");
   }
-  const double amd = value(voice, kAmpModDepthAt, 0, 99);
-  wave_ = value(voice, kLfoWaveAt, 0, 5);
-  sync_ = value(voice, kLfoSyncAt, 0, 1) == 1;
-  const double pms = value(voice, kPitchModSensAt, 0, 7);
-  const double speed = std::clamp(whole(inargs[kSpeed]), 0.0, 99.0);
-  const double delay = std::clamp(whole(inargs[kDelay]), 0.0, 99.0);
-  freq_ = kLfoRates[static_cast<int>(speed)] * kLfoTuning;
+  const double amd = value(voice.data_array(), kAmpModDepthAt, 0, 99);
+  wave_ = value(voice.data_array(), kLfoWaveAt, 0, 5);
+  sync_ = value(voice.data_array(), kLfoSyncAt, 0, 1) == 1;
+  const double pms = value(voice.data_array(), kPitchModSensAt, 0, 7);
+  const double speed = limit(whole(inargs[kSpeed]), 0, 99);
+  const double delay = limit(whole(inargs[kDelay]), 0, 99);
+  freq_ = entry(kLfoRates, speed) * kLfoTuning;
   silent_ = 0;
   fade_ = 0;
   if (delay != 0) {
@@ -155,9 +153,9 @@ int Lfo::init() {
     silent_ = kLfoDelayTime / c1;
     fade_ = kLfoDelayTime / c2;
   }
-  pitch_sens_ = kPitchSens[static_cast<int>(pms)];
-  pitch_depth_ = whole(kLfoDepthScale * std::clamp(whole(inargs[kPitchDepth]), 0.0, 99.0)) *
-                 pitch_sens_ / 32768;
+  pitch_sens_ = entry(kPitchSens, pms);
+  pitch_depth_ =
+      whole(kLfoDepthScale * limit(whole(inargs[kPitchDepth]), 0, 99)) * pitch_sens_ / 32768;
   amp_depth_ = whole(kLfoDepthScale * amd) / 256;
   const double time = performance_time(csound);
   const double start = inargs[kStart] < 0 ? time : std::min(inargs[kStart], time);
@@ -193,7 +191,7 @@ int Lfo::kperf() {
     elapsed_ = now - seen_;
     phase_ = sync_ ? frac(0.5 + freq_ * elapsed_) : phase_;
   }
-  const auto steps = static_cast<int>(inargs[kSteps]);
+  const auto steps = static_cast<int>(limit(inargs[kSteps], 0, kMostSteps));
   for (int n = 0; n < steps; ++n) {
     phase_ += freq_ * kBlock;
     if (phase_ >= 1) {
