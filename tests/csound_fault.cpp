@@ -118,5 +118,8 @@ int csoundPerformKsmps(CSOUND_* csound) {
 int csoundCleanup(CSOUND_* csound) {
   return forward<int (*)(CSOUND_*)>("csoundCleanup")(csound);
 }
+int csoundLoadPlugins(CSOUND_* csound, const char* folder) {
+  return forward<int (*)(CSOUND_*, const char*)>("csoundLoadPlugins")(csound, folder);
+}
 
 }  // extern "C"

@@ -3,7 +3,8 @@
 # that no include runs back up and no two folders need each other:
 #   floor 1  bank, midi (the MIDI files it reads)
 #   floor 2  score, then orchestra (which reads the scores' contract and
-#            frequency tables), then csd (a document around an orchestra);
+#            frequency tables), then csd (a document around an orchestra)
+#            and opcodes (the native engine, on the orchestra's numbers);
 #            render, which needs none of them
 #   floor 3  html (pages of the voices: their algorithms, envelopes, sound)
 #   floor 4  driver
@@ -12,9 +13,9 @@
 # Usage: include_floors.sh SOURCE_DIR
 set -euo pipefail
 src=$1/src
-declare -A rank=([bank]=1 [midi]=1 [score]=2 [orchestra]=3 [csd]=4 [render]=2 [html]=5 [driver]=6)
+declare -A rank=([bank]=1 [midi]=1 [score]=2 [orchestra]=3 [csd]=4 [opcodes]=4 [render]=2 [html]=5 [driver]=6)
 # Folders of one floor that must not include each other.
-declare -A floor=([bank]=1 [midi]=1 [score]=2 [orchestra]=2 [csd]=2 [render]=2 [html]=3 [driver]=4)
+declare -A floor=([bank]=1 [midi]=1 [score]=2 [orchestra]=2 [csd]=2 [opcodes]=2 [render]=2 [html]=3 [driver]=4)
 broken=0
 for dir in "$src"/*/; do
   from=$(basename "$dir")

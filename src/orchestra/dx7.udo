@@ -114,6 +114,11 @@
 ; of -j 1, so that a piece renders the same samples at any -j.
 gkDx7InOrder init 0
 
+; 1 when Csound has loaded the native engine (the plugin libdx7opcodes),
+; whose opcodes then play in place of this file's of the same names and
+; types, sample for sample the same; 0 when this file's play.
+giDx7Native chnget "Dx7Native"
+
 ; Csound's own sine table (16384 points), which every piece has without
 ; a table of its own
 giDx7Sine = -1

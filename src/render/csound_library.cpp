@@ -3,6 +3,7 @@
 #include <csound/csound.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <type_traits>
 
@@ -33,6 +34,7 @@ static_assert(same_type(CsoundLibrary{}.compile_csd_text, &csoundCompileCsdText)
 static_assert(same_type(CsoundLibrary{}.start, &csoundStart));
 static_assert(same_type(CsoundLibrary{}.perform_ksmps, &csoundPerformKsmps));
 static_assert(same_type(CsoundLibrary{}.cleanup, &csoundCleanup));
+static_assert(same_type(CsoundLibrary{}.load_plugins, &csoundLoadPlugins));
 
 CsoundLibrary library{};
 
@@ -66,7 +68,8 @@ const CsoundLibrary* open_library() {
       find("csoundCreate", found.create) && find("csoundDestroy", found.destroy) &&
       find("csoundGetHostData", found.host_data) && find("csoundSetOption", found.set_option) &&
       find("csoundCompileCsdText", found.compile_csd_text) && find("csoundStart", found.start) &&
-      find("csoundPerformKsmps", found.perform_ksmps) && find("csoundCleanup", found.cleanup);
+      find("csoundPerformKsmps", found.perform_ksmps) && find("csoundCleanup", found.cleanup) &&
+      find("csoundLoadPlugins", found.load_plugins);
   // A negative result is a failure; a positive one says it was done before.
   const bool initialised =
       complete && initialize(CSOUNDINIT_NO_SIGNAL_HANDLER | CSOUNDINIT_NO_ATEXIT) >= 0;
@@ -98,4 +101,16 @@ const CsoundLibrary* csound_library() {
 
 CsoundLibraryFailure csound_library_failure() {
   return {tried, failure.c_str()};
+}
+
+const char* native_engine_folder() {
+  static const std::string folder = [] {
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) return std::string();
+    const std::filesystem::path plugins = program.parent_path() / "plugins";
+    return std::filesystem::exists(plugins / "libdx7opcodes.so", error) ? plugins.string()
+                                                                        : std::string();
+  }();
+  return folder.c_str();
 }

@@ -14,6 +14,7 @@ struct CsoundLibrary {
   int (*start)(CSOUND_* csound);
   int (*perform_ksmps)(CSOUND_* csound);
   int (*cleanup)(CSOUND_* csound);
+  int (*load_plugins)(CSOUND_* csound, const char* folder);
 };
 
 // Opens the library the first time it is called, before any instance is
@@ -34,3 +35,9 @@ struct CsoundLibraryFailure {
   const char* reason;
 };
 CsoundLibraryFailure csound_library_failure();
+
+// The folder of the native engine's plugin (libdx7opcodes) that a render
+// loads itself: plugins/ beside the running program, where the build puts
+// it; empty when there is none there (an installed program: Csound loads
+// the installed plugin from its own folder).
+const char* native_engine_folder();

@@ -50,7 +50,14 @@ Render render_document(const CsoundLibrary& csound, const std::string& document,
     return render;
   }
   bool stopped = false;
-  bool ok = csound.compile_csd_text(instance, document.c_str()) == 0 &&
+  // The native engine from the build folder, before the orchestra that
+  // plays through it is compiled
+  const char* native = native_engine_folder();
+  if (*native != '\0' && csound.load_plugins(instance, native) != 0) {
+    messages.complain(std::string("Csound could not load the native engine from ") + native);
+  }
+  bool ok = messages.complaints().empty() &&
+            csound.compile_csd_text(instance, document.c_str()) == 0 &&
             set_output(csound, instance, output, format, midi_file);
   // A document that failed to compile is never started: Csound would then
   // perform an empty score for ever.
