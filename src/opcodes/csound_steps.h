@@ -29,10 +29,10 @@ struct SampleTime {
 class Ramp {
  public:
   void fill(double target, double *out, Period p) {
-    double value = before_;
-    const double step = (target - value) / static_cast<double>(p.to - p.from);
-    for (uint32_t n = p.from; n < p.to; ++n) out[n] = value += step;
-    before_ = value;
+    double now = before_;
+    const double step = (target - now) / static_cast<double>(p.to - p.from);
+    for (uint32_t n = p.from; n < p.to; ++n) out[n] = now += step;
+    before_ = now;
   }
 
  private:

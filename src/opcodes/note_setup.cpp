@@ -64,7 +64,7 @@ double frequency(const Operator &o, double key) {
 
 // Operator op's levels and envelope segments.
 void setup_levels(NoteSetup &note, std::size_t op, const double *ops, const double *voice,
-                  NoteStart start) {
+                  const NoteStart &start) {
   const double key = start.key;
   const int n = static_cast<int>(op);
   const int base = kOperatorValues * n;
@@ -103,7 +103,7 @@ void setup_levels(NoteSetup &note, std::size_t op, const double *ops, const doub
 
 // Operator op's frequency, amplitude modulation and start.
 void setup_frequency(NoteSetup &note, std::size_t op, const double *ops, const double *voice,
-                     NoteStart start) {
+                     const NoteStart &start) {
   const int base = kOperatorValues * static_cast<int>(op);
   Operator &o = note.operators[op];
   const double mode = value(ops, base + kModeAt, 0, 1);
@@ -135,7 +135,7 @@ double velocity_shift(const Operator &o, double velocity) {
   return 16 * std::floor((o.sens * (effect - kNoVelocity) + 7) / 8);
 }
 
-NoteSetup setup_note(const double *ops, const double *voice, NoteStart start) {
+NoteSetup setup_note(const double *ops, const double *voice, const NoteStart &start) {
   NoteSetup note;
   for (std::size_t op = 0; op < kOperators; ++op) {
     setup_levels(note, op, ops, voice, start);

@@ -43,7 +43,7 @@ struct NoteStart {
 
 // The setup of a note from the operators' values (ops: 15 an operator) and
 // the voice's (voice), each of the length dx7.udo's arrays have.
-NoteSetup setup_note(const double *ops, const double *voice, NoteStart start);
+NoteSetup setup_note(const double *ops, const double *voice, const NoteStart &start);
 
 // A key's frequency, Hz.
 double key_hz(double key);

@@ -155,7 +155,7 @@ struct LoopStart {
 class SelfModulatedLoop {
  public:
   SelfModulatedLoop() = default;
-  explicit SelfModulatedLoop(LoopStart start) : start_(start), phase_(start.phase) {}
+  explicit SelfModulatedLoop(const LoopStart &start) : start_(start), phase_(start.phase) {}
   // step: the loop's phase step, cycles
   void run(const FUNC &sine, double step, const double *gain, double *out, Period p) {
     for (uint32_t n = p.from; n < p.to; ++n) {
@@ -268,8 +268,9 @@ struct FeedbackLoop : csnd::Plugin<3, 11> {
   }
   int aperf() {
     const std::array<MYFLT *, kSlots> out = {outargs(0), outargs(1), outargs(2)};
-    Period p{};
-    for (MYFLT *slot : out) p = period_of(*this, slot);
+    const Period p = period_of(*this, out[0]);
+    period_of(*this, out[1]);
+    period_of(*this, out[2]);
     std::array<double, kSlots> step{};  // cycles a sample of the loop
     for (std::size_t slot = 0; slot < kSlots; ++slot) {
       const int at = static_cast<int>(slot);

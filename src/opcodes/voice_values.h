@@ -10,8 +10,8 @@ namespace dx7 {
 
 // Csound's frac: the fraction of x, with x's sign.
 inline double frac(double x) {
-  double whole = 0;
-  return std::modf(x, &whole);
+  double integral = 0;
+  return std::modf(x, &integral);
 }
 
 // Csound's int: x toward zero.
