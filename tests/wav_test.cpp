@@ -356,6 +356,33 @@ INSTANTIATE_TEST_SUITE_P(Wav, WavAVoiceCsoundFailsOn, ::testing::ValuesIn(kFault
                            return std::string(row.param.name);
                          });
 
+// When Csound refuses a MIDI file that dx7sco --midi took, its own reason
+// reaches the user, a line of its own: the stand-in library hands it a
+// file of type 2 (csound_fault.cpp).
+TEST(Wav, MidiSaysWhyCsoundRefusedTheSong) {
+  const std::string song(
+      "MThd\0\0\0\6\0\0\0\1\1\xE0MTrk\0\0\0\x0C\0\x90\x3C\x64\x10\x80\x3C\0"
+      "\0\xFF\x2F\0",
+      34);
+  std::string type2 = song;
+  type2[9] = 2;
+  TempDir dir;
+  write_file(dir / "bank.syx", three_voices());
+  write_file(dir / "song.mid", Bytes(song.begin(), song.end()));
+  write_file(dir / "other.mid", Bytes(type2.begin(), type2.end()));
+  const Files before = list_dir(dir.path());
+  const RunResult run =
+      run_program(dir.path(), {"env", "DX7SCO_CSOUND_LIBRARY=" CSOUND_FAULT_LIBRARY,
+                               "DX7SCO_TEST_FAULT=midi:" + dir / "other.mid", DX7SCO_BINARY,
+                               "--midi", "song.mid", "bank.syx"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.output, "Couldn't write song.wav\n");
+  EXPECT_NE(run.errors.find("dx7sco: song.mid: MIDI file format 2 is not supported\n"),
+            std::string::npos)
+      << run.errors;
+  EXPECT_EQ(list_dir(dir.path()), before);
+}
+
 TEST(Wav, AFullDiskChangesNoWavFile) {
   Folder folder("small");
   const std::string small = folder.dir / "small";

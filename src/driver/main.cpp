@@ -103,8 +103,9 @@ int finish(int status) {
   return status;
 }
 
-// Converts every bank as `options` say; the run's exit status.
-int convert_all(const Options& options);
+// Converts every bank as `options` say, the song's end read into them;
+// the run's exit status.
+int convert_all(Options& options);
 
 }  // namespace
 
@@ -138,7 +139,7 @@ int main(int argc, char** argv) {
 
 namespace {
 
-int convert_all(const Options& options) {
+int convert_all(Options& options) {
   // The listing fills standard output; failures must not mix into it.
   if (options.list) report_failures_on_standard_error();
   // A listing writes nothing, so banks may share a folder there.
@@ -148,7 +149,7 @@ int convert_all(const Options& options) {
 
   // A MIDI file that cannot be played is refused before anything is written.
   if (options.midi != nullptr &&
-      !song_can_play(options.midi, options.song, options.float_samples)) {
+      !song_can_play(options.midi, options.song, options.float_samples, options.song_end)) {
     return finish(1);
   }
 

@@ -49,10 +49,6 @@ bool read_song(const char* path, std::string& bytes) {
   return true;
 }
 
-MidiSummary summary_of(const std::string& bytes) {
-  return summarize_midi(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
-}
-
 // `seconds` for a reader: "3 min 05 s", "4 h 08 min", "142 years".
 std::string duration(double seconds) {
   constexpr double kMinute = 60;
@@ -81,10 +77,12 @@ double longest_wav(const SongSettings& settings, bool float_samples) {
 
 }  // namespace
 
-bool song_can_play(const char* path, const SongSettings& settings, bool float_samples) {
+bool song_can_play(const char* path, const SongSettings& settings, bool float_samples,
+                   double& end) {
   std::string bytes;
   if (!read_song(path, bytes)) return false;
-  const MidiSummary summary = summary_of(bytes);
+  const MidiSummary summary =
+      summarize_midi(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
   if (!summary.valid) {
     (void)std::fprintf(stderr, "dx7sco: %s: not a standard MIDI file: %s\n", path,
                        summary.problem.c_str());
@@ -93,6 +91,12 @@ bool song_can_play(const char* path, const SongSettings& settings, bool float_sa
   if (summary.notes == 0) {
     (void)std::fprintf(stderr, "dx7sco: %s: plays no notes; nothing written\n", path);
     return false;
+  }
+  if (summary.format == 0 && summary.tracks > 1) {
+    (void)std::fprintf(stderr,
+                       "dx7sco: %s: warning: a type-0 file of %u tracks; they play together, as "
+                       "Csound plays them\n",
+                       path, summary.tracks);
   }
   // Its last release may ring kSongTail after its last event.
   const double longest = longest_wav(settings, float_samples);
@@ -103,6 +107,7 @@ bool song_can_play(const char* path, const SongSettings& settings, bool float_sa
                        path, duration(summary.end + kSongTail).c_str(), duration(longest).c_str());
     return false;
   }
+  end = summary.end;
   return true;
 }
 
@@ -117,11 +122,9 @@ std::string song_wav_name(const char* path) {
   return name + ".wav";
 }
 
-bool render_song(const char* path, const std::string& orchestra, Replacement& replacement,
-                 int folder, const std::string& shown, const Options& options) {
-  std::string bytes;
-  if (!read_song(path, bytes)) return false;
-  const MidiSummary summary = summary_of(bytes);
+bool render_song(const char* path, double end, const std::string& orchestra,
+                 Replacement& replacement, int folder, const std::string& shown,
+                 const Options& options) {
   const std::string name = song_wav_name(path);
   int kept = -1;
   const std::string named = folder_by_descriptor(folder, shown, kept);
@@ -141,7 +144,7 @@ bool render_song(const char* path, const std::string& orchestra, Replacement& re
     return false;
   }
   std::vector<RenderJob> jobs(1);
-  write_song_document(jobs[0].document, orchestra, options.song, summary.end);
+  write_song_document(jobs[0].document, orchestra, options.song, end);
   jobs[0].output = named + temp;
   // Csound looks for a relative name in its own folders too: it gets the
   // file's whole path.
@@ -170,7 +173,7 @@ bool write_song(const FileScan& scan, const Destination& to, int folder, const O
   const std::string text = bank_orchestra_text(scan, to, instruments);
   const std::string shown = shown_prefix(to);
   Replacement replacement(folder, shown);
-  if (render_song(options.midi, text, replacement, folder, shown, options) &&
+  if (render_song(options.midi, options.song_end, text, replacement, folder, shown, options) &&
       replacement.commit()) {
     return true;
   }

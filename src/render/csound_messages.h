@@ -18,8 +18,10 @@ class CsoundMessages {
 
   // Lines that report an error or a warning (or count errors), by the
   // words of Csound's own formats, not those of the names and numbers
-  // they carry; each with the indented lines Csound adds to say where; at most kMaxComplaints,
-  // the rest only counted. Control characters are blanks here.
+  // they carry, or by the " *** " that begins many of its errors (and is
+  // left out of the line); each with the indented lines Csound adds to say
+  // where; at most kMaxComplaints, the rest only counted. Control
+  // characters are blanks here.
   [[nodiscard]] const std::vector<std::string>& complaints() const { return complaints_; }
   [[nodiscard]] std::size_t complaints_left_out() const { return left_out_; }
 
