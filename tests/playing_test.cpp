@@ -667,6 +667,9 @@ TEST(Playing, TheMidiReaderReadsWhatCsoundPlays) {
   const Bytes d4 = {62, 100};
   const Bytes tempo4 = {0xFF, 0x51, 4, 0x00, 0x0F, 0x42, 0x40};  // 1 s a beat, in 4 bytes
   const Bytes beat = {0x83, 0x60};                               // 480 ticks
+  // 16 text events 2^28 - 1 ticks apart: 2^32 - 16 ticks in all.
+  Bytes wrapping;
+  for (int i = 0; i < 16; ++i) wrapping = wrapping + Bytes{0xFF, 0xFF, 0xFF, 0x7F, 0xFF, 1, 0};
   const struct {
     const char* what;
     Bytes midi;
@@ -708,6 +711,9 @@ TEST(Playing, TheMidiReaderReadsWhatCsoundPlays) {
       {"SMPTE takes no tempo",
        smf(0, 1, 0xE728, track(Bytes{0} + tempo4 + Bytes{0} + c4 + Bytes{0x87, 0x68} + d4)), true,
        2, 1},
+      {"ticks past 2^32 - 1 wrap around: the events after fall early, tempos too",
+       smf(0, 1, 480, track(Bytes{0} + c4 + wrapping + Bytes{0x83, 0x70} + tempo4 + beat + d4)),
+       true, 2, 1.5},
       {"type 2", smf(2, 1, 480, track(Bytes{0} + c4)), false, 0, 0},
       {"no tracks", smf(1, 0, 480, {}), false, 0, 0},
       {"a header of 8 bytes",
@@ -762,6 +768,8 @@ TEST(Playing, MidiRefusesFilesItCannotPlayAndWritesNothing) {
     file.insert(file.end(), track.begin(), track.end());
     return std::string(file.begin(), file.end());
   };
+  Bytes offs;
+  for (int i = 0; i < 16; ++i) offs = offs + Bytes{0xFF, 0xFF, 0xFF, 0x7F, 0x80, 60, 0};
   const struct {
     std::string midi;
     std::string says;
@@ -783,6 +791,10 @@ TEST(Playing, MidiRefusesFilesItCannotPlayAndWritesNothing) {
                    "\x64\xFF\xFF\xFF\x7F\x80\x3C\0\0\xFF\x2F\0",
                    44),
        "lasts 143 years with its last release, longer than a WAV file holds (4 h 08 min"},
+      // 16 note offs 2^28 - 1 ticks apart, the last at 2^32 - 16 ticks,
+      // before the count wraps around.
+      {with(track(Bytes{0, 0x90, 60, 100} + offs)),
+       "lasts 1242 h 47 min with its last release, longer than a WAV file holds"},
       // Type 2, independent songs, which Csound does not play.
       {std::string("MThd\0\0\0\6\0\2\0\1\1\xE0MTrk\0\0\0\x0C\0\x90\x3C\x64\x10\x80\x3C\0"
                    "\0\xFF\x2F\0",

@@ -98,7 +98,7 @@ bool song_can_play(const char* path, const SongSettings& settings, bool float_sa
                        "Csound plays them\n",
                        path, summary.tracks);
   }
-  // Its last release may ring kSongTail after its last event.
+  // Its last release may ring kSongTail after its last message.
   const double longest = longest_wav(settings, float_samples);
   if (summary.end + kSongTail > longest) {
     (void)std::fprintf(stderr,

@@ -25,8 +25,10 @@ constexpr unsigned kEscape = 0xF7;  // F7 length data: any bytes
 constexpr unsigned kNoteOn = 0x90;
 constexpr unsigned kSmpte = 0x8000;  // the time division's high bit: SMPTE time
 
-// Ticks from a track's start. A track's delta times add up in 64 bits.
-using Tick = std::uint64_t;
+// Ticks from a track's start, counted in 32 bits as Csound counts them: a
+// sum past 2^32 - 1 wraps around, and the events after it fall early
+// (Csound plays every event in the order of its tick).
+using Tick = std::uint32_t;
 
 std::uint32_t be(const unsigned char* p, std::size_t n) {
   std::uint32_t value = 0;
@@ -216,7 +218,9 @@ void read_track(const unsigned char* bytes, std::size_t at, std::size_t length, 
   TrackReader track(data, length);
   Event e;
   while (track.next(e)) {
-    read.last_tick = std::max(read.last_tick, e.tick);
+    // Meta events and sysex play nothing: the song lasts to the last
+    // message that does.
+    if (e.status < kSysEx) read.last_tick = std::max(read.last_tick, e.tick);
     if ((e.status & 0xF0U) == kNoteOn && e.data[1] > 0) ++read.notes;
     if (e.status == kMeta && e.data[0] == kMetaTempo) read.tempos[e.tick] = tempo_of(e);
   }

@@ -11,7 +11,7 @@ struct MidiSummary {
   unsigned format = 0;    // 0 or 1
   unsigned tracks = 0;    // 1 or more
   std::size_t notes = 0;  // note-ons of velocity above 0, on every track
-  double end = 0;         // s: the time of the last event, tempo changes counted
+  double end = 0;         // s: the time of the last channel message, tempo changes counted
 };
 
 // Reads the bytes of a MIDI file as Csound 6.18 reads them (csound -F), and
@@ -30,6 +30,7 @@ struct MidiSummary {
 //     them an end of track (FF 2F 00) only as the track's last bytes, and
 //     tempos (FF 51) of any length, whose last four bytes are the
 //     microseconds a beat, 1 to 2^31 - 1.
+// Ticks add up in 32 bits, as in Csound: past 2^32 - 1 they wrap around.
 // Tempo changes on any track apply to all; a later one at the same tick
 // wins. SMPTE time takes no tempo.
 MidiSummary summarize_midi(const unsigned char* bytes, std::size_t size);
