@@ -360,6 +360,7 @@ INSTANTIATE_TEST_SUITE_P(Wav, WavAVoiceCsoundFailsOn, ::testing::ValuesIn(kFault
 // reaches the user, a line of its own: the stand-in library hands it a
 // file of type 2 (csound_fault.cpp).
 TEST(Wav, MidiSaysWhyCsoundRefusedTheSong) {
+  // A note of a second.
   const std::string song(
       "MThd\0\0\0\6\0\0\0\1\1\xE0MTrk\0\0\0\x0C\0\x90\x3C\x64\x10\x80\x3C\0"
       "\0\xFF\x2F\0",
@@ -397,15 +398,90 @@ TEST(Wav, AFullDiskChangesNoWavFile) {
   EXPECT_TRUE(
       std::regex_match(run.output, std::regex("(Couldn't write patch\\d\\dALG\\d\\d\\.wav\n)+")))
       << run.output;
-  EXPECT_TRUE(std::regex_search(run.errors, std::regex("^dx7sco: \\.\\./bank\\.syx: voice \\d+: ")))
-      << run.errors;
-  // Each of Csound's messages on a line of its own, whole: its text on the
-  // full disk holds a line break, and the note after it, of the sound
-  // written so far, says nothing wrong.
-  EXPECT_NE(run.errors.find("(disk may be full... closing the file ...)\n"), std::string::npos)
-      << run.errors;
-  EXPECT_EQ(run.errors.find("sample blks of"), std::string::npos) << run.errors;
+  // One line for the full disk, in place of Csound's two a voice (its text
+  // on a full disk holds a line break, and the note after it, of the sound
+  // written so far, says nothing wrong).
+  EXPECT_EQ(run.errors, "dx7sco: .: the disk is full: the sound does not fit\n");
   EXPECT_EQ(folder.contents(small), folder.earlier);
+}
+
+// Writes of the sound that fail for want of room (ENOSPC, injected by
+// strace): each file that failed on a line, in the folder's own terms, and
+// one line that says the disk is full, with --wav and --midi alike.
+TEST(Wav, WritesFailingForWantOfRoomAreSaidOnce) {
+  if (run_program("/", {"strace", "-V"}).status != 0) {
+    if (std::getenv("DX7SCO_REQUIRE_STRACE") != nullptr) FAIL() << "strace is not installed";
+    GTEST_SKIP() << "strace is not installed";
+  }
+  // A note of a second.
+  const std::string song(
+      "MThd\0\0\0\6\0\0\0\1\1\xE0MTrk\0\0\0\x0D\0\x90\x3C\x64\x87\x40\x80\x3C\0"
+      "\0\xFF\x2F\0",
+      35);
+  const struct {
+    std::vector<std::string> args;
+    const char* writes;  // those that fail: Csound's writes of the sound, a block each
+    std::string output;  // a regular expression
+  } cases[] = {
+      {{"--wav", "-j", "2", "-d", "out", "bank.syx"},
+       "3000..3300",
+       "(Couldn't write out/patch\\d\\dALG\\d\\d\\.wav\n)+"},
+      {{"--midi", "song.mid", "-d", "out", "bank.syx"},
+       "300..400",
+       "Couldn't write out/song\\.wav\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    TempDir dir;
+    write_file(dir / "bank.syx", demo_bank());
+    write_file(dir / "song.mid", Bytes(song.begin(), song.end()));
+    // LeakSanitizer cannot run under ptrace.
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    std::vector<std::string> argv = {
+        "strace",
+        "-f",
+        "-qq",
+        "-o",
+        "/dev/null",
+        "-E",
+        "ASAN_OPTIONS=" + std::string(sanitizer != nullptr ? sanitizer : "") + ":detect_leaks=0",
+        "-e",
+        "trace=write",
+        "-e",
+        std::string("inject=write:error=ENOSPC:when=") + c.writes,
+        DX7SCO_BINARY};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    const RunResult run = run_program(dir.path(), argv);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(std::regex_match(run.output, std::regex(c.output))) << run.output;
+    EXPECT_EQ(run.errors, "dx7sco: out: the disk is full: the sound does not fit\n");
+    EXPECT_FALSE(std::filesystem::exists(dir / "out")) << "the folder the run made is gone";
+  }
+}
+
+// On a terminal (script gives the run one), the progress line of a run of
+// several banks names the bank and counts over the whole run: it goes on
+// from 3 where the second bank begins, and ends at 5 of 5.
+TEST(Wav, WithSeveralBanksTheProgressLineCountsOverTheRun) {
+  if (run_program("/", {"script", "-V"}).status != 0) GTEST_SKIP() << "script is not installed";
+  TempDir dir;
+  write_file(dir / "a.syx", three_voices());
+  write_file(dir / "b.syx", demo_voices_from(1, 2));
+  const RunResult run = run_program(
+      dir.path(),
+      {"script", "-qefc", std::string(DX7SCO_BINARY) + " --wav -j 1 a.syx b.syx", "/dev/null"});
+  ASSERT_EQ(run.status, 0) << run.output;
+  std::vector<std::string> shown;
+  std::istringstream lines(run.output);
+  for (std::string line; std::getline(lines, line, '\r');) {
+    if (line.rfind("bank ", 0) == 0) shown.push_back(line.substr(0, line.find('\033')));
+  }
+  const std::vector<std::string> expected = {
+      "bank 1/2 (a.syx): rendered 0/5", "bank 1/2 (a.syx): rendered 1/5",
+      "bank 1/2 (a.syx): rendered 2/5", "bank 1/2 (a.syx): rendered 3/5",
+      "bank 2/2 (b.syx): rendered 3/5", "bank 2/2 (b.syx): rendered 4/5",
+      "bank 2/2 (b.syx): rendered 5/5"};
+  EXPECT_EQ(shown, expected) << run.output;
 }
 
 // The size of the largest temporary file in `dir`; 0 when there is none.

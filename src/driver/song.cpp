@@ -161,8 +161,12 @@ bool render_song(const char* path, double end, const std::string& orchestra,
   }
   const Render& render = jobs[0].render;
   if (render.outcome == RenderOutcome::kRendered) return true;
-  for (const std::string& line : render.messages.complaints()) {
-    (void)std::fprintf(stderr, "dx7sco: %s: %s\n", path, line.c_str());
+  if (render.messages.disk_full()) {
+    report_disk_full(shown);
+  } else {
+    for (const std::string& line : render.messages.complaints()) {
+      (void)std::fprintf(stderr, "dx7sco: %s: %s\n", path, line.c_str());
+    }
   }
   std::printf("Couldn't write %s%s\n", shown.c_str(), name.c_str());
   return false;

@@ -40,6 +40,13 @@ void report(const char* path, const WavVoice& voice, const Render& render) {
 
 }  // namespace
 
+void report_disk_full(const std::string& shown) {
+  std::string folder = shown.empty() ? "." : shown;
+  if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  (void)std::fprintf(stderr, "dx7sco: %s: the disk is full: the sound does not fit\n",
+                     folder.c_str());
+}
+
 // Ends the run by `signal_number` as an unhandled signal would, through
 // the converter's handler (install_signal_handlers), which removes the
 // folders made for the bank, now empty.
@@ -116,12 +123,19 @@ bool render_wavs(const char* path, std::vector<WavVoice>& voices, Replacement& r
     end_by(signal_number);
   }
   bool failed = false;
+  bool disk_full = false;
   for (std::size_t i = 0; i < jobs.size(); ++i) {
     if (jobs[i].render.outcome != RenderOutcome::kFailed) continue;
-    report(path, voices[i], jobs[i].render);
+    // A full disk is said once for all, below, not in Csound's words a voice.
+    if (jobs[i].render.messages.disk_full()) {
+      disk_full = true;
+    } else {
+      report(path, voices[i], jobs[i].render);
+    }
     std::printf("Couldn't write %s%s\n", shown.c_str(), voices[i].name);
     failed = true;
   }
+  if (disk_full) report_disk_full(shown);
   if (failed) return false;
   for (std::size_t i = 0; i < jobs.size(); ++i) {
     // Stopped with no render failing: the renders could not all be started.

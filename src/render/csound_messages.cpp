@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,6 +31,10 @@ constexpr std::string_view kErrorMark = " *** ";
 // Warnings of Csound's of which the converter says what it needs to itself:
 // a type-0 MIDI file of several tracks plays them together.
 constexpr std::string_view kForeseen[] = {"format 0 MIDI file with multiple tracks"};
+
+// What Csound says when a write of the sound falls short, and the reason a
+// system error of a full disk gives.
+constexpr std::string_view kShortWrite = "disk may be full";
 
 // The summary at the end of a performance: "0 errors in performance" is
 // the one line with "error" in it that says all went well.
@@ -115,6 +120,10 @@ void CsoundMessages::gather(const char* format, std::va_list args) {
   // message's.
   std::string judged = own_text(format);
   if (!has_letters(judged)) judged = message;
+  if (judged.find(kShortWrite) != std::string::npos ||
+      message.find(std::strerror(ENOSPC)) != std::string_view::npos) {
+    disk_full_ = true;
+  }
   const bool foreseen = std::any_of(
       std::begin(kForeseen), std::end(kForeseen),
       [&judged](std::string_view warning) { return judged.find(warning) != std::string::npos; });

@@ -28,6 +28,11 @@ class CsoundMessages {
   // Adds a complaint of the converter's own about this render.
   void complain(std::string line);
 
+  // True when Csound said that the disk is full: a write of the sound fell
+  // short ("disk may be full"), or a file could not be opened for want of
+  // room (ENOSPC).
+  [[nodiscard]] bool disk_full() const { return disk_full_; }
+
   // True when a message could not be kept for want of memory: the render
   // is then as good as failed. No call of this class throws; Csound calls
   // append from C, which an exception must not cross.
@@ -46,4 +51,5 @@ class CsoundMessages {
   std::vector<std::string> complaints_;
   std::size_t left_out_ = 0;
   bool out_of_memory_ = false;
+  bool disk_full_ = false;
 };
