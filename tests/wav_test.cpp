@@ -347,6 +347,8 @@ TEST_P(WavAVoiceCsoundFailsOn, ChangesNoWavFile) {
   std::istringstream lines(run.errors);
   for (std::string line; std::getline(lines, line);) {
     EXPECT_EQ(line.rfind("dx7sco: bank.syx: voice 5: ", 0), 0u) << line;
+    // Files by the folder's names, not as Csound was handed them.
+    EXPECT_EQ(line.find("/proc/self/fd/"), std::string::npos) << line;
   }
   EXPECT_EQ(folder.contents(folder.dir.path()), folder.earlier);
 }
@@ -493,6 +495,45 @@ std::uintmax_t largest_temp_file(const std::string& dir) {
     largest = std::max(largest, entry.file_size(error));
   }
   return largest;
+}
+
+// The temporary files in `dir`.
+std::size_t temp_files(const std::string& dir) {
+  std::size_t count = 0;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(dir, error)) {
+    if (is_temp_file(entry.path().filename().string())) ++count;
+  }
+  return count;
+}
+
+// Two runs into one new folder, both interrupted while they render: the
+// one that made the folders cannot remove them while the other's files are
+// there, and the other takes them away as it ends.
+TEST(Wav, TwoRunsInterruptedAtOnceLeaveNoFolder) {
+  for (const bool first_ends_first : {true, false}) {
+    SCOPED_TRACE(first_ends_first ? "the first ends first" : "the second ends first");
+    TempDir dir;
+    write_file(dir / "bank.syx", demo_bank());
+    const pid_t one = start_dx7sco(dir.path(), {"--wav", "-d", "fresh/a/b", "bank.syx"});
+    const pid_t two = start_dx7sco(dir.path(), {"--wav", "-d", "fresh/a/b", "bank.syx"});
+    ASSERT_GT(one, 0);
+    ASSERT_GT(two, 0);
+    // Both have their 32 temporary files, or one has ended.
+    int status = 0;
+    while (temp_files(dir / "fresh/a/b") < 64 && waitpid(one, &status, WNOHANG) == 0 &&
+           waitpid(two, &status, WNOHANG) == 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    for (const pid_t pid :
+         first_ends_first ? std::vector<pid_t>{one, two} : std::vector<pid_t>{two, one}) {
+      kill(pid, SIGINT);
+      EXPECT_TRUE(WIFSIGNALED(wait_for(pid)));
+    }
+    std::vector<std::string> left;
+    for (const auto& [name, text] : list_dir(dir.path())) left.push_back(name);
+    EXPECT_EQ(left, std::vector<std::string>{"bank.syx"});
+  }
 }
 
 TEST(Wav, ASignalWhileRenderingStopsItAndChangesNoWavFile) {

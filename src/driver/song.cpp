@@ -164,8 +164,9 @@ bool render_song(const char* path, double end, const std::string& orchestra,
   if (render.messages.disk_full()) {
     report_disk_full(shown);
   } else {
+    const Naming naming{jobs[0].output, shown + name, named, shown};
     for (const std::string& line : render.messages.complaints()) {
-      (void)std::fprintf(stderr, "dx7sco: %s: %s\n", path, line.c_str());
+      (void)std::fprintf(stderr, "dx7sco: %s: %s\n", path, naming.shown_in(line).c_str());
     }
   }
   std::printf("Couldn't write %s%s\n", shown.c_str(), name.c_str());

@@ -24,13 +24,14 @@ namespace {
 
 constexpr int kSignalledStatus = 128;  // what a shell shows for a signal, less its number
 
-void report(const char* path, const WavVoice& voice, const Render& render) {
+void report(const char* path, const WavVoice& voice, const Render& render, const Naming& naming) {
   if (render.out_of_memory) {
     (void)std::fprintf(stderr, "dx7sco: %s: voice %zu: not enough memory (try fewer at once, -j)\n",
                        path, voice.number + 1);
   }
   for (const std::string& line : render.messages.complaints()) {
-    (void)std::fprintf(stderr, "dx7sco: %s: voice %zu: %s\n", path, voice.number + 1, line.c_str());
+    (void)std::fprintf(stderr, "dx7sco: %s: voice %zu: %s\n", path, voice.number + 1,
+                       naming.shown_in(line).c_str());
   }
   if (const std::size_t more = render.messages.complaints_left_out(); more > 0) {
     (void)std::fprintf(stderr, "dx7sco: %s: voice %zu: (%zu more lines)\n", path, voice.number + 1,
@@ -39,6 +40,19 @@ void report(const char* path, const WavVoice& voice, const Render& render) {
 }
 
 }  // namespace
+
+std::string Naming::shown_in(std::string line) const {
+  const auto replace_all = [&line](const std::string& from, const std::string& to) {
+    if (from.empty()) return;
+    for (std::size_t at = line.find(from); at != std::string::npos;
+         at = line.find(from, at + to.size())) {
+      line.replace(at, from.size(), to);
+    }
+  };
+  replace_all(output, file);
+  replace_all(folder, shown);
+  return line;
+}
 
 void report_disk_full(const std::string& shown) {
   std::string folder = shown.empty() ? "." : shown;
@@ -130,7 +144,8 @@ bool render_wavs(const char* path, std::vector<WavVoice>& voices, Replacement& r
     if (jobs[i].render.messages.disk_full()) {
       disk_full = true;
     } else {
-      report(path, voices[i], jobs[i].render);
+      report(path, voices[i], jobs[i].render,
+             Naming{jobs[i].output, shown + voices[i].name, named, shown});
     }
     std::printf("Couldn't write %s%s\n", shown.c_str(), voices[i].name);
     failed = true;

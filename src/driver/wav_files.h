@@ -58,6 +58,17 @@ bool write_wav_files(const char* path, const FileScan& scan, const Destination& 
 // when /proc cannot give it.
 std::string folder_by_descriptor(int folder, const std::string& shown, int& kept);
 
+// How a render's files are named to Csound and to the user.
+struct Naming {
+  std::string output;  // the file Csound writes: /proc/self/fd/N/NAME.PID.tmp
+  std::string file;    // what the user knows it as: DIR/NAME
+  std::string folder;  // the folder as Csound is given it: /proc/self/fd/N/
+  std::string shown;   // as the user knows it: DIR/, or "" for the current one
+
+  // `line`, of Csound's, with the user's names for the file and the folder.
+  [[nodiscard]] std::string shown_in(std::string line) const;
+};
+
 // Says on standard error, once, that the disk of the folder whose files
 // are named with `shown` before them is full: "dx7sco: DIR: the disk is
 // full: ...", "." for the current folder.
