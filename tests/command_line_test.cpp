@@ -245,6 +245,12 @@ TEST(CommandLine, ABankThatFailsTakesAwayTheFoldersMadeForIt) {
        RLIM_INFINITY,
        "Cannot create folder new/x/" + too_long + "\n",
        "dx7sco: new/x/" + too_long + ": File name too long\n"},
+      // new/ is made, then the name too long in the middle is named.
+      {"a folder name too long in the middle of the path",
+       {"-d", "new/" + too_long + "/bank", "banks/brass.syx"},
+       RLIM_INFINITY,
+       "Cannot create folder new/" + too_long + "\n",
+       "dx7sco: new/" + too_long + ": File name too long\n"},
       // banks/ was there before: only what the run made goes.
       {"inside a folder that was there",
        {"-d", "banks/new", "banks/brass.syx"},
@@ -291,6 +297,11 @@ TEST(CommandLine, EveryFailureSaysWhyOnStandardError) {
        "dx7sco: -odd.syx: Not a directory\n"},
       {"a file on the folder's path",
        {"-d", "-odd.syx/new", "banks/brass.syx"},
+       "Cannot create folder -odd.syx/new\n",
+       "dx7sco: -odd.syx/new: Not a directory\n"},
+      // The folder that failed is named, not the deepest of the path.
+      {"a file two deep on the folder's path",
+       {"-d", "-odd.syx/new/bank", "banks/brass.syx"},
        "Cannot create folder -odd.syx/new\n",
        "dx7sco: -odd.syx/new: Not a directory\n"},
       // out/ is made before the run, with a folder at the score's name.

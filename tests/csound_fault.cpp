@@ -8,6 +8,8 @@
 //   words:NAME    a message of Csound's ordinary kind (not a complaint)
 //                 names a file whose name holds every word its complaints
 //                 hold: the render must not fail for it.
+// and, for dx7sco --midi, "midi:FILE": Csound plays the MIDI file FILE in
+// place of the one it is given.
 #include <dlfcn.h>
 
 #include <cstdarg>
@@ -90,6 +92,11 @@ void* csoundGetHostData(CSOUND_* csound) {
 }
 int csoundSetOption(CSOUND_* csound, const char* option) {
   std::string text = option;
+  const char* fault = std::getenv("DX7SCO_TEST_FAULT");
+  if (fault != nullptr && std::strncmp(fault, "midi:", 5) == 0 &&
+      text.rfind("--midifile=", 0) == 0) {
+    text = std::string("--midifile=") + (fault + 5);
+  }
   if (vanish && text.rfind("--output=", 0) == 0) {
     const std::size_t slash = text.rfind('/');
     const std::size_t name = slash == std::string::npos ? 9 : slash + 1;

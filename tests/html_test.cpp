@@ -416,7 +416,11 @@ TEST(Html, AFullDiskChangesNothing) {
   EXPECT_TRUE(std::regex_match(
       run.output, std::regex("(Couldn't write out/three/patch0\\dALG\\d\\d\\.flac\n)+")))
       << run.output;
-  EXPECT_TRUE(std::regex_search(run.errors, std::regex("^dx7sco: \\.\\./three\\.syx: voice \\d: ")))
+  // A render that Csound could not write says so once for all; the step
+  // after a render, for its voice.
+  EXPECT_TRUE(std::regex_match(
+      run.errors, std::regex("(dx7sco: out/three: the disk is full: the sound does not fit\n|"
+                             "dx7sco: \\.\\./three\\.syx: voice \\d: .*\n)+")))
       << run.errors;
   EXPECT_EQ(list_tree(small), earlier);
 }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "examples/demo_voices.h"
+#include "midi/midi_file.h"
 #include "midi_writer.h"
 #include "render_helpers.h"
 #include "run_helpers.h"
@@ -574,6 +575,37 @@ TEST(Playing, MidiRendersInStereoAsItsOptionsSay) {
   }
 }
 
+// A standard MIDI file of `format` with `tracks` tracks and time division
+// `division` (ticks a beat, or SMPTE), its chunks `chunks` after the
+// header.
+Bytes smf(unsigned format, unsigned tracks, unsigned division, const Bytes& chunks) {
+  Bytes file = {'M', 'T', 'h', 'd', 0, 0, 0, 6};
+  for (const unsigned field : {format, tracks, division}) {
+    file.push_back(static_cast<unsigned char>(field >> 8));
+    file.push_back(static_cast<unsigned char>(field & 0xFF));
+  }
+  file.insert(file.end(), chunks.begin(), chunks.end());
+  return file;
+}
+
+// A chunk named `name` that holds `data`, its length `length` (that of
+// `data` unless given).
+Bytes chunk(const char* name, const Bytes& data, std::uint32_t length = 0xFFFFFFFF) {
+  if (length == 0xFFFFFFFF) length = static_cast<std::uint32_t>(data.size());
+  Bytes bytes(name, name + 4);
+  for (const int shift : {24, 16, 8, 0})
+    bytes.push_back(static_cast<unsigned char>(length >> shift));
+  bytes.insert(bytes.end(), data.begin(), data.end());
+  return bytes;
+}
+Bytes track(const Bytes& events) {
+  return chunk("MTrk", events);
+}
+Bytes operator+(Bytes a, const Bytes& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
 TEST(Playing, MidiRendersTheSongUntilItsLastReleaseHasDiedAway) {
   voice_fields ringing = sine_voice();
   op(ringing, 1).OP_EG_R4 = 50;  // a release of about a second
@@ -584,15 +616,149 @@ TEST(Playing, MidiRendersTheSongUntilItsLastReleaseHasDiedAway) {
                 0,   0xFF, 0x2F, 0,    'M',  'T', 'r', 'k', 0,    0,    0,    14, 0x83, 0x60, 0x90,
                 69,  100,  0x83, 0x60, 0x80, 69,  0,   0,   0xFF, 0x2F, 0};
   midi.push_back(0);  // padding past the last chunk is ignored
-  const Song song = render_song(bank_of(ringing), std::string(midi.begin(), midi.end()));
-  ASSERT_EQ(song.run.status, 0) << song.run.output << song.run.errors;
-  EXPECT_EQ(song.written.size(), 1U);
-  const double length = static_cast<double>(song.sound.samples.size()) / song.sound.rate;
-  EXPECT_LT(level(song.sound, 0.5, 0.95), 1e-4) << "silent before beat 1";
-  EXPECT_GT(level(song.sound, 2.1, 2.2), 0.01) << "ringing after the key";
-  EXPECT_GT(length, 2.5);
-  EXPECT_LT(length, 6);
-  EXPECT_LT(peak(excerpt(song.sound, length - 0.05, length)), 1e-3) << "died away at the end";
+  // The same as a type-0 file of two tracks, its tempo in 4 bytes, which
+  // Csound plays as the above.
+  const Bytes type0 = smf(0, 2, 480,
+                          track({0, 0xFF, 0x51, 4, 0, 0x0F, 0x42, 0x40, 0, 0xFF, 0x2F, 0}) +
+                              track({0x83, 0x60, 0x90, 69, 100, 0x83, 0x60, 0x80, 69, 0}));
+  for (const Bytes& file : {midi, type0}) {
+    SCOPED_TRACE(file[9] == 0 ? "type 0" : "type 1");
+    const Song song = render_song(bank_of(ringing), std::string(file.begin(), file.end()));
+    ASSERT_EQ(song.run.status, 0) << song.run.output << song.run.errors;
+    EXPECT_EQ(song.run.errors, file[9] == 0 ? "dx7sco: song.mid: warning: a type-0 file of 2 "
+                                              "tracks; they play together, as Csound plays them\n"
+                                            : "");
+    EXPECT_EQ(song.written.size(), 1U);
+    const double length = static_cast<double>(song.sound.samples.size()) / song.sound.rate;
+    EXPECT_LT(level(song.sound, 0.5, 0.95), 1e-4) << "silent before beat 1";
+    EXPECT_GT(level(song.sound, 2.1, 2.2), 0.01) << "ringing after the key";
+    EXPECT_GT(length, 2.5);
+    EXPECT_LT(length, 6);
+    EXPECT_LT(peak(excerpt(song.sound, length - 0.05, length)), 1e-3) << "died away at the end";
+  }
+}
+
+// The start of every note that Csound plays from the MIDI file `midi`
+// (csound -F), in s to the millisecond; false when it refuses the file.
+bool csound_plays(const Bytes& midi, std::vector<double>& starts) {
+  TempDir dir;
+  write_file(dir / "song.mid", midi);
+  write_text(dir / "notes.csd",
+             "<CsoundSynthesizer>\n<CsInstruments>\nsr = 1000\nksmps = 1\nnchnls = 1\n"
+             "massign 0, 1\ninstr 1\n  prints \"NOTE %.3f\\n\", times:i()\nendin\n"
+             "</CsInstruments>\n<CsScore>\nf0 20\n</CsScore>\n</CsoundSynthesizer>\n");
+  const RunResult run =
+      run_program(dir.path(), {"csound", "-n", "-d", "-m0", "-F", "song.mid", "notes.csd"}, true);
+  std::istringstream lines(run.output);
+  for (std::string line; std::getline(lines, line);) {
+    // Csound may put a terminal's escape sequence before a line.
+    const std::size_t at = line.find("NOTE ");
+    if (at != std::string::npos) starts.push_back(std::stod(line.substr(at + 5)));
+  }
+  return run.output.find("Failed to load MIDI file") == std::string::npos;
+}
+
+// What dx7sco reads of a file is what Csound plays of it: the files it
+// refuses, its notes, and when the last of them falls (the last event of
+// every row's file), for the features that one reads unlike the other.
+TEST(Playing, TheMidiReaderReadsWhatCsoundPlays) {
+  const Bytes eot = {0xFF, 0x2F, 0};
+  const Bytes c4 = {0x90, 60, 100};  // a note on at full velocity, and the same with running status
+  const Bytes d4 = {62, 100};
+  const Bytes tempo4 = {0xFF, 0x51, 4, 0x00, 0x0F, 0x42, 0x40};  // 1 s a beat, in 4 bytes
+  const Bytes beat = {0x83, 0x60};                               // 480 ticks
+  // 16 text events 2^28 - 1 ticks apart: 2^32 - 16 ticks in all.
+  Bytes wrapping;
+  for (int i = 0; i < 16; ++i) wrapping = wrapping + Bytes{0xFF, 0xFF, 0xFF, 0x7F, 0xFF, 1, 0};
+  const struct {
+    const char* what;
+    Bytes midi;
+    bool plays;
+    std::size_t notes;
+    double end;  // s
+  } cases[] = {
+      {"a tempo of 4 bytes", smf(0, 1, 480, track(Bytes{0} + tempo4 + Bytes{0} + c4 + beat + d4)),
+       true, 2, 1},
+      {"a tempo of 5 bytes: its last 4 count",
+       smf(0, 1, 480,
+           track(Bytes{0, 0xFF, 0x51, 5, 0x01, 0x00, 0x0F, 0x42, 0x40, 0} + c4 + beat + d4)),
+       true, 2, 1},
+      {"a tempo on another track",
+       smf(1, 2, 480, track(Bytes{0} + tempo4 + Bytes{0} + eot) + track(Bytes{0} + c4 + beat + d4)),
+       true, 2, 1},
+      {"type 0 of two tracks: both play",
+       smf(0, 2, 480, track(Bytes{0} + c4 + Bytes{0} + eot) + track(beat + c4 + beat + d4)), true,
+       3, 1},
+      {"sysex whole, an F7 packet of any bytes",
+       smf(0, 1, 480,
+           track(Bytes{0} + c4 + Bytes{0, 0xF0, 3, 0x43, 0x10, 0xF7, 0, 0xF7, 2, 0x90, 0xF7} +
+                 beat + d4)),
+       true, 2, 0.5},
+      {"system common messages take running status",
+       smf(0, 1, 480, track(Bytes{0} + c4 + Bytes{0, 0xF2, 1, 2, 0, 3, 4, 0} + c4 + beat + d4)),
+       true, 3, 0.5},
+      {"real time messages keep it",
+       smf(0, 1, 480, track(Bytes{0} + c4 + Bytes{0, 0xF8, 0, 0xFE, 0, 0xF6} + beat + d4)), true, 2,
+       0.5},
+      {"a track length of 2^31 or more: an empty track, the next after it",
+       smf(1, 2, 480, chunk("MTrk", {}, 0x80000000) + track(Bytes{0} + c4 + beat + d4)), true, 2,
+       0.5},
+      {"no end of track, and a chunk after the last track",
+       smf(0, 1, 480, track(Bytes{0} + c4 + beat + d4) + chunk("XFIH", {1, 2})), true, 2, 0.5},
+      {"SMPTE at 29.97 frames a second, 10 ticks a frame",
+       smf(0, 1, 0xE30A, track(Bytes{0} + c4 + Bytes{0x82, 0x22} + d4)), true, 2,
+       290 / (10 * 30000 / 1001.0)},
+      {"SMPTE takes no tempo",
+       smf(0, 1, 0xE728, track(Bytes{0} + tempo4 + Bytes{0} + c4 + Bytes{0x87, 0x68} + d4)), true,
+       2, 1},
+      {"ticks past 2^32 - 1 wrap around: the events after fall early, tempos too",
+       smf(0, 1, 480, track(Bytes{0} + c4 + wrapping + Bytes{0x83, 0x70} + tempo4 + beat + d4)),
+       true, 2, 1.5},
+      {"type 2", smf(2, 1, 480, track(Bytes{0} + c4)), false, 0, 0},
+      {"no tracks", smf(1, 0, 480, {}), false, 0, 0},
+      {"a header of 8 bytes",
+       Bytes{'M', 'T', 'h', 'd', 0, 0, 0, 8, 0, 0, 0, 1, 1, 0xE0, 0, 0} + track(Bytes{0} + c4),
+       false, 0, 0},
+      {"0 ticks a beat", smf(0, 1, 0, track(Bytes{0} + c4)), false, 0, 0},
+      {"SMPTE at 100 frames a second", smf(0, 1, 0x9C0A, track(Bytes{0} + c4)), false, 0, 0},
+      {"SMPTE at 0 ticks a frame", smf(0, 1, 0xE700, track(Bytes{0} + c4)), false, 0, 0},
+      {"a chunk before the first track",
+       smf(0, 1, 480, chunk("XFIH", {1, 2}) + track(Bytes{0} + c4)), false, 0, 0},
+      {"fewer tracks than the header says", smf(1, 2, 480, track(Bytes{0} + c4)), false, 0, 0},
+      {"a tempo of 0", smf(0, 1, 480, track(Bytes{0, 0xFF, 0x51, 3, 0, 0, 0, 0} + c4)), false, 0,
+       0},
+      {"a tempo past 2^31 - 1",
+       smf(0, 1, 480, track(Bytes{0, 0xFF, 0x51, 4, 0x80, 0, 0, 1, 0} + c4)), false, 0, 0},
+      {"sysex continued in an F7 packet",
+       smf(0, 1, 480, track(Bytes{0, 0xF0, 2, 0x43, 0x10, 0, 0xF7, 2, 0x20, 0xF7, 0} + c4)), false,
+       0, 0},
+      {"sysex with a byte of 128 or more",
+       smf(0, 1, 480, track(Bytes{0, 0xF0, 3, 0x43, 0x90, 0xF7, 0} + c4)), false, 0, 0},
+      {"an event after the end of track", smf(0, 1, 480, track(Bytes{0} + eot + Bytes{0} + c4)),
+       false, 0, 0},
+      {"an end of track with data",
+       smf(0, 1, 480, track(Bytes{0} + c4 + Bytes{0, 0xFF, 0x2F, 1, 0})), false, 0, 0},
+      {"a status that is no message", smf(0, 1, 480, track(Bytes{0, 0xF4, 0} + c4)), false, 0, 0},
+      {"a system common message short of a data byte",
+       smf(0, 1, 480, track(Bytes{0, 0xF2, 1} + beat + c4)), false, 0, 0},
+      {"a delta time of 5 bytes", smf(0, 1, 480, track(Bytes{0x81, 0x80, 0x80, 0x80, 0} + c4)),
+       false, 0, 0},
+      {"data before any status", smf(0, 1, 480, track(Bytes{0} + d4)), false, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const MidiSummary summary = summarize_midi(c.midi.data(), c.midi.size());
+    std::vector<double> starts;
+    EXPECT_EQ(csound_plays(c.midi, starts), c.plays);
+    EXPECT_EQ(summary.valid, c.plays) << summary.problem;
+    if (!c.plays) continue;
+    EXPECT_EQ(starts.size(), c.notes);
+    EXPECT_EQ(summary.notes, c.notes);
+    EXPECT_NEAR(summary.end, c.end, 1e-9);
+    if (!starts.empty()) {
+      EXPECT_NEAR(*std::max_element(starts.begin(), starts.end()), c.end, 0.0015);
+    }
+  }
 }
 
 TEST(Playing, MidiRefusesFilesItCannotPlayAndWritesNothing) {
@@ -602,6 +768,8 @@ TEST(Playing, MidiRefusesFilesItCannotPlayAndWritesNothing) {
     file.insert(file.end(), track.begin(), track.end());
     return std::string(file.begin(), file.end());
   };
+  Bytes offs;
+  for (int i = 0; i < 16; ++i) offs = offs + Bytes{0xFF, 0xFF, 0xFF, 0x7F, 0x80, 60, 0};
   const struct {
     std::string midi;
     std::string says;
@@ -623,11 +791,32 @@ TEST(Playing, MidiRefusesFilesItCannotPlayAndWritesNothing) {
                    "\x64\xFF\xFF\xFF\x7F\x80\x3C\0\0\xFF\x2F\0",
                    44),
        "lasts 143 years with its last release, longer than a WAV file holds (4 h 08 min"},
+      // 16 note offs 2^28 - 1 ticks apart, the last at 2^32 - 16 ticks,
+      // before the count wraps around.
+      {with(track(Bytes{0, 0x90, 60, 100} + offs)),
+       "lasts 1242 h 47 min with its last release, longer than a WAV file holds"},
       // Type 2, independent songs, which Csound does not play.
       {std::string("MThd\0\0\0\6\0\2\0\1\1\xE0MTrk\0\0\0\x0C\0\x90\x3C\x64\x10\x80\x3C\0"
                    "\0\xFF\x2F\0",
                    34),
        "not a standard MIDI file: it is of type 2"},
+      // Files that Csound refuses to load: each is refused before it starts.
+      {with({'M', 'T', 'r', 'k', 0, 0, 0, 8, 0, 0xFF, 0x51, 3, 0, 0, 0, 0}),
+       "not a standard MIDI file: track 1 holds a tempo of 0 or of more than 2^31 - 1 "
+       "microseconds a beat (byte 22)"},
+      {with({'X', 'F', 'I', 'H', 0, 0, 0, 0}),
+       "not a standard MIDI file: where track 1 should begin (byte 14), it holds a chunk of "
+       "another kind"},
+      {std::string("MThd\0\0\0\x08\0\0\0\1\1\xE0\0\0MTrk\0\0\0\4\0\x90\x3C\x64", 28),
+       "not a standard MIDI file: its header is 8 bytes long, where Csound reads 6"},
+      {with({'M', 'T', 'r', 'k', 0, 0, 0, 10, 0, 0xF0, 2, 0x43, 0x10, 0, 0xF7, 1, 0xF7, 0}),
+       "not a standard MIDI file: track 1 holds a system exclusive message without its F7 (Csound "
+       "plays none continued in F7 packets) (byte 22)"},
+      {with({'M', 'T', 'r', 'k', 0, 0, 0, 8, 0, 0xFF, 0x2F, 0, 0, 0x90, 60, 100}),
+       "not a standard MIDI file: track 1 holds bytes after its end of track event (byte 22)"},
+      {std::string("MThd\0\0\0\6\0\0\0\1\x9C\x0AMTrk\0\0\0\4\0\x90\x3C\x64", 26),
+       "not a standard MIDI file: its time division is SMPTE at 100 frames a second, which Csound "
+       "does not play (it plays 24, 25, 29.97 and 30)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.says);

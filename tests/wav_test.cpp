@@ -347,6 +347,8 @@ TEST_P(WavAVoiceCsoundFailsOn, ChangesNoWavFile) {
   std::istringstream lines(run.errors);
   for (std::string line; std::getline(lines, line);) {
     EXPECT_EQ(line.rfind("dx7sco: bank.syx: voice 5: ", 0), 0u) << line;
+    // Files by the folder's names, not as Csound was handed them.
+    EXPECT_EQ(line.find("/proc/self/fd/"), std::string::npos) << line;
   }
   EXPECT_EQ(folder.contents(folder.dir.path()), folder.earlier);
 }
@@ -355,6 +357,34 @@ INSTANTIATE_TEST_SUITE_P(Wav, WavAVoiceCsoundFailsOn, ::testing::ValuesIn(kFault
                          [](const ::testing::TestParamInfo<FaultCase>& row) {
                            return std::string(row.param.name);
                          });
+
+// When Csound refuses a MIDI file that dx7sco --midi took, its own reason
+// reaches the user, a line of its own: the stand-in library hands it a
+// file of type 2 (csound_fault.cpp).
+TEST(Wav, MidiSaysWhyCsoundRefusedTheSong) {
+  // A note of a second.
+  const std::string song(
+      "MThd\0\0\0\6\0\0\0\1\1\xE0MTrk\0\0\0\x0C\0\x90\x3C\x64\x10\x80\x3C\0"
+      "\0\xFF\x2F\0",
+      34);
+  std::string type2 = song;
+  type2[9] = 2;
+  TempDir dir;
+  write_file(dir / "bank.syx", three_voices());
+  write_file(dir / "song.mid", Bytes(song.begin(), song.end()));
+  write_file(dir / "other.mid", Bytes(type2.begin(), type2.end()));
+  const Files before = list_dir(dir.path());
+  const RunResult run =
+      run_program(dir.path(), {"env", "DX7SCO_CSOUND_LIBRARY=" CSOUND_FAULT_LIBRARY,
+                               "DX7SCO_TEST_FAULT=midi:" + dir / "other.mid", DX7SCO_BINARY,
+                               "--midi", "song.mid", "bank.syx"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.output, "Couldn't write song.wav\n");
+  EXPECT_NE(run.errors.find("dx7sco: song.mid: MIDI file format 2 is not supported\n"),
+            std::string::npos)
+      << run.errors;
+  EXPECT_EQ(list_dir(dir.path()), before);
+}
 
 TEST(Wav, AFullDiskChangesNoWavFile) {
   Folder folder("small");
@@ -370,15 +400,90 @@ TEST(Wav, AFullDiskChangesNoWavFile) {
   EXPECT_TRUE(
       std::regex_match(run.output, std::regex("(Couldn't write patch\\d\\dALG\\d\\d\\.wav\n)+")))
       << run.output;
-  EXPECT_TRUE(std::regex_search(run.errors, std::regex("^dx7sco: \\.\\./bank\\.syx: voice \\d+: ")))
-      << run.errors;
-  // Each of Csound's messages on a line of its own, whole: its text on the
-  // full disk holds a line break, and the note after it, of the sound
-  // written so far, says nothing wrong.
-  EXPECT_NE(run.errors.find("(disk may be full... closing the file ...)\n"), std::string::npos)
-      << run.errors;
-  EXPECT_EQ(run.errors.find("sample blks of"), std::string::npos) << run.errors;
+  // One line for the full disk, in place of Csound's two a voice (its text
+  // on a full disk holds a line break, and the note after it, of the sound
+  // written so far, says nothing wrong).
+  EXPECT_EQ(run.errors, "dx7sco: .: the disk is full: the sound does not fit\n");
   EXPECT_EQ(folder.contents(small), folder.earlier);
+}
+
+// Writes of the sound that fail for want of room (ENOSPC, injected by
+// strace): each file that failed on a line, in the folder's own terms, and
+// one line that says the disk is full, with --wav and --midi alike.
+TEST(Wav, WritesFailingForWantOfRoomAreSaidOnce) {
+  if (run_program("/", {"strace", "-V"}).status != 0) {
+    if (std::getenv("DX7SCO_REQUIRE_STRACE") != nullptr) FAIL() << "strace is not installed";
+    GTEST_SKIP() << "strace is not installed";
+  }
+  // A note of a second.
+  const std::string song(
+      "MThd\0\0\0\6\0\0\0\1\1\xE0MTrk\0\0\0\x0D\0\x90\x3C\x64\x87\x40\x80\x3C\0"
+      "\0\xFF\x2F\0",
+      35);
+  const struct {
+    std::vector<std::string> args;
+    const char* writes;  // those that fail: Csound's writes of the sound, a block each
+    std::string output;  // a regular expression
+  } cases[] = {
+      {{"--wav", "-j", "2", "-d", "out", "bank.syx"},
+       "3000..3300",
+       "(Couldn't write out/patch\\d\\dALG\\d\\d\\.wav\n)+"},
+      {{"--midi", "song.mid", "-d", "out", "bank.syx"},
+       "300..400",
+       "Couldn't write out/song\\.wav\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    TempDir dir;
+    write_file(dir / "bank.syx", demo_bank());
+    write_file(dir / "song.mid", Bytes(song.begin(), song.end()));
+    // LeakSanitizer cannot run under ptrace.
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    std::vector<std::string> argv = {
+        "strace",
+        "-f",
+        "-qq",
+        "-o",
+        "/dev/null",
+        "-E",
+        "ASAN_OPTIONS=" + std::string(sanitizer != nullptr ? sanitizer : "") + ":detect_leaks=0",
+        "-e",
+        "trace=write",
+        "-e",
+        std::string("inject=write:error=ENOSPC:when=") + c.writes,
+        DX7SCO_BINARY};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    const RunResult run = run_program(dir.path(), argv);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(std::regex_match(run.output, std::regex(c.output))) << run.output;
+    EXPECT_EQ(run.errors, "dx7sco: out: the disk is full: the sound does not fit\n");
+    EXPECT_FALSE(std::filesystem::exists(dir / "out")) << "the folder the run made is gone";
+  }
+}
+
+// On a terminal (script gives the run one), the progress line of a run of
+// several banks names the bank and counts over the whole run: it goes on
+// from 3 where the second bank begins, and ends at 5 of 5.
+TEST(Wav, WithSeveralBanksTheProgressLineCountsOverTheRun) {
+  if (run_program("/", {"script", "-V"}).status != 0) GTEST_SKIP() << "script is not installed";
+  TempDir dir;
+  write_file(dir / "a.syx", three_voices());
+  write_file(dir / "b.syx", demo_voices_from(1, 2));
+  const RunResult run = run_program(
+      dir.path(),
+      {"script", "-qefc", std::string(DX7SCO_BINARY) + " --wav -j 1 a.syx b.syx", "/dev/null"});
+  ASSERT_EQ(run.status, 0) << run.output;
+  std::vector<std::string> shown;
+  std::istringstream lines(run.output);
+  for (std::string line; std::getline(lines, line, '\r');) {
+    if (line.rfind("bank ", 0) == 0) shown.push_back(line.substr(0, line.find('\033')));
+  }
+  const std::vector<std::string> expected = {
+      "bank 1/2 (a.syx): rendered 0/5", "bank 1/2 (a.syx): rendered 1/5",
+      "bank 1/2 (a.syx): rendered 2/5", "bank 1/2 (a.syx): rendered 3/5",
+      "bank 2/2 (b.syx): rendered 3/5", "bank 2/2 (b.syx): rendered 4/5",
+      "bank 2/2 (b.syx): rendered 5/5"};
+  EXPECT_EQ(shown, expected) << run.output;
 }
 
 // The size of the largest temporary file in `dir`; 0 when there is none.
@@ -390,6 +495,45 @@ std::uintmax_t largest_temp_file(const std::string& dir) {
     largest = std::max(largest, entry.file_size(error));
   }
   return largest;
+}
+
+// The temporary files in `dir`.
+std::size_t temp_files(const std::string& dir) {
+  std::size_t count = 0;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(dir, error)) {
+    if (is_temp_file(entry.path().filename().string())) ++count;
+  }
+  return count;
+}
+
+// Two runs into one new folder, both interrupted while they render: the
+// one that made the folders cannot remove them while the other's files are
+// there, and the other takes them away as it ends.
+TEST(Wav, TwoRunsInterruptedAtOnceLeaveNoFolder) {
+  for (const bool first_ends_first : {true, false}) {
+    SCOPED_TRACE(first_ends_first ? "the first ends first" : "the second ends first");
+    TempDir dir;
+    write_file(dir / "bank.syx", demo_bank());
+    const pid_t one = start_dx7sco(dir.path(), {"--wav", "-d", "fresh/a/b", "bank.syx"});
+    const pid_t two = start_dx7sco(dir.path(), {"--wav", "-d", "fresh/a/b", "bank.syx"});
+    ASSERT_GT(one, 0);
+    ASSERT_GT(two, 0);
+    // Both have their 32 temporary files, or one has ended.
+    int status = 0;
+    while (temp_files(dir / "fresh/a/b") < 64 && waitpid(one, &status, WNOHANG) == 0 &&
+           waitpid(two, &status, WNOHANG) == 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    for (const pid_t pid :
+         first_ends_first ? std::vector<pid_t>{one, two} : std::vector<pid_t>{two, one}) {
+      kill(pid, SIGINT);
+      EXPECT_TRUE(WIFSIGNALED(wait_for(pid)));
+    }
+    std::vector<std::string> left;
+    for (const auto& [name, text] : list_dir(dir.path())) left.push_back(name);
+    EXPECT_EQ(left, std::vector<std::string>{"bank.syx"});
+  }
 }
 
 TEST(Wav, ASignalWhileRenderingStopsItAndChangesNoWavFile) {

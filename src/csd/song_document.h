@@ -14,9 +14,9 @@ struct SongSettings {
 
 // Appends the document: `orchestra`, the text of the bank's orchestra,
 // which routes every channel, played as `settings` say (stereo), and a
-// score that waits for
-// the MIDI file's last event at `end` s, then releases every note still
-// held and ends when none sounds, at the latest kSongTail s later.
+// score that waits for the MIDI file's last channel message at `end` s,
+// then releases every note still held and ends when none sounds, at the
+// latest kSongTail s later.
 void write_song_document(std::string& out, const std::string& orchestra,
                          const SongSettings& settings, double end);
 

@@ -155,15 +155,18 @@ void list_voices(const char* path, const FileScan& scan, const Destination& to,
 }
 
 // Opens the destination folder, making it first if it is to be made;
-// AT_FDCWD for the current one, -1 on failure with `error` its errno value.
-int open_folder(const Destination& to, MadeFolders& made, int& error) {
+// AT_FDCWD for the current one, -1 on failure with `error` its errno value
+// and `failed` the folder that could not be made or opened.
+int open_folder(const Destination& to, MadeFolders& made, int& error, std::string& failed) {
   if (to.folder.empty()) return AT_FDCWD;
   if (to.create && !made.make(to.folder)) {
     error = errno;
+    failed = made.failed();
     return -1;
   }
   const int folder = open(to.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   error = errno;
+  failed = to.folder;
   return folder;
 }
 
@@ -242,10 +245,11 @@ BankStatus convert_bank(const char* path, const Destination& to, const Options& 
   }
   MadeFolders made;
   int error = 0;
-  const int folder = open_folder(to, made, error);
+  std::string failed;
+  const int folder = open_folder(to, made, error, failed);
   if (folder == -1) {
-    report_failure("Cannot create folder %s\n", to.folder.c_str());
-    report_reason("", to.folder, error);
+    report_failure("Cannot create folder %s\n", failed.c_str());
+    report_reason("", failed, error);
     (void)made.remove();  // prints what it cannot remove
     return BankStatus::kFailed;
   }

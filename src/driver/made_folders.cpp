@@ -1,5 +1,6 @@
 #include "driver/made_folders.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -7,6 +8,7 @@
 #include <climits>
 #include <csignal>
 #include <cstring>
+#include <ctime>
 
 #include "driver/messages.h"
 
@@ -20,6 +22,49 @@ constexpr mode_t kFolderMode = 0777;  // less the umask, as mkdir -p makes them
 char signal_path[PATH_MAX];
 std::size_t signal_lengths[PATH_MAX / 2];  // each name is at least "x/" longer
 volatile std::sig_atomic_t signal_count = 0;
+
+// When the run began, by the clock that stamps a folder's birth: read as
+// the program starts, before any folder is made.
+const timespec run_start = [] {
+  timespec now{};
+  (void)clock_gettime(CLOCK_REALTIME_COARSE, &now);
+  return now;
+}();
+
+// True when the folder at `path` was made after the run began, as far as
+// its file system keeps a birth time (statx): by another run of the
+// converter that writes there too, most likely. Async-signal-safe.
+bool born_during_run(const char* path) {
+  struct statx info {};
+  if (statx(AT_FDCWD, path, AT_SYMLINK_NOFOLLOW, STATX_BTIME, &info) != 0 ||
+      (info.stx_mask & STATX_BTIME) == 0 || !S_ISDIR(info.stx_mode)) {
+    return false;
+  }
+  const auto seconds = static_cast<std::time_t>(info.stx_btime.tv_sec);
+  return seconds > run_start.tv_sec ||
+         (seconds == run_start.tv_sec &&
+          static_cast<long>(info.stx_btime.tv_nsec) >= run_start.tv_nsec);
+}
+
+// Removes the empty folders of `path` (the whole of it, then its parents,
+// cut at a slash in place) that another run made while this one ran: when
+// runs into one folder end at once, each leaves the folders another made,
+// which that other could not remove while its files were there. Stops at
+// the first folder that was there before. Async-signal-safe; `path` is
+// left whole again.
+void remove_folders_born_during_run(char* path) {
+  std::size_t end = std::strlen(path);
+  while (end > 0) {
+    const char kept = path[end];
+    path[end] = '\0';
+    const bool born = born_during_run(path);
+    if (born) (void)rmdir(path);  // only empty ones go
+    path[end] = kept;
+    if (!born) return;
+    while (end > 0 && path[end - 1] != '/') --end;  // the parent's name ends before its slash
+    while (end > 0 && path[end - 1] == '/') --end;
+  }
+}
 
 // Keeps `folder`, about to be made with its parents, for the handler.
 void arm_signal_path(const std::string& folder) {
@@ -41,31 +86,46 @@ void arm_made(std::size_t length) {
 }  // namespace
 
 void remove_made_folders_on_signal() {
+  if (signal_path[0] == '\0') return;
+  std::size_t whole = std::strlen(signal_path);
   for (std::sig_atomic_t i = signal_count; i-- > 0;) {
     signal_path[signal_lengths[i]] = '\0';
     (void)rmdir(signal_path);  // only empty ones go; nothing can be reported from here
   }
+  signal_path[whole] = '\0';
+  for (std::size_t i = 0; i < whole; ++i) {
+    if (signal_path[i] == '\0') signal_path[i] = '/';
+  }
+  remove_folders_born_during_run(signal_path);
   signal_count = 0;
+  signal_path[0] = '\0';
 }
 
 MadeFolders::~MadeFolders() {
   signal_count = 0;
+  signal_path[0] = '\0';
 }
 
 bool MadeFolders::make(const std::string& folder) {
   // The parents are looked at only when the folder itself cannot be made:
   // with many banks into one folder, each costs one mkdir.
   arm_signal_path(folder);
+  folder_ = folder;
   auto make_one = [this](const std::string& name) {
     if (mkdir(name.c_str(), kFolderMode) == 0) {
       arm_made(name.size());
       made_.push_back(name);
       return true;
     }
-    return errno == EEXIST;
+    const int error = errno;
+    failed_ = name;
+    errno = error;
+    return error == EEXIST;
   };
   if (make_one(folder)) return true;
-  if (errno != ENOENT) return false;
+  // Whatever the reason, the first folder on the path that cannot be made
+  // is the one to name: a parent missing (ENOENT), a file or a name too
+  // long on the path (ENOTDIR, ENAMETOOLONG), no right to write in one.
   for (std::size_t slash = folder.find('/', 1); slash != std::string::npos;
        slash = folder.find('/', slash + 1)) {
     if (!make_one(folder.substr(0, slash))) return false;
@@ -90,5 +150,7 @@ bool MadeFolders::remove() {
     removed = false;
   }
   made_.clear();
+  std::string path = folder_;
+  remove_folders_born_during_run(path.data());
   return removed;
 }

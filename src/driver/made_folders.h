@@ -7,7 +7,9 @@
 #include <vector>
 
 // Removes the empty folders that the MadeFolders under way made, the
-// innermost first; for a signal handler, so only async-signal-safe calls.
+// innermost first, and those of its path that another run made since this
+// one began (see remove); for a signal handler, so only async-signal-safe
+// calls.
 void remove_made_folders_on_signal();
 
 // One at a time: the handler reads the names from storage of the module's
@@ -21,14 +23,21 @@ class MadeFolders {
   MadeFolders& operator=(const MadeFolders&) = delete;
 
   // Makes `folder` and any missing parents, as mkdir -p does, and keeps the
-  // names of those it made. False when one cannot be made.
+  // names of those it made. False when one cannot be made: failed() names
+  // it, with errno set.
   bool make(const std::string& folder);
+  [[nodiscard]] const std::string& failed() const { return failed_; }
 
   // Removes the folders made, the innermost first. A folder that something
   // else has put a file into since is left; any other failure to remove one
-  // is printed, "Couldn't remove FOLDER". False when a folder stays.
+  // is printed, "Couldn't remove FOLDER". False when a folder stays. Then
+  // removes the folders of the path that another run made since this one
+  // began, as far as they are empty (and their file system keeps a birth
+  // time): two runs into one new folder that end at once leave nothing.
   bool remove();
 
  private:
   std::vector<std::string> made_;  // in the order made: parents first
+  std::string failed_;             // the folder that make could not make
+  std::string folder_;             // the one make was asked for
 };

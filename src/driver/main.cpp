@@ -3,6 +3,8 @@
 // patch01ALG05.sco and so on, complete documents, one orchestra a bank, or
 // renders them into sound.
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -12,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "bank/sysex.h"
+#include "driver/bank_file.h"
 #include "driver/bank_folder.h"
 #include "driver/convert.h"
 #include "driver/html_pages.h"
@@ -21,6 +25,7 @@
 #include "driver/replacement.h"
 #include "driver/song.h"
 #include "render/csound_library.h"
+#include "render/progress_line.h"
 
 #ifndef DX7SCO_VERSION
 #error "DX7SCO_VERSION is set by the build"
@@ -88,6 +93,23 @@ bool outputs_are_distinct(const Options& options) {
   return true;
 }
 
+// The renders of a run of --wav: a voice each, in every bank that can be
+// read; 0 where no progress line is shown (not on a terminal), or for
+// other outputs, whose renders are not counted ahead.
+std::size_t renders_in_run(const Options& options) {
+  if (options.output != Output::kWavs || isatty(STDERR_FILENO) != 1) return 0;
+  std::size_t total = 0;
+  for (std::size_t i = 0; i < options.bank_count; ++i) {
+    const BankFile file = read_bank_file(options.banks[i]);
+    if (file.result != BankRead::kRead) continue;
+    const FileScan scan = scan_file(file.bytes, file.size);
+    if (scan.framing != Framing::kNoDump && scan.framing != Framing::kIncomplete) {
+      total += scan.voices;
+    }
+  }
+  return total;
+}
+
 // What to install when Csound's library cannot be loaded.
 constexpr const char* kCsoundPackageHint =
     "On Debian, Csound's library comes with the package libcsound64-6.0, which the package "
@@ -103,8 +125,9 @@ int finish(int status) {
   return status;
 }
 
-// Converts every bank as `options` say; the run's exit status.
-int convert_all(const Options& options);
+// Converts every bank as `options` say, the song's end read into them;
+// the run's exit status.
+int convert_all(Options& options);
 
 }  // namespace
 
@@ -138,7 +161,7 @@ int main(int argc, char** argv) {
 
 namespace {
 
-int convert_all(const Options& options) {
+int convert_all(Options& options) {
   // The listing fills standard output; failures must not mix into it.
   if (options.list) report_failures_on_standard_error();
   // A listing writes nothing, so banks may share a folder there.
@@ -148,7 +171,7 @@ int convert_all(const Options& options) {
 
   // A MIDI file that cannot be played is refused before anything is written.
   if (options.midi != nullptr &&
-      !song_can_play(options.midi, options.song, options.float_samples)) {
+      !song_can_play(options.midi, options.song, options.float_samples, options.song_end)) {
     return finish(1);
   }
 
@@ -163,6 +186,8 @@ int convert_all(const Options& options) {
   if (options.output == Output::kPages && !load_page_libraries()) return finish(1);
 
   install_signal_handlers();
+  const bool several = options.bank_count > 1 && renders(options.output) && !options.list;
+  const std::size_t run_renders = several ? renders_in_run(options) : 0;
   bool failed = false;
   bool close_failed = false;
   PageCollection pages;
@@ -172,6 +197,7 @@ int convert_all(const Options& options) {
       failed = true;
       continue;
     }
+    if (several) begin_bank_progress(options.banks[i], i + 1, options.bank_count, run_renders);
     switch (convert_bank(options.banks[i], destination_of(options, i), options, &pages)) {
       case BankStatus::kConverted:
         break;

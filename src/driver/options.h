@@ -43,6 +43,7 @@ struct Options {
   const char* midi = nullptr;       // --midi SONG.mid: the song, with Output::kSong
   SongSettings song;                // --rate, --voice and --set, with --midi
   bool song_settings = false;       // one of those was given
+  double song_end = 0;              // s: the song's last event, once its file is read
   char** banks = nullptr;           // in the order given
   std::size_t bank_count = 0;
 };

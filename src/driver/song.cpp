@@ -48,10 +48,6 @@ bool read_song(const char* path, std::string& bytes) {
   return true;
 }
 
-MidiSummary summary_of(const std::string& bytes) {
-  return summarize_midi(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
-}
-
 // `seconds` for a reader: "3 min 05 s", "4 h 08 min", "142 years".
 std::string duration(double seconds) {
   constexpr double kYear = 365.25 * 24 * 60 * 60;
@@ -83,10 +79,12 @@ double longest_wav(const SongSettings& settings, bool float_samples) {
 
 }  // namespace
 
-bool song_can_play(const char* path, const SongSettings& settings, bool float_samples) {
+bool song_can_play(const char* path, const SongSettings& settings, bool float_samples,
+                   double& end) {
   std::string bytes;
   if (!read_song(path, bytes)) return false;
-  const MidiSummary summary = summary_of(bytes);
+  const MidiSummary summary =
+      summarize_midi(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
   if (!summary.valid) {
     (void)std::fprintf(stderr, "dx7sco: %s: not a standard MIDI file: %s\n", path,
                        summary.problem.c_str());
@@ -96,7 +94,13 @@ bool song_can_play(const char* path, const SongSettings& settings, bool float_sa
     (void)std::fprintf(stderr, "dx7sco: %s: plays no notes; nothing written\n", path);
     return false;
   }
-  // Its last release may ring kSongTail after its last event.
+  if (summary.format == 0 && summary.tracks > 1) {
+    (void)std::fprintf(stderr,
+                       "dx7sco: %s: warning: a type-0 file of %u tracks; they play together, as "
+                       "Csound plays them\n",
+                       path, summary.tracks);
+  }
+  // Its last release may ring kSongTail after its last message.
   const double longest = longest_wav(settings, float_samples);
   if (summary.end + kSongTail > longest) {
     (void)std::fprintf(stderr,
@@ -105,6 +109,7 @@ bool song_can_play(const char* path, const SongSettings& settings, bool float_sa
                        path, duration(summary.end + kSongTail).c_str(), duration(longest).c_str());
     return false;
   }
+  end = summary.end;
   return true;
 }
 
@@ -119,11 +124,9 @@ std::string song_wav_name(const char* path) {
   return name + ".wav";
 }
 
-bool render_song(const char* path, const std::string& orchestra, Replacement& replacement,
-                 int folder, const std::string& shown, const Options& options) {
-  std::string bytes;
-  if (!read_song(path, bytes)) return false;
-  const MidiSummary summary = summary_of(bytes);
+bool render_song(const char* path, double end, const std::string& orchestra,
+                 Replacement& replacement, int folder, const std::string& shown,
+                 const Options& options) {
   const std::string name = song_wav_name(path);
   int kept = -1;
   const std::string named = folder_by_descriptor(folder, shown, kept);
@@ -143,7 +146,7 @@ bool render_song(const char* path, const std::string& orchestra, Replacement& re
     return false;
   }
   std::vector<RenderJob> jobs(1);
-  write_song_document(jobs[0].document, orchestra, options.song, summary.end);
+  write_song_document(jobs[0].document, orchestra, options.song, end);
   jobs[0].output = named + temp;
   // Csound looks for a relative name in its own folders too: it gets the
   // file's whole path.
@@ -160,8 +163,13 @@ bool render_song(const char* path, const std::string& orchestra, Replacement& re
   }
   const Render& render = jobs[0].render;
   if (render.outcome == RenderOutcome::kRendered) return true;
-  for (const std::string& line : render.messages.complaints()) {
-    (void)std::fprintf(stderr, "dx7sco: %s: %s\n", path, line.c_str());
+  if (render.messages.disk_full()) {
+    report_disk_full(shown);
+  } else {
+    const Naming naming{jobs[0].output, shown + name, named, shown};
+    for (const std::string& line : render.messages.complaints()) {
+      (void)std::fprintf(stderr, "dx7sco: %s: %s\n", path, naming.shown_in(line).c_str());
+    }
   }
   std::printf("Couldn't write %s%s\n", shown.c_str(), name.c_str());
   return false;
@@ -172,7 +180,7 @@ bool write_song(const FileScan& scan, const Destination& to, int folder, const O
   const std::string text = bank_orchestra_text(scan, to, instruments);
   const std::string shown = shown_prefix(to);
   Replacement replacement(folder, shown);
-  if (render_song(options.midi, text, replacement, folder, shown, options) &&
+  if (render_song(options.midi, options.song_end, text, replacement, folder, shown, options) &&
       replacement.commit()) {
     return true;
   }

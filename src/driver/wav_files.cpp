@@ -24,13 +24,14 @@ namespace {
 
 constexpr int kSignalledStatus = 128;  // what a shell shows for a signal, less its number
 
-void report(const char* path, const WavVoice& voice, const Render& render) {
+void report(const char* path, const WavVoice& voice, const Render& render, const Naming& naming) {
   if (render.out_of_memory) {
     (void)std::fprintf(stderr, "dx7sco: %s: voice %zu: not enough memory (try fewer at once, -j)\n",
                        path, voice.number + 1);
   }
   for (const std::string& line : render.messages.complaints()) {
-    (void)std::fprintf(stderr, "dx7sco: %s: voice %zu: %s\n", path, voice.number + 1, line.c_str());
+    (void)std::fprintf(stderr, "dx7sco: %s: voice %zu: %s\n", path, voice.number + 1,
+                       naming.shown_in(line).c_str());
   }
   if (const std::size_t more = render.messages.complaints_left_out(); more > 0) {
     (void)std::fprintf(stderr, "dx7sco: %s: voice %zu: (%zu more lines)\n", path, voice.number + 1,
@@ -39,6 +40,26 @@ void report(const char* path, const WavVoice& voice, const Render& render) {
 }
 
 }  // namespace
+
+std::string Naming::shown_in(std::string line) const {
+  const auto replace_all = [&line](const std::string& from, const std::string& to) {
+    if (from.empty()) return;
+    for (std::size_t at = line.find(from); at != std::string::npos;
+         at = line.find(from, at + to.size())) {
+      line.replace(at, from.size(), to);
+    }
+  };
+  replace_all(output, file);
+  replace_all(folder, shown);
+  return line;
+}
+
+void report_disk_full(const std::string& shown) {
+  std::string folder = shown.empty() ? "." : shown;
+  if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  (void)std::fprintf(stderr, "dx7sco: %s: the disk is full: the sound does not fit\n",
+                     folder.c_str());
+}
 
 // Ends the run by `signal_number` as an unhandled signal would, through
 // the converter's handler (install_signal_handlers), which removes the
@@ -116,12 +137,20 @@ bool render_wavs(const char* path, std::vector<WavVoice>& voices, Replacement& r
     end_by(signal_number);
   }
   bool failed = false;
+  bool disk_full = false;
   for (std::size_t i = 0; i < jobs.size(); ++i) {
     if (jobs[i].render.outcome != RenderOutcome::kFailed) continue;
-    report(path, voices[i], jobs[i].render);
+    // A full disk is said once for all, below, not in Csound's words a voice.
+    if (jobs[i].render.messages.disk_full()) {
+      disk_full = true;
+    } else {
+      report(path, voices[i], jobs[i].render,
+             Naming{jobs[i].output, shown + voices[i].name, named, shown});
+    }
     std::printf("Couldn't write %s%s\n", shown.c_str(), voices[i].name);
     failed = true;
   }
+  if (disk_full) report_disk_full(shown);
   if (failed) return false;
   for (std::size_t i = 0; i < jobs.size(); ++i) {
     // Stopped with no render failing: the renders could not all be started.

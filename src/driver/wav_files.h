@@ -38,10 +38,10 @@ unsigned render_cost(const Voice& voice);
 // it reads its own meaning into names (a backslash, "dac:", a leading "|",
 // a name without a folder put into $SFDIR). On
 // failure prints what Csound said on standard error, "dx7sco: BANK: voice
-// N: ..." a line, and "Couldn't write NAME" on standard output, and returns
-// false; the caller discards the replacement. A signal while rendering
-// stops every render, removes the temporary files and ends the run by that
-// signal. Csound's library must be loaded (csound_library).
+// N: ..." a line (for a full disk, one line for all: report_disk_full),
+// and "Couldn't write NAME" on standard output, and returns false; the caller discards the
+// replacement. A signal while rendering stops every render, removes the temporary files and ends
+// the run by that signal. Csound's library must be loaded (csound_library).
 bool render_wavs(const char* path, std::vector<WavVoice>& voices, Replacement& replacement,
                  int folder, const std::string& shown, const Options& options);
 
@@ -57,6 +57,22 @@ bool write_wav_files(const char* path, const FileScan& scan, const Destination& 
 // kept open in `kept` (-1 when it is `folder` itself); empty, and said,
 // when /proc cannot give it.
 std::string folder_by_descriptor(int folder, const std::string& shown, int& kept);
+
+// How a render's files are named to Csound and to the user.
+struct Naming {
+  std::string output;  // the file Csound writes: /proc/self/fd/N/NAME.PID.tmp
+  std::string file;    // what the user knows it as: DIR/NAME
+  std::string folder;  // the folder as Csound is given it: /proc/self/fd/N/
+  std::string shown;   // as the user knows it: DIR/, or "" for the current one
+
+  // `line`, of Csound's, with the user's names for the file and the folder.
+  [[nodiscard]] std::string shown_in(std::string line) const;
+};
+
+// Says on standard error, once, that the disk of the folder whose files
+// are named with `shown` before them is full: "dx7sco: DIR: the disk is
+// full: ...", "." for the current folder.
+void report_disk_full(const std::string& shown);
 
 // Ends the run by `signal_number` as an unhandled signal would, through
 // the converter's handler (install_signal_handlers), which removes the

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +23,18 @@ namespace {
 // numbers that it carries into the message (a file's name may hold any).
 constexpr std::string_view kComplaintWords[] = {"error",  "warning", "illegal", "deleted",
                                                 "failed", "cannot",  "full"};
+
+// What Csound begins many of its errors with, without a word of the above
+// (" *** MIDI file format 2 is not supported").
+constexpr std::string_view kErrorMark = " *** ";
+
+// Warnings of Csound's of which the converter says what it needs to itself:
+// a type-0 MIDI file of several tracks plays them together.
+constexpr std::string_view kForeseen[] = {"format 0 MIDI file with multiple tracks"};
+
+// What Csound says when a write of the sound falls short, and the reason a
+// system error of a full disk gives.
+constexpr std::string_view kShortWrite = "disk may be full";
 
 // The summary at the end of a performance: "0 errors in performance" is
 // the one line with "error" in it that says all went well.
@@ -107,7 +120,16 @@ void CsoundMessages::gather(const char* format, std::va_list args) {
   // message's.
   std::string judged = own_text(format);
   if (!has_letters(judged)) judged = message;
-  line_complains_ = line_complains_ || has_complaint_word(judged);
+  if (judged.find(kShortWrite) != std::string::npos ||
+      message.find(std::strerror(ENOSPC)) != std::string_view::npos) {
+    disk_full_ = true;
+  }
+  const bool foreseen = std::any_of(
+      std::begin(kForeseen), std::end(kForeseen),
+      [&judged](std::string_view warning) { return judged.find(warning) != std::string::npos; });
+  line_complains_ =
+      line_complains_ || (!foreseen && (has_complaint_word(judged) ||
+                                        judged.compare(0, kErrorMark.size(), kErrorMark) == 0));
   bool wrapped = false;
   bool after_wrap = false;
   for (std::size_t i = first; i <= last; ++i) {
@@ -158,5 +180,7 @@ void CsoundMessages::end_line() {
   // Csound says where an error is on indented lines after it.
   const bool where = continues_complaint_ && line[0] == ' ';
   continues_complaint_ = where || is_complaint(line, judged);
-  if (continues_complaint_) complain(std::move(line));
+  if (!continues_complaint_) return;
+  if (line.compare(0, kErrorMark.size(), kErrorMark) == 0) line.erase(0, kErrorMark.size());
+  complain(std::move(line));
 }

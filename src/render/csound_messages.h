@@ -18,13 +18,20 @@ class CsoundMessages {
 
   // Lines that report an error or a warning (or count errors), by the
   // words of Csound's own formats, not those of the names and numbers
-  // they carry; each with the indented lines Csound adds to say where; at most kMaxComplaints,
-  // the rest only counted. Control characters are blanks here.
+  // they carry, or by the " *** " that begins many of its errors (and is
+  // left out of the line); each with the indented lines Csound adds to say
+  // where; at most kMaxComplaints, the rest only counted. Control
+  // characters are blanks here.
   [[nodiscard]] const std::vector<std::string>& complaints() const { return complaints_; }
   [[nodiscard]] std::size_t complaints_left_out() const { return left_out_; }
 
   // Adds a complaint of the converter's own about this render.
   void complain(std::string line);
+
+  // True when Csound said that the disk is full: a write of the sound fell
+  // short ("disk may be full"), or a file could not be opened for want of
+  // room (ENOSPC).
+  [[nodiscard]] bool disk_full() const { return disk_full_; }
 
   // True when a message could not be kept for want of memory: the render
   // is then as good as failed. No call of this class throws; Csound calls
@@ -44,4 +51,5 @@ class CsoundMessages {
   std::vector<std::string> complaints_;
   std::size_t left_out_ = 0;
   bool out_of_memory_ = false;
+  bool disk_full_ = false;
 };
