@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -171,6 +172,58 @@ Sound read_sound(const std::string& path) {
   return sound;
 }
 
+// The ratio in dB of the power of `signal` to that of its difference
+// from `coded`, over the frames both have.
+double signal_to_noise(const std::vector<int>& signal, const std::vector<int>& coded) {
+  double power = 0;
+  double noise = 0;
+  for (std::size_t i = 0; i < std::min(signal.size(), coded.size()); ++i) {
+    const double s = signal[i];
+    const double d = s - coded[i];
+    power += s * s;
+    noise += d * d;
+  }
+  return noise > 0 ? 10 * std::log10(power / noise) : 999;
+}
+
+// The least ratio the coded phrases keep: the demo bank's voices keep 23 dB
+// and more; against another voice's phrase the ratio stays below 5 dB, and
+// against its own shifted by a millisecond below 0 dB.
+constexpr double kLeastSignalToNoise = 15;
+
+// Chromium's verdict on `sounds` (paths from `dir`) and `images` (data:
+// addresses): a page in `dir` loads each and writes "audio N lasts S s" or
+// "audio N fails", and "image N is W by H" or "image N fails".
+std::string media_probe(const TempDir& dir, const std::vector<std::string>& sounds,
+                        const std::vector<std::string>& images) {
+  std::string page =
+      "<!DOCTYPE html><html><body><pre id='said'></pre><script>\n"
+      "var said = document.getElementById('said');\n"
+      "function say(line) { said.textContent += line + '\\n'; }\n"
+      "function listen(n, src) { var a = new Audio(); a.preload = 'auto';\n"
+      "  a.addEventListener('canplaythrough', function () { say('audio ' + n + ' lasts ' + "
+      "a.duration + ' s'); });\n"
+      "  a.addEventListener('error', function () { say('audio ' + n + ' fails'); });\n"
+      "  a.src = src; a.load(); }\n"
+      "function look(n, src) { var i = new Image();\n"
+      "  i.onload = function () { say('image ' + n + ' is ' + i.naturalWidth + ' by ' + "
+      "i.naturalHeight); };\n"
+      "  i.onerror = function () { say('image ' + n + ' fails'); }; i.src = src; }\n";
+  for (std::size_t i = 0; i < sounds.size(); ++i) {
+    page += "listen(" + std::to_string(i) + ", '" + sounds[i] + "');\n";
+  }
+  for (std::size_t i = 0; i < images.size(); ++i) {
+    page += "look(" + std::to_string(i) + ", '" + images[i] + "');\n";
+  }
+  page += "</script></body></html>\n";
+  const std::string probe = dir / "probe.html";
+  write_file(probe, Bytes(page.begin(), page.end()));
+  const RunResult run =
+      chromium(dir.path(), file_address(probe), {"--virtual-time-budget=20000", "--dump-dom"});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  return run.output;
+}
+
 // The rows of voices.csv, split at commas (its fields here hold none).
 std::vector<std::vector<std::string>> csv_rows(const std::string& text) {
   std::vector<std::vector<std::string>> rows;
@@ -259,9 +312,11 @@ TEST(Html, PagesPlayEveryPhraseAndMarkEachSoundHeardBefore) {
   EXPECT_EQ(rows[36][0], "sets/odd #1.syx");
 
   // Every player's file lies beside its page and decodes; those of a.syx
-  // hold the very samples --wav renders of it, losslessly compressed.
+  // hold the phrases --wav renders of it, as long and, compressed, well
+  // above the coding's noise.
   const std::map<std::string, std::size_t> voices_of = {
       {"banks/demo", 32}, {"a", 3}, {"sets/odd #1", 3}};
+  std::vector<std::string> players_of_a;
   for (const auto& [bank, count] : voices_of) {
     SCOPED_TRACE(bank);
     const std::string folder = dir / ("out/" + bank);
@@ -271,15 +326,18 @@ TEST(Html, PagesPlayEveryPhraseAndMarkEachSoundHeardBefore) {
     const auto sources = values_after(page, "<audio controls preload='none' src='", '\'');
     ASSERT_EQ(sources.size(), count);
     for (const std::string& source : sources) {
-      const Sound flac = read_sound(folder + "/" + path_of(source));
-      EXPECT_EQ(flac.format, SF_FORMAT_FLAC | SF_FORMAT_PCM_24) << source;
-      EXPECT_EQ(flac.rate, 48000);
-      EXPECT_EQ(flac.channels, 1);
+      const Sound ogg = read_sound(folder + "/" + path_of(source));
+      EXPECT_EQ(ogg.format, SF_FORMAT_OGG | SF_FORMAT_VORBIS) << source;
+      EXPECT_EQ(ogg.rate, 48000);
+      EXPECT_EQ(ogg.channels, 1);
       if (bank != "a") continue;
-      const std::string wav_name = source.substr(0, source.size() - 4) + "wav";
+      players_of_a.push_back("out/a/" + source);
+      const std::string wav_name = source.substr(0, source.size() - 3) + "wav";
       const Sound rendered = read_sound(dir / ("wav/" + wav_name));
       ASSERT_FALSE(rendered.samples.empty()) << wav_name;
-      EXPECT_TRUE(flac.samples == rendered.samples) << source << " differs from " << wav_name;
+      EXPECT_EQ(ogg.samples.size(), rendered.samples.size()) << source;
+      EXPECT_GT(signal_to_noise(rendered.samples, ogg.samples), kLeastSignalToNoise)
+          << source << " is not the sound of " << wav_name;
     }
   }
 
@@ -343,6 +401,22 @@ TEST(Html, PagesPlayEveryPhraseAndMarkEachSoundHeardBefore) {
   EXPECT_EQ(screenshot.status, 0) << screenshot.errors;
   EXPECT_EQ(read_file(shot).rfind("\x89PNG", 0), 0u);
 
+  // Played: Chromium decodes each player's file of a.syx to the phrase's
+  // length, and each spectrogram of its page to its size.
+  const std::string a_page = read_file(dir / "out/a/index.html");
+  const auto images = values_after(a_page, "<img class='spectrogram' src='", '\'');
+  ASSERT_EQ(images.size(), 3u);
+  const std::string heard = media_probe(dir, players_of_a, images);
+  for (std::size_t i = 0; i < players_of_a.size(); ++i) {
+    EXPECT_TRUE(std::regex_search(
+        heard, std::regex("audio " + std::to_string(i) + " lasts 2[67]\\.[0-9]+ s")))
+        << players_of_a[i] << ": " << heard;
+  }
+  for (std::size_t i = 0; i < images.size(); ++i) {
+    EXPECT_NE(heard.find("image " + std::to_string(i) + " is 256 by 80"), std::string::npos)
+        << heard;
+  }
+
   if (!have("tidy")) return;
   check_with_tidy(dir / "out/index.html");
   for (const std::string& page : pages) check_with_tidy(dir / ("out/" + page));
@@ -365,7 +439,7 @@ TEST(Html, AFailedRunLeavesTheFolderAsItWas) {
        {"env", "DX7SCO_CSOUND_LIBRARY=" CSOUND_FAULT_LIBRARY,
         "DX7SCO_TEST_FAULT=table:patch01ALG05.wav", DX7SCO_BINARY, "--html", "-d", "out",
         "one.syx"},
-       "Couldn't write out/one/patch01ALG05.flac\n"},
+       "Couldn't write out/one/patch01ALG05.ogg\n"},
       // Bad input, refused as for every other output:
       {"no such bank",
        {DX7SCO_BINARY, "--html", "-d", "out", "none.syx"},
@@ -414,7 +488,7 @@ TEST(Html, AFullDiskChangesNothing) {
   const RunResult run = run_dx7sco(small, {"--html", "-j", "3", "-d", "out", "../three.syx"});
   EXPECT_EQ(run.status, 1);
   EXPECT_TRUE(std::regex_match(
-      run.output, std::regex("(Couldn't write out/three/patch0\\dALG\\d\\d\\.flac\n)+")))
+      run.output, std::regex("(Couldn't write out/three/patch0\\dALG\\d\\d\\.ogg\n)+")))
       << run.output;
   EXPECT_TRUE(std::regex_search(run.errors, std::regex("^dx7sco: \\.\\./three\\.syx: voice \\d: ")))
       << run.errors;

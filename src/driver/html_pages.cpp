@@ -1,6 +1,7 @@
 #include "driver/html_pages.h"
 
 #include <fcntl.h>
+#include <sndfile.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -29,10 +30,13 @@
 #include "html/sound_hash.h"
 #include "html/spectrogram.h"
 #include "html/voices_csv.h"
+#include "html/zlib_library.h"
 #include "score/score.h"
 #include "score/score_stream.h"
 
 namespace {
+
+constexpr int kPhraseRate = 48000;  // Hz, the renders' rate
 
 constexpr const char* kBankPage = "index.html";  // in the bank's folder
 constexpr const char* kIndex = "index.html";     // in the folder given
@@ -40,7 +44,7 @@ constexpr const char* kManifest = "voices.csv";  // beside the index
 
 // The spectrogram's plan, made once per run on the main thread.
 const Spectrogram& spectrogram() {
-  static const Spectrogram made(*fftw_library());
+  static const Spectrogram made(*fftw_library(), *zlib_library());
   return made;
 }
 
@@ -49,17 +53,17 @@ struct PhraseStep {
   std::string* png;
 };
 
-// Turns the WAV file a render wrote into the FLAC file beside it, named as
-// the WAV file less ".wav", and the voice's spectrogram; removes the WAV
-// file whatever happens.
+// Turns the WAV file a render wrote into the Ogg Vorbis file beside it,
+// named as the WAV file less ".wav", and the voice's spectrogram; removes
+// the WAV file whatever happens.
 bool after_render(RenderJob& job, void* context) {
   const std::string& wav = job.output;
   bool made = true;
   if (job.render.outcome == RenderOutcome::kRendered) {
-    const std::string flac = wav.substr(0, wav.size() - std::strlen(".wav"));
+    const std::string ogg = wav.substr(0, wav.size() - std::strlen(".wav"));
     std::string why;
     made = make_phrase_files(*static_cast<PhraseStep*>(context)->png, *sndfile_library(),
-                             spectrogram(), wav, flac, why);
+                             spectrogram(), wav, ogg, why);
     if (!made) job.render.messages.complain(why);
   }
   if (unlink(wav.c_str()) != 0 && errno != ENOENT) {
@@ -141,6 +145,13 @@ bool load_page_libraries() {
   if (sndfile_library() == nullptr) {
     library = "libsndfile.so.1";
     reason = sndfile_library_failure();
+  } else if (SF_INFO ogg{0, kPhraseRate, 1, phrase_format(), 0, 0};
+             sndfile_library()->format_check(&ogg) == 0) {
+    library = "libsndfile.so.1";
+    reason = "it cannot write Ogg Vorbis";
+  } else if (zlib_library() == nullptr) {
+    library = "libz.so.1";
+    reason = zlib_library_failure();
   } else if (fftw_library() == nullptr) {
     library = "libfftw3.so.3";
     reason = fftw_library_failure();
@@ -171,7 +182,7 @@ bool write_bank_pages(const char* path, const FileScan& scan, const Destination&
       const Voice voice = dump_voice(dump, index);
       make_current(voice);  // for the score writers
       char sound[kScoreNameSize];
-      voice_file_name(sound, number, scan, voice, FileKind::kFlac);
+      voice_file_name(sound, number, scan, voice, FileKind::kOgg);
       if (bank_file.possible() && bank_file.is_bank(folder, sound)) replaces_itself = true;
       VoiceEntry& entry =
           collection.voices.emplace_back(entry_of({bank, number + 1}, voice, sound));

@@ -28,8 +28,9 @@ bool resolve(void* handle, const char* name, Function& slot) {
 using Library = SndfileLibrary;
 static_assert(std::is_same_v<decltype(Library{}.open), decltype(&sf_open)>);
 static_assert(std::is_same_v<decltype(Library{}.close), decltype(&sf_close)>);
-static_assert(std::is_same_v<decltype(Library{}.readf_int), decltype(&sf_readf_int)>);
-static_assert(std::is_same_v<decltype(Library{}.writef_int), decltype(&sf_writef_int)>);
+static_assert(std::is_same_v<decltype(Library{}.readf_float), decltype(&sf_readf_float)>);
+static_assert(std::is_same_v<decltype(Library{}.writef_float), decltype(&sf_writef_float)>);
+static_assert(std::is_same_v<decltype(Library{}.format_check), decltype(&sf_format_check)>);
 static_assert(std::is_same_v<decltype(Library{}.command), decltype(&sf_command)>);
 static_assert(std::is_same_v<decltype(Library{}.error), decltype(&sf_error)>);
 static_assert(std::is_same_v<decltype(Library{}.strerror), decltype(&sf_strerror)>);
@@ -45,8 +46,9 @@ const SndfileLibrary* open_library() {
   }
   SndfileLibrary found{};
   if (!resolve(handle, "sf_open", found.open) || !resolve(handle, "sf_close", found.close) ||
-      !resolve(handle, "sf_readf_int", found.readf_int) ||
-      !resolve(handle, "sf_writef_int", found.writef_int) ||
+      !resolve(handle, "sf_readf_float", found.readf_float) ||
+      !resolve(handle, "sf_writef_float", found.writef_float) ||
+      !resolve(handle, "sf_format_check", found.format_check) ||
       !resolve(handle, "sf_command", found.command) || !resolve(handle, "sf_error", found.error) ||
       !resolve(handle, "sf_strerror", found.strerror)) {
     (void)dlclose(handle);

@@ -16,7 +16,7 @@ struct VoiceEntry {
   unsigned feedback;           // 0..7
   std::uint64_t hash;          // of its sound bytes (sound_hash.h)
   std::size_t same_as;         // the run's first voice of the same hash, or kUnique
-  std::string sound_file;      // its FLAC file, beside its bank's page: "patch01ALG05.flac"
+  std::string sound_file;      // its Ogg Vorbis file, beside its bank's page: "patch01ALG05.ogg"
   EnvelopeSteps envelopes[6];  // operators 1 to 6
   EnvelopeSteps pitch_envelope;
   std::string spectrogram_png;  // the PNG file's bytes
