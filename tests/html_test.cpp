@@ -393,6 +393,50 @@ TEST(Html, PagesPlayEveryPhraseAndMarkEachSoundHeardBefore) {
                                std::transform(y.begin(), y.end(), y.begin(), ::tolower);
                                return x < y;
                              }));
+  // The sorted column's head says which way, to the eye and to a reader.
+  const std::string by_name = dom_of(dir.path(), index + "#sort=-name");
+  EXPECT_EQ(all(by_name, "aria-sort=\"(\\w+)\"><button type=\"button\">Name"),
+            std::vector<std::string>{"descending"});
+  // A mark: an arrow on the sorted column, a no-break space on the others.
+  EXPECT_EQ(all(by_name, "<span class=\"mark\" aria-hidden=\"true\">([^<&]+)</span>"),
+            std::vector<std::string>{"\u25BC"});
+  const std::string by_bank = dom_of(dir.path(), index + "#sort=bank");
+  EXPECT_EQ(all(by_bank, "aria-sort=\"(\\w+)\"><button type=\"button\">Bank"),
+            std::vector<std::string>{"ascending"});
+  EXPECT_EQ(all(by_bank, "<span class=\"mark\" aria-hidden=\"true\">([^<&]+)</span>"),
+            std::vector<std::string>{"\u25B2"});
+
+  // Found as typed: the filter ignores case and the blanks between words,
+  // and the bank and the algorithm chosen narrow it; the address keeps all.
+  const std::string first_algorithm = rows[1][3];
+  const auto with_first_algorithm = static_cast<std::size_t>(std::count_if(
+      rows.begin() + 1, rows.end(),
+      [&](const std::vector<std::string>& row) { return row[3] == first_algorithm; }));
+  const struct {
+    const char* what;
+    std::string address;
+    std::size_t shown;
+  } finds[] = {
+      {"blanks and case", "#filter=%20renamed%20%20%203", 4},
+      {"a run of blanks in the name", "#filter=grand%20%20pno", 1},  // GRAND PNO
+      {"a bank", "#bank=a.syx", 3},
+      {"a bank with a filter", "#bank=sets%2Fodd%20%231.syx&filter=Renamed", 2},
+      {"an algorithm", "#algorithm=" + first_algorithm, with_first_algorithm},
+      {"an algorithm of a bank", "#algorithm=" + first_algorithm + "&bank=banks%2Fdemo.syx",
+       with_first_algorithm -
+           static_cast<std::size_t>(std::count_if(
+               rows.begin() + 33, rows.end(),
+               [&](const std::vector<std::string>& row) { return row[3] == first_algorithm; }))},
+  };
+  for (const auto& find : finds) {
+    SCOPED_TRACE(find.what);
+    const std::string found = dom_of(dir.path(), index + find.address);
+    EXPECT_NE(
+        found.find("<output id=\"shown\">" + std::to_string(find.shown) + " of 38 voices</output>"),
+        std::string::npos)
+        << find.address;
+    EXPECT_EQ(all(found, "<tr data-index=\"(\\d+)\"><td").size(), find.shown);
+  }
 
   // Drawn: a screenshot of a bank page is an image.
   const std::string shot = dir / "shot.png";

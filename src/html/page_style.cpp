@@ -10,6 +10,7 @@ constexpr const char* kStyle =
     "th,td{padding:2px 8px;text-align:left;border-bottom:1px solid #ddd}"
     "th button{font:inherit;font-weight:bold;border:0;background:none;cursor:pointer;padding:0}"
     "td.n{text-align:right}"
+    "th .mark{display:inline-block;min-width:1em;padding-left:.2em}"
     ".same{color:#a40}"
     "section.voice{border-top:1px solid #ccc;padding:.5em 0}"
     "section.voice h2{font-size:1.1em;margin:.2em 0}"
