@@ -341,6 +341,60 @@ TEST(Html, PagesPlayEveryPhraseAndMarkEachSoundHeardBefore) {
     }
   }
 
+  // Each voice's way into a piece: its instrument and its number as the
+  // orchestra of `--orc BANK` has them, its score as --list names it, and
+  // the page's two lines play it in Csound.
+  for (const char* bank : {"banks/demo", "a"}) {
+    SCOPED_TRACE(bank);
+    const std::string page = read_file(dir / ("out/" + std::string(bank) + "/index.html"));
+    const std::string syx = std::string(bank) + ".syx";
+    const std::string orc_dir = dir / ("orc/" + std::string(bank));
+    ASSERT_EQ(run_dx7sco(dir.path(), {"--orc", "-d", orc_dir, syx}).status, 0);
+    const std::string stem = std::string(bank).substr(std::string(bank).rfind('/') + 1);
+    const std::string orchestra = read_file(orc_dir + "/" + stem + ".orc");
+    std::vector<std::string> expected;
+    for (const std::string& line : all(orchestra, "\n(instr \\d+, \\w+)\n")) {
+      const std::size_t comma = line.find(", ");
+      expected.push_back(line.substr(comma + 2) + " " + line.substr(0, comma));
+    }
+    ASSERT_EQ(expected.size(), std::string(bank) == "a" ? 3u : 32u) << orchestra.substr(0, 500);
+    std::vector<std::string> shown;
+    const std::regex piece(
+        "<code class='instrument'>(\\w+)</code> \\(<code class='number'>(instr \\d+)</code>\\) "
+        "of <code class='orchestra'>" +
+        stem + "\\.orc</code>");
+    for (auto it = std::sregex_iterator(page.begin(), page.end(), piece);
+         it != std::sregex_iterator(); ++it) {
+      shown.push_back((*it)[1].str() + " " + (*it)[2].str());
+    }
+    EXPECT_EQ(shown, expected);
+    const RunResult listed = run_dx7sco(dir.path(), {"--list", syx});
+    std::vector<std::string> scores;
+    for (const std::string& line : all(listed.output, "(patch\\w+\\.sco)")) scores.push_back(line);
+    EXPECT_EQ(values_after(page, "<code class='score'>", '<'), scores);
+    const auto plays = values_after(page, "<pre class='play'>", '<');
+    ASSERT_EQ(plays.size(), expected.size());
+    if (std::string(bank) != "a") continue;
+    std::string lines = plays[2];  // voice 3, as it would be copied
+    for (std::size_t at; (at = lines.find("&quot;")) != std::string::npos;)
+      lines.replace(at, 6, "\"");
+    const std::size_t newline = lines.find('\n');
+    ASSERT_NE(newline, std::string::npos) << lines;
+    const std::string csd =
+        "<CsoundSynthesizer>\n<CsInstruments>\nsr = 48000\nksmps = 32\n"
+        "nchnls = 1\n0dbfs = 1\n" +
+        lines.substr(0, newline) + "\n</CsInstruments>\n<CsScore>\n" + lines.substr(newline + 1) +
+        "\n</CsScore>\n</CsoundSynthesizer>\n";
+    write_file(orc_dir + "/piece.csd", Bytes(csd.begin(), csd.end()));
+    const RunResult played = run_program(
+        orc_dir, {on_path("csound"), "-d", "-m0", "-W", "-o", "piece.wav", "piece.csd"});
+    ASSERT_EQ(played.status, 0) << played.output << played.errors;
+    const Sound heard = read_sound(orc_dir + "/piece.wav");
+    ASSERT_FALSE(heard.samples.empty());
+    EXPECT_GT(*std::max_element(heard.samples.begin(), heard.samples.end()), 1 << 24)
+        << "the piece is silent";
+  }
+
   if (!have("chromium")) return;
   const std::string index = file_address(dir / "out/index.html");
   // Every voice in one table; the links of the index lead to files that

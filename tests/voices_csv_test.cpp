@@ -20,7 +20,7 @@ TEST(VoicesCsv, ReadsBackThroughACsvReaderFieldForField) {
       "IT'S",        // an apostrophe, which needs no quotes
       "\"",          // a lone quote
   };
-  std::vector<BankEntry> banks = {{"banks/a, b.syx", "a_b/index.html"}};
+  std::vector<BankEntry> banks = {{"banks/a, b.syx", "a_b/index.html", "a__b.orc"}};
   std::vector<VoiceEntry> voices;
   for (std::size_t i = 0; i < names.size(); ++i) {
     VoiceEntry v{};

@@ -18,6 +18,7 @@
 #include "driver/made_folders.h"
 #include "driver/messages.h"
 #include "driver/options.h"
+#include "driver/orchestra_file.h"
 #include "driver/own_output.h"
 #include "driver/replacement.h"
 #include "driver/wav_files.h"
@@ -103,8 +104,17 @@ struct VoicePlace {
   std::size_t number;
 };
 
+// What a voice's entry names besides the voice: its files and its
+// instrument.
+struct VoiceNames {
+  const char* sound_file;
+  const char* score_file;
+  std::string instrument;
+  int instrument_number;
+};
+
 // The entry of `voice`.
-VoiceEntry entry_of(VoicePlace place, const Voice& voice, const char* sound_file) {
+VoiceEntry entry_of(VoicePlace place, const Voice& voice, VoiceNames names) {
   VoiceEntry entry{};
   entry.bank = place.bank;
   entry.number = place.number;
@@ -113,7 +123,10 @@ VoiceEntry entry_of(VoicePlace place, const Voice& voice, const char* sound_file
   entry.feedback = voice.global.FEEDBACK;
   entry.hash = sound_hash(voice);
   entry.same_as = VoiceEntry::kUnique;
-  entry.sound_file = sound_file;
+  entry.sound_file = names.sound_file;
+  entry.score_file = names.score_file;
+  entry.instrument = std::move(names.instrument);
+  entry.instrument_number = names.instrument_number;
   for (std::size_t op = 1; op <= kOperatorCount; ++op) {
     const dx7_operator& o = operator_n(voice, op);
     entry.envelopes[op - 1] = steps(o.OP_EG_R1, o.OP_EG_R2, o.OP_EG_R3, o.OP_EG_R4, o.OP_EG_L1,
@@ -174,6 +187,11 @@ bool write_bank_pages(const char* path, const FileScan& scan, const Destination&
   bool replaces_itself = bank_file.is_bank(folder, kBankPage);
   std::vector<WavVoice> wavs;
   std::vector<PhraseStep> steps_of(scan.voices);
+  // The orchestra of `dx7sco --orc BANK`: this bank's alone, numbered as
+  // the first bank's.
+  Destination alone = to;
+  alone.first_instrument = options.first_instrument;
+  const std::string stem = instruments_of(alone);
   ScoreStream fpout;
   std::size_t number = 0;
   Dump dump{};
@@ -184,8 +202,11 @@ bool write_bank_pages(const char* path, const FileScan& scan, const Destination&
       char sound[kScoreNameSize];
       voice_file_name(sound, number, scan, voice, FileKind::kOgg);
       if (bank_file.possible() && bank_file.is_bank(folder, sound)) replaces_itself = true;
-      VoiceEntry& entry =
-          collection.voices.emplace_back(entry_of({bank, number + 1}, voice, sound));
+      char score[kScoreNameSize];
+      voice_file_name(score, number, scan, voice, FileKind::kScore);
+      VoiceEntry& entry = collection.voices.emplace_back(entry_of(
+          {bank, number + 1}, voice,
+          {sound, score, instrument_name(stem, number, scan), instrument_number(alone, number)}));
       const auto [place, fresh] = collection.first_of_hash.emplace(entry.hash, first + number);
       if (!fresh) entry.same_as = place->second;
       fpout.clear();
@@ -210,7 +231,7 @@ bool write_bank_pages(const char* path, const FileScan& scan, const Destination&
     steps_of[i].png = &collection.voices[first + i].spectrogram_png;
     wavs[i].context = &steps_of[i];
   }
-  BankEntry entry{path, own + "/" + kBankPage};
+  BankEntry entry{path, own + "/" + kBankPage, to.orchestra};
   collection.banks.push_back(entry);
   Replacement replacement(folder, prefix);
   bool written = render_wavs(path, wavs, replacement, folder, prefix, options);

@@ -7,6 +7,26 @@
 
 namespace {
 
+// The voice's instrument in the bank's orchestra, its score, and the two
+// lines of a piece that play it, ready to copy.
+void write_way_into_a_piece(std::string& out, const VoiceEntry& voice, const BankEntry& bank) {
+  out += "<p class='piece'>Instrument <code class='instrument'>";
+  append_html(out, voice.instrument);
+  out += "</code>";
+  if (voice.instrument_number != 0) {
+    out += " (<code class='number'>instr " + std::to_string(voice.instrument_number) + "</code>)";
+  }
+  out += " of <code class='orchestra'>";
+  append_html(out, bank.orchestra);
+  out += "</code>, as <code>dx7sco --orc</code> writes it; score <code class='score'>";
+  append_html(out, voice.score_file);
+  out += "</code></p>\n<pre class='play'>#include &quot;";
+  append_html(out, bank.orchestra);
+  out += "&quot;\ni &quot;";
+  append_html(out, voice.instrument);
+  out += "&quot; 0 2 8.00 100</pre>\n";
+}
+
 void write_voice(std::string& out, const VoiceEntry& voice, const std::vector<BankEntry>& banks,
                  const std::vector<VoiceEntry>& voices) {
   const std::string number = std::to_string(voice.number);
@@ -21,7 +41,9 @@ void write_voice(std::string& out, const VoiceEntry& voice, const std::vector<Ba
   }
   out += "<p><audio controls preload='none' src='";
   append_url_path(out, voice.sound_file);
-  out += "'></audio></p>\n<div class='figures'>\n<figure>";
+  out += "'></audio></p>\n";
+  write_way_into_a_piece(out, voice, banks[voice.bank]);
+  out += "<div class='figures'>\n<figure>";
   write_algorithm_svg(out, voice.algorithm, voice.feedback);
   out += "<figcaption>Algorithm " + std::to_string(voice.algorithm) + ", feedback " +
          std::to_string(voice.feedback) + "</figcaption></figure>\n";

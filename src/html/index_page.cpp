@@ -9,8 +9,13 @@ constexpr int kAlgorithmCount = 32;
 
 // The columns, by the key the script and the address sort them by.
 constexpr const char* kColumns[][2] = {
-    {"bank", "Bank"},           {"number", "No."},        {"name", "Name"},
-    {"algorithm", "Algorithm"}, {"feedback", "Feedback"}, {"same", "Same sound as"},
+    {"bank", "Bank"},
+    {"number", "No."},
+    {"name", "Name"},
+    {"algorithm", "Algorithm"},
+    {"feedback", "Feedback"},
+    {"same", "Same sound as"},
+    {"instrument", "Instrument"},
 };
 
 // Sorts the rows by a column's data-key (numbers as numbers), marking the
@@ -173,7 +178,9 @@ void write_index_page(std::string& out, const std::vector<BankEntry>& banks,
       append_html(out, first_bank.path + " " + std::to_string(first.number));
       out += "</a></td>";
     }
-    out += "</tr>\n";
+    out += "<td class='instrument'>";
+    append_html(out, voice.instrument);
+    out += "</td></tr>\n";
   }
   out += "</tbody>\n</table>\n";
   out += kScript;

@@ -17,6 +17,7 @@ constexpr const char* kStyle =
     ".figures{display:flex;flex-wrap:wrap;gap:12px;align-items:flex-end}"
     "figure{margin:0}"
     "figcaption{font-size:.8em;color:#555}"
+    "pre.play{background:#f4f4f4;padding:.3em .6em;display:inline-block;user-select:all}"
     "svg{color:#111}";
 
 }  // namespace
