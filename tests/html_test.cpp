@@ -341,6 +341,49 @@ TEST(Html, PagesPlayEveryPhraseAndMarkEachSoundHeardBefore) {
     }
   }
 
+  // Drawings that can be read: each envelope's rates and levels beside its
+  // plot, those of the bank's bytes, operator 1 to 6 then the pitch's; each
+  // spectrogram's marks of frequency, and of time every 5 seconds across
+  // the phrase's length as its sound file has it.
+  {
+    const std::string page = read_file(dir / "out/banks/demo/index.html");
+    std::vector<std::string> rates;
+    std::vector<std::string> levels;
+    auto numbers = [](const char* what, std::initializer_list<unsigned> four) {
+      std::string text = what;
+      for (const unsigned n : four) text += " " + std::to_string(n);
+      return text;
+    };
+    for (const voice_fields& voice : quick_voices()) {
+      for (std::size_t op = 1; op <= 6; ++op) {
+        const dx7_operator& o = voice.operators[6 - op];
+        rates.push_back(numbers("R", {o.OP_EG_R1, o.OP_EG_R2, o.OP_EG_R3, o.OP_EG_R4}));
+        levels.push_back(numbers("L", {o.OP_EG_L1, o.OP_EG_L2, o.OP_EG_L3, o.OP_EG_L4}));
+      }
+      const dx7_globals& g = voice.global;
+      rates.push_back(numbers("R", {g.PITCH_EG_R1, g.PITCH_EG_R2, g.PITCH_EG_R3, g.PITCH_EG_R4}));
+      levels.push_back(numbers("L", {g.PITCH_EG_L1, g.PITCH_EG_L2, g.PITCH_EG_L3, g.PITCH_EG_L4}));
+    }
+    EXPECT_EQ(values_after(page, "<span class='rates'>", '<'), rates);
+    EXPECT_EQ(values_after(page, "<span class='levels'>", '<'), levels);
+    EXPECT_EQ(count(page, "<title>Operator 1 envelope: R "), 32u);
+    const Sound phrase = read_sound(dir / "out/banks/demo/patch01ALG05.ogg");
+    ASSERT_GT(phrase.rate, 0);
+    const double seconds = static_cast<double>(phrase.samples.size()) / phrase.rate;
+    const std::string first = page.substr(0, page.find("<section class='voice' id='v2'>"));
+    for (const char* hz : {">100 Hz<", ">1 kHz<", ">10 kHz<"}) {
+      EXPECT_EQ(count(page, hz), 32u) << hz;
+    }
+    // The time marks' places: one every 5 seconds, the image's 256 pixels
+    // spanning the phrase.
+    const auto places = all(first, "<text x='([0-9.]+)' y='[0-9.]+' text-anchor='middle'>\\d+ s<");
+    ASSERT_EQ(places.size(), static_cast<std::size_t>(seconds / 5) + 1)
+        << first.substr(first.size() - 3000);
+    for (std::size_t i = 1; i < places.size(); ++i) {
+      EXPECT_NEAR(std::stod(places[i]) - std::stod(places[i - 1]), 256 * 5 / seconds, 0.15);
+    }
+  }
+
   // Each voice's way into a piece: its instrument and its number as the
   // orchestra of `--orc BANK` has them, its score as --list names it, and
   // the page's two lines play it in Csound.

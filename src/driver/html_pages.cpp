@@ -49,9 +49,9 @@ const Spectrogram& spectrogram() {
   return made;
 }
 
-// What the step after a voice's render needs: where the spectrogram goes.
+// What the step after a voice's render needs: the entry its facts go to.
 struct PhraseStep {
-  std::string* png;
+  VoiceEntry* entry;
 };
 
 // Turns the WAV file a render wrote into the Ogg Vorbis file beside it,
@@ -63,9 +63,12 @@ bool after_render(RenderJob& job, void* context) {
   if (job.render.outcome == RenderOutcome::kRendered) {
     const std::string ogg = wav.substr(0, wav.size() - std::strlen(".wav"));
     std::string why;
-    made = make_phrase_files(*static_cast<PhraseStep*>(context)->png, *sndfile_library(),
-                             spectrogram(), wav, ogg, why);
+    PhraseFacts facts;
+    made = make_phrase_files(facts, *sndfile_library(), spectrogram(), wav, ogg, why);
     if (!made) job.render.messages.complain(why);
+    VoiceEntry& entry = *static_cast<PhraseStep*>(context)->entry;
+    entry.spectrogram_png = std::move(facts.png);
+    entry.seconds = facts.seconds;
   }
   if (unlink(wav.c_str()) != 0 && errno != ENOENT) {
     job.render.messages.complain("cannot remove " + wav);
@@ -228,7 +231,7 @@ bool write_bank_pages(const char* path, const FileScan& scan, const Destination&
   }
   // The voices are all in place now: their entries stay where they are.
   for (std::size_t i = 0; i < wavs.size(); ++i) {
-    steps_of[i].png = &collection.voices[first + i].spectrogram_png;
+    steps_of[i].entry = &collection.voices[first + i];
     wavs[i].context = &steps_of[i];
   }
   BankEntry entry{path, own + "/" + kBankPage, to.orchestra};

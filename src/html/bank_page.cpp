@@ -3,7 +3,7 @@
 #include "html/algorithm_svg.h"
 #include "html/page_style.h"
 #include "html/page_text.h"
-#include "html/spectrogram.h"
+#include "html/spectrogram_svg.h"
 
 namespace {
 
@@ -27,6 +27,19 @@ void write_way_into_a_piece(std::string& out, const VoiceEntry& voice, const Ban
   out += "&quot; 0 2 8.00 100</pre>\n";
 }
 
+// An envelope's plot, titled with its numbers, and its rates and levels
+// beneath it.
+void write_envelope_figure(std::string& out, const EnvelopeSteps& steps, EnvelopeKind kind,
+                           const std::string& title, const std::string& caption) {
+  std::string rates;
+  std::string levels;
+  write_envelope_numbers(rates, levels, steps);
+  out += "<figure>";
+  write_envelope_svg(out, steps, kind, (title + ": " + rates + ", " + levels).c_str());
+  out += "<figcaption>" + caption + "<br><span class='rates'>" + rates +
+         "</span><br><span class='levels'>" + levels + "</span></figcaption></figure>\n";
+}
+
 void write_voice(std::string& out, const VoiceEntry& voice, const std::vector<BankEntry>& banks,
                  const std::vector<VoiceEntry>& voices) {
   const std::string number = std::to_string(voice.number);
@@ -48,21 +61,14 @@ void write_voice(std::string& out, const VoiceEntry& voice, const std::vector<Ba
   out += "<figcaption>Algorithm " + std::to_string(voice.algorithm) + ", feedback " +
          std::to_string(voice.feedback) + "</figcaption></figure>\n";
   for (int op = 1; op <= 6; ++op) {
-    const std::string title = "Operator " + std::to_string(op) + " envelope";
-    out += "<figure>";
-    write_envelope_svg(out, voice.envelopes[op - 1], EnvelopeKind::kOperator, title.c_str());
-    out += "<figcaption>Op " + std::to_string(op) + "</figcaption></figure>\n";
+    write_envelope_figure(out, voice.envelopes[op - 1], EnvelopeKind::kOperator,
+                          "Operator " + std::to_string(op) + " envelope",
+                          "Op " + std::to_string(op));
   }
+  write_envelope_figure(out, voice.pitch_envelope, EnvelopeKind::kPitch, "Pitch envelope", "Pitch");
   out += "<figure>";
-  write_envelope_svg(out, voice.pitch_envelope, EnvelopeKind::kPitch, "Pitch envelope");
-  out +=
-      "<figcaption>Pitch</figcaption></figure>\n<figure><img class='spectrogram' src='"
-      "data:image/png;base64,";
-  append_base64(out, voice.spectrogram_png);
-  out += "' width='" + std::to_string(Spectrogram::kWidth) + "' height='" +
-         std::to_string(Spectrogram::kHeight) + "' alt='Spectrogram of ";
-  append_html(out, voice.name);
-  out += "'><figcaption>Spectrogram, 40 Hz to 16 kHz</figcaption></figure>\n</div>\n</section>\n";
+  write_spectrogram_figure(out, voice.spectrogram_png, voice.seconds, voice.name);
+  out += "</figure>\n</div>\n</section>\n";
 }
 
 }  // namespace

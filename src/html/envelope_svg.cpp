@@ -73,3 +73,12 @@ void write_envelope_svg(std::string& out, const EnvelopeSteps& steps, EnvelopeKi
   }
   out += "'/></svg>";
 }
+
+void write_envelope_numbers(std::string& rates, std::string& levels, const EnvelopeSteps& steps) {
+  rates += "R";
+  levels += "L";
+  for (int i = 0; i < 4; ++i) {
+    rates += " " + std::to_string(steps.rates[i]);
+    levels += " " + std::to_string(steps.levels[i]);
+  }
+}

@@ -22,3 +22,7 @@ enum class EnvelopeKind {
 // width before the release segment.
 void write_envelope_svg(std::string& out, const EnvelopeSteps& steps, EnvelopeKind kind,
                         const char* title);
+
+// The numbers of `steps` as the pages print them beside the plot:
+// "R 99 85 60 70", then, in `levels`, "L 99 90 80 0".
+void write_envelope_numbers(std::string& rates, std::string& levels, const EnvelopeSteps& steps);

@@ -18,7 +18,10 @@ constexpr const char* kStyle =
     "figure{margin:0}"
     "figcaption{font-size:.8em;color:#555}"
     "pre.play{background:#f4f4f4;padding:.3em .6em;display:inline-block;user-select:all}"
-    "svg{color:#111}";
+    "svg{color:#111}"
+    "div.spectrogram{position:relative}"
+    "div.spectrogram img{position:absolute;top:0}"
+    "div.spectrogram svg{position:absolute;left:0;top:0;font-size:9px;fill:currentColor}";
 
 }  // namespace
 

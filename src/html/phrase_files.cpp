@@ -70,7 +70,7 @@ int phrase_format() {
   return SF_FORMAT_OGG | SF_FORMAT_VORBIS;
 }
 
-bool make_phrase_files(std::string& png, const SndfileLibrary& sndfile,
+bool make_phrase_files(PhraseFacts& facts, const SndfileLibrary& sndfile,
                        const Spectrogram& spectrogram, const std::string& wav,
                        const std::string& ogg, std::string& why) {
   std::vector<float> samples;
@@ -79,7 +79,8 @@ bool make_phrase_files(std::string& png, const SndfileLibrary& sndfile,
       !write_ogg(sndfile, ogg, samples, rate, why)) {
     return false;
   }
-  if (spectrogram.write_png_of(png, {samples.data(), samples.size(), rate})) return true;
+  facts.seconds = static_cast<double>(samples.size()) / rate;
+  if (spectrogram.write_png_of(facts.png, {samples.data(), samples.size(), rate})) return true;
   why = "out of memory for the spectrogram";
   return false;
 }

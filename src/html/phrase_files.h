@@ -19,10 +19,16 @@ int phrase_format();
 // demo bank, 140 KB of a random one, against 3.9 MB of 24-bit WAV.
 constexpr double kPhraseCompression = 0.5;
 
+// What the page shows of a rendered phrase besides its sound file.
+struct PhraseFacts {
+  std::string png;     // the PNG file of its spectrogram
+  double seconds = 0;  // its length
+};
+
 // Reads the mono WAV file `wav`, writes its samples into the Ogg Vorbis
-// file `ogg` and appends the PNG image of their spectrogram to `png`. False
-// on failure, with `why` saying what failed. Safe on several threads at
-// once, each with files of its own.
-bool make_phrase_files(std::string& png, const SndfileLibrary& sndfile,
+// file `ogg` and fills `facts` of them. False on failure, with `why`
+// saying what failed. Safe on several threads at once, each with files
+// and facts of its own.
+bool make_phrase_files(PhraseFacts& facts, const SndfileLibrary& sndfile,
                        const Spectrogram& spectrogram, const std::string& wav,
                        const std::string& ogg, std::string& why);

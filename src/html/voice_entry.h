@@ -23,6 +23,7 @@ struct VoiceEntry {
   EnvelopeSteps envelopes[6];  // operators 1 to 6
   EnvelopeSteps pitch_envelope;
   std::string spectrogram_png;  // the PNG file's bytes
+  double seconds;               // the phrase's length, which the spectrogram spans
 
   static constexpr std::size_t kUnique = static_cast<std::size_t>(-1);
 };
