@@ -563,6 +563,40 @@ TEST(Html, PagesPlayEveryPhraseAndMarkEachSoundHeardBefore) {
   for (const std::string& page : pages) check_with_tidy(dir / ("out/" + page));
 }
 
+// A bank whose path holds bytes that are not UTF-8, and controls, is shown
+// as printable UTF-8 in the pages and the manifest, and its links still
+// lead to its folder.
+TEST(Html, BankPathsAreShownAsPrintableUtf8) {
+  const TempDir dir;
+  const std::string hostile = "caf\xE9 \x01\x1B[31m\xFF";
+  write_file(dir / (hostile + ".syx"), make_single_voice_dump(quick_voices()[0]));
+  const RunResult run = run_dx7sco(dir.path(), {"--html", "-d", "out", hostile + ".syx"});
+  ASSERT_EQ(run.status, 0) << run.output << run.errors;
+  for (const std::string& page :
+       std::vector<std::string>{"index.html", "voices.csv", hostile + "/index.html"}) {
+    SCOPED_TRACE(page);
+    // The file read as strict UTF-8: its controls other than line feeds.
+    const RunResult read = run_program(
+        dir.path(), {"python3", "-c",
+                     "import sys, unicodedata\n"
+                     "text = open(sys.argv[1], 'rb').read().decode('utf-8')\n"
+                     "print([c for c in text if unicodedata.category(c) == 'Cc' and c != '\\n'])\n",
+                     dir / ("out/" + page)});
+    if (read.status != 0 && read.errors.find("Error") == std::string::npos) {
+      GTEST_SKIP() << "python3 is not installed";
+    }
+    EXPECT_EQ(read.status, 0) << read.errors;
+    EXPECT_EQ(read.output, "[]\n");
+    EXPECT_NE(read_file(dir / ("out/" + page)).find("caf? ??[31m?"), std::string::npos);
+  }
+  const std::string index = read_file(dir / "out/index.html");
+  const auto links =
+      values_after(index, "<td data-key='0' data-path='caf? ??[31m?.syx'><a href='", '\'');
+  ASSERT_EQ(links.size(), 1u);
+  EXPECT_EQ(path_of(links[0]), hostile + "/index.html");
+  EXPECT_EQ(access((dir / ("out/" + path_of(links[0]))).c_str(), R_OK), 0);
+}
+
 TEST(Html, AFailedRunLeavesTheFolderAsItWas) {
   const TempDir dir;
   write_file(dir / "one.syx", make_single_voice_dump(demo_voices()[0]));

@@ -234,7 +234,9 @@ bool write_bank_pages(const char* path, const FileScan& scan, const Destination&
     steps_of[i].entry = &collection.voices[first + i];
     wavs[i].context = &steps_of[i];
   }
-  BankEntry entry{path, own + "/" + kBankPage, to.orchestra};
+  // Shown as printable UTF-8, as the pages are declared; the page's
+  // address keeps the folder's own bytes, percent-encoded.
+  BankEntry entry{shown_path(path), own + "/" + kBankPage, shown_path(to.orchestra)};
   collection.banks.push_back(entry);
   Replacement replacement(folder, prefix);
   bool written = render_wavs(path, wavs, replacement, folder, prefix, options);

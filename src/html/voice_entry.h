@@ -30,7 +30,7 @@ struct VoiceEntry {
 
 // One bank of the run, as its voices refer to it.
 struct BankEntry {
-  std::string path;       // as given on the command line
+  std::string path;       // as given on the command line, as shown_path shows it
   std::string page;       // its page, relative to the index: "brass/index.html"
-  std::string orchestra;  // the orchestra --orc writes of it alone: "brass.orc"
+  std::string orchestra;  // the orchestra --orc writes of it alone, shown: "brass.orc"
 };
