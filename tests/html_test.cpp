@@ -286,28 +286,33 @@ TEST(Html, PagesPlayEveryPhraseAndMarkEachSoundHeardBefore) {
   // single voice is the same as the bank's voice it was made from, whatever
   // its name, unless one bit of its sound differs; every voice of the file
   // given twice is, the second time, the same as the first time or before.
+  // The changed bit (operator 6's first rate, one step) is not heard: that
+  // voice renders the samples of the one it was made from.
   const auto rows = csv_rows(read_file(dir / "out/voices.csv"));
   ASSERT_EQ(rows.size(), 1u + 32 + 3 + 3);
   EXPECT_EQ(rows[0], (std::vector<std::string>{"bank", "number", "name", "algorithm", "hash",
-                                               "first_with_same_hash"}));
+                                               "first_with_same_hash", "first_with_same_samples"}));
   const std::string same_as[] = {"banks/demo.syx:3", "",        "banks/demo.syx:7",
                                  "banks/demo.syx:3", "a.syx:2", "banks/demo.syx:7"};
+  const std::string same_samples[] = {"banks/demo.syx:3", "banks/demo.syx:3", "banks/demo.syx:7",
+                                      "banks/demo.syx:3", "banks/demo.syx:3", "banks/demo.syx:7"};
   std::map<std::string, std::string> first_of_hash;
   for (std::size_t i = 1; i < rows.size(); ++i) {
-    ASSERT_EQ(rows[i].size(), 6u) << i;
+    ASSERT_EQ(rows[i].size(), 7u) << i;
     EXPECT_TRUE(std::regex_match(rows[i][4], std::regex("[0-9a-f]{16}"))) << rows[i][4];
     const std::string voice = rows[i][0] + ":" + rows[i][1];
     EXPECT_EQ(rows[i][5], i <= 32 ? "" : same_as[i - 33]) << voice;
+    EXPECT_EQ(rows[i][6], i <= 32 ? "" : same_samples[i - 33]) << voice;
     first_of_hash.emplace(rows[i][4], voice);
   }
   EXPECT_EQ(first_of_hash.size(), 33u);  // the demo's 32 sounds and the changed voice
   // The README's count of the voices heard before: the lines that end in
-  // ":NUMBER".
+  // ":NUMBER", the voices whose phrase renders samples rendered before.
   const std::string manifest = read_file(dir / "out/voices.csv");
   const std::regex heard_before(":[0-9][0-9]*$", std::regex::multiline);
   EXPECT_EQ(std::distance(std::sregex_iterator(manifest.begin(), manifest.end(), heard_before),
                           std::sregex_iterator()),
-            5);
+            6);
   EXPECT_EQ(rows[33][2], "RENAMED 3 ");
   EXPECT_EQ(rows[36][0], "sets/odd #1.syx");
 
@@ -445,6 +450,7 @@ TEST(Html, PagesPlayEveryPhraseAndMarkEachSoundHeardBefore) {
   const std::string dom = dom_of(dir.path(), index);
   EXPECT_EQ(all(dom, "<tr data-index=\"(\\d+)\"").size(), 38u);
   EXPECT_EQ(all(dom, "(<td class=\"same\")").size(), 5u);
+  EXPECT_EQ(all(dom, "(<td class=\"heard\")").size(), 1u);  // the changed voice
   EXPECT_NE(dom.find("<output id=\"shown\">38 of 38 voices</output>"), std::string::npos);
   std::vector<std::string> pages;
   for (const std::string& address : all(dom, "href=\"([^\"#]+)[\"#]")) {
@@ -459,7 +465,7 @@ TEST(Html, PagesPlayEveryPhraseAndMarkEachSoundHeardBefore) {
   EXPECT_EQ(pages, (std::vector<std::string>{"a/index.html", "banks/demo/index.html",
                                              "sets/odd #1/index.html"}));
   const std::regex renamed_row(
-      "<tr data-index=\"35\">.*RENAMED 3 .*<td class=\"same\" data-key=\"2\">= <a "
+      "<tr data-index=\"35\">.*RENAMED 3 .*<td class=\"same\" title=\"[^\"]*\" data-key=\"2\">= <a "
       "href=\"banks/demo/index.html#v3\">banks/demo.syx 3</a>");
   EXPECT_TRUE(std::regex_search(dom, renamed_row));
   for (const std::string& page : pages) {
@@ -561,6 +567,64 @@ TEST(Html, PagesPlayEveryPhraseAndMarkEachSoundHeardBefore) {
   if (!have("tidy")) return;
   check_with_tidy(dir / "out/index.html");
   for (const std::string& page : pages) check_with_tidy(dir / ("out/" + page));
+}
+
+// Voices whose bytes differ where the test phrase never listens (the LFO's
+// speed and wave, with no depth) render the same samples: the manifest's
+// last column and the index mark them, apart from copies of the same bytes.
+TEST(Html, VoicesWhosePhrasesRenderTheSameSamplesAreMarked) {
+  const TempDir dir;
+  voice_fields quiet_lfo = quick_voices()[4];
+  quiet_lfo.global.LF_PT_MOD_DEP = 0;
+  quiet_lfo.global.LF_AM_MOD_DEP = 0;
+  voice_fields other_lfo = quiet_lfo;
+  other_lfo.global.LFO_SPEED = quiet_lfo.global.LFO_SPEED == 50 ? 20 : 50;
+  other_lfo.global.WAVE = quiet_lfo.global.WAVE == 0 ? 4 : 0;
+  std::copy_n("OTHER LFO ", kNameSize, other_lfo.name);
+  voice_fields detuned = quiet_lfo;  // heard: operator 1 a step finer
+  detuned.operators[5].FREQ_FINE = static_cast<std::uint8_t>(detuned.operators[5].FREQ_FINE ^ 1u);
+  Bytes x;
+  for (const voice_fields& voice : {quiet_lfo, other_lfo, detuned}) {
+    const Bytes dump = make_single_voice_dump(voice);
+    x.insert(x.end(), dump.begin(), dump.end());
+  }
+  write_file(dir / "x.syx", x);
+  write_file(dir / "y.syx", make_single_voice_dump(other_lfo));
+  const RunResult run = run_dx7sco(dir.path(), {"--html", "-d", "out", "x.syx", "y.syx"});
+  ASSERT_EQ(run.status, 0) << run.output << run.errors;
+  const auto rows = csv_rows(read_file(dir / "out/voices.csv"));
+  ASSERT_EQ(rows.size(), 5u);
+  const struct {
+    const char* what;
+    const char* same_bytes;
+    const char* same_samples;
+  } expected[] = {
+      {"the first", "", ""},
+      {"other LFO bytes", "", "x.syx:1"},
+      {"a byte that is heard", "", ""},
+      {"a copy of the bytes of x.syx 2", "x.syx:2", "x.syx:1"},
+  };
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    SCOPED_TRACE(expected[i].what);
+    ASSERT_EQ(rows[i + 1].size(), 7u);
+    EXPECT_EQ(rows[i + 1][5], expected[i].same_bytes);
+    EXPECT_EQ(rows[i + 1][6], expected[i].same_samples);
+  }
+  EXPECT_NE(rows[2][4], rows[1][4]);  // their bytes' hashes differ
+  // The index marks each kind its own way, and links to the first voice.
+  const std::string index = read_file(dir / "out/index.html");
+  EXPECT_EQ(all(index,
+                "<td class='heard' title='[^']*' data-key='0'>&#8776; <a href='x/"
+                "index.html#v1'>(x.syx 1)</a>"),
+            std::vector<std::string>{"x.syx 1"});
+  EXPECT_EQ(all(index,
+                "<td class='same' title='[^']*' data-key='1'>= <a href='x/"
+                "index.html#v2'>(x.syx 2)</a>"),
+            std::vector<std::string>{"x.syx 2"});
+  EXPECT_EQ(count(read_file(dir / "out/x/index.html"),
+                  "<p class='heard'>Other bytes, but its phrase renders the same samples as "
+                  "voice 1 of x.syx</p>"),
+            1u);
 }
 
 // A bank whose path holds bytes that are not UTF-8, and controls, is shown

@@ -31,6 +31,7 @@ TEST(VoicesCsv, ReadsBackThroughACsvReaderFieldForField) {
     v.name = names[i];
     v.algorithm = 1;
     v.same_as = VoiceEntry::kUnique;
+    v.sounds_as = VoiceEntry::kUnique;
     voices.push_back(v);
   }
   std::string csv;
@@ -45,9 +46,9 @@ TEST(VoicesCsv, ReadsBackThroughACsvReaderFieldForField) {
                    "    print(r, len(row), row[0] + '|' + row[2])\n"});
   if (read.status != 0 && read.output.empty()) GTEST_SKIP() << "python3 is not installed";
   ASSERT_EQ(read.status, 0) << read.errors;
-  std::string expected = "0 6 bank|name\n";
+  std::string expected = "0 7 bank|name\n";
   for (std::size_t i = 0; i < names.size(); ++i) {
-    expected += std::to_string(i + 1) + " 6 banks/a, b.syx|" + names[i] + "\n";
+    expected += std::to_string(i + 1) + " 7 banks/a, b.syx|" + names[i] + "\n";
   }
   EXPECT_EQ(read.output, expected);
 }

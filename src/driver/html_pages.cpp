@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -69,6 +70,7 @@ bool after_render(RenderJob& job, void* context) {
     VoiceEntry& entry = *static_cast<PhraseStep*>(context)->entry;
     entry.spectrogram_png = std::move(facts.png);
     entry.seconds = facts.seconds;
+    entry.samples_hash = facts.samples_hash;
   }
   if (unlink(wav.c_str()) != 0 && errno != ENOENT) {
     job.render.messages.complain("cannot remove " + wav);
@@ -126,6 +128,7 @@ VoiceEntry entry_of(VoicePlace place, const Voice& voice, VoiceNames names) {
   entry.feedback = voice.global.FEEDBACK;
   entry.hash = sound_hash(voice);
   entry.same_as = VoiceEntry::kUnique;
+  entry.sounds_as = VoiceEntry::kUnique;
   entry.sound_file = names.sound_file;
   entry.score_file = names.score_file;
   entry.instrument = std::move(names.instrument);
@@ -141,14 +144,17 @@ VoiceEntry entry_of(VoicePlace place, const Voice& voice, VoiceNames names) {
   return entry;
 }
 
-// Drops the voices of a bank that was not written, and the sounds they
-// were the first of.
+// Drops the voices of a bank that was not written, and the sounds and
+// phrases they were the first of.
 void forget_from(PageCollection& collection, std::size_t first) {
   for (std::size_t i = first; i < collection.voices.size(); ++i) {
     const auto found = collection.first_of_hash.find(collection.voices[i].hash);
     if (found != collection.first_of_hash.end() && found->second == i) {
       collection.first_of_hash.erase(found);
     }
+  }
+  for (auto at = collection.first_of_samples.begin(); at != collection.first_of_samples.end();) {
+    at = at->second >= first ? collection.first_of_samples.erase(at) : std::next(at);
   }
   collection.voices.resize(first);
 }
@@ -241,6 +247,13 @@ bool write_bank_pages(const char* path, const FileScan& scan, const Destination&
   Replacement replacement(folder, prefix);
   bool written = render_wavs(path, wavs, replacement, folder, prefix, options);
   if (written) {
+    // In the voices' order, once all are rendered, so that the first of
+    // each phrase is the first in the run whichever render ended first.
+    for (std::size_t i = first; i < collection.voices.size(); ++i) {
+      VoiceEntry& voice = collection.voices[i];
+      const auto [place, fresh] = collection.first_of_samples.emplace(voice.samples_hash, i);
+      if (!fresh) voice.sounds_as = place->second;
+    }
     std::string page;
     write_bank_page(page, entry, collection.banks, collection.voices, first, wavs.size(),
                     index_from(own));

@@ -19,7 +19,8 @@ struct Options;
 struct PageCollection {
   std::vector<BankEntry> banks;
   std::vector<VoiceEntry> voices;
-  std::map<std::uint64_t, std::size_t> first_of_hash;  // the first voice of each sound
+  std::map<std::uint64_t, std::size_t> first_of_hash;     // the first voice of each sound
+  std::map<std::uint64_t, std::size_t> first_of_samples;  // of each rendered phrase
 };
 
 // Loads the libraries --html needs besides Csound's, libsndfile.so.1 (which

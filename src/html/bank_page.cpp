@@ -51,6 +51,12 @@ void write_voice(std::string& out, const VoiceEntry& voice, const std::vector<Ba
     out += "<p class='same'>Same sound as voice " + std::to_string(first.number) + " of ";
     append_html(out, banks[first.bank].path);
     out += "</p>\n";
+  } else if (voice.sounds_as != VoiceEntry::kUnique) {
+    const VoiceEntry& first = voices[voice.sounds_as];
+    out += "<p class='heard'>Other bytes, but its phrase renders the same samples as voice " +
+           std::to_string(first.number) + " of ";
+    append_html(out, banks[first.bank].path);
+    out += "</p>\n";
   }
   out += "<p><audio controls preload='none' src='";
   append_url_path(out, voice.sound_file);

@@ -127,6 +127,28 @@ std::string anchor(std::size_t number) {
   return "v" + std::to_string(number);
 }
 
+// The cell of the voice heard before: "= BANK N" for the first voice of
+// the same sound bytes, else "\u2248 BANK N" for the first whose test
+// phrase rendered the same samples from other bytes, else empty.
+void write_same_cell(std::string& out, const std::vector<BankEntry>& banks,
+                     const std::vector<VoiceEntry>& voices, const VoiceEntry& voice) {
+  const bool same_bytes = voice.same_as != VoiceEntry::kUnique;
+  const std::size_t first_index = same_bytes ? voice.same_as : voice.sounds_as;
+  if (first_index == VoiceEntry::kUnique) {
+    out += "<td data-key='-1'></td>";
+    return;
+  }
+  const VoiceEntry& first = voices[first_index];
+  const BankEntry& first_bank = banks[first.bank];
+  out += same_bytes ? "<td class='same' title='the same sound bytes' data-key='"
+                    : "<td class='heard' title='other bytes, the same samples' data-key='";
+  out += std::to_string(first_index) + (same_bytes ? "'>= <a href='" : "'>&#8776; <a href='");
+  append_url_path(out, first_bank.page);
+  out += "#" + anchor(first.number) + "'>";
+  append_html(out, first_bank.path + " " + std::to_string(first.number));
+  out += "</a></td>";
+}
+
 }  // namespace
 
 void write_index_page(std::string& out, const std::vector<BankEntry>& banks,
@@ -167,17 +189,7 @@ void write_index_page(std::string& out, const std::vector<BankEntry>& banks,
     number_cell(out, static_cast<std::size_t>(voice.algorithm),
                 static_cast<std::size_t>(voice.algorithm));
     number_cell(out, voice.feedback, voice.feedback);
-    if (voice.same_as == VoiceEntry::kUnique) {
-      out += "<td data-key='-1'></td>";
-    } else {
-      const VoiceEntry& first = voices[voice.same_as];
-      const BankEntry& first_bank = banks[first.bank];
-      out += "<td class='same' data-key='" + std::to_string(voice.same_as) + "'>= <a href='";
-      append_url_path(out, first_bank.page);
-      out += "#" + anchor(first.number) + "'>";
-      append_html(out, first_bank.path + " " + std::to_string(first.number));
-      out += "</a></td>";
-    }
+    write_same_cell(out, banks, voices, voice);
     out += "<td class='instrument'>";
     append_html(out, voice.instrument);
     out += "</td></tr>\n";

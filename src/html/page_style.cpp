@@ -12,6 +12,7 @@ constexpr const char* kStyle =
     "td.n{text-align:right}"
     "th .mark{display:inline-block;min-width:1em;padding-left:.2em}"
     ".same{color:#a40}"
+    ".heard{color:#06a}"
     "section.voice{border-top:1px solid #ccc;padding:.5em 0}"
     "section.voice h2{font-size:1.1em;margin:.2em 0}"
     ".figures{display:flex;flex-wrap:wrap;gap:12px;align-items:flex-end}"

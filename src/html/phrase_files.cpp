@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "html/sound_hash.h"
+
 namespace {
 
 // Reads every frame of `wav`, a mono file, as floats, full scale at 1.
@@ -80,6 +82,7 @@ bool make_phrase_files(PhraseFacts& facts, const SndfileLibrary& sndfile,
     return false;
   }
   facts.seconds = static_cast<double>(samples.size()) / rate;
+  facts.samples_hash = samples_hash(samples.data(), samples.size());
   if (spectrogram.write_png_of(facts.png, {samples.data(), samples.size(), rate})) return true;
   why = "out of memory for the spectrogram";
   return false;

@@ -3,6 +3,7 @@
 // spectrogram of them.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "html/sndfile_library.h"
@@ -21,8 +22,9 @@ constexpr double kPhraseCompression = 0.5;
 
 // What the page shows of a rendered phrase besides its sound file.
 struct PhraseFacts {
-  std::string png;     // the PNG file of its spectrogram
-  double seconds = 0;  // its length
+  std::string png;                 // the PNG file of its spectrogram
+  double seconds = 0;              // its length
+  std::uint64_t samples_hash = 0;  // of its samples (sound_hash.h)
 };
 
 // Reads the mono WAV file `wav`, writes its samples into the Ogg Vorbis

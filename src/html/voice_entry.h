@@ -16,6 +16,8 @@ struct VoiceEntry {
   unsigned feedback;           // 0..7
   std::uint64_t hash;          // of its sound bytes (sound_hash.h)
   std::size_t same_as;         // the run's first voice of the same hash, or kUnique
+  std::uint64_t samples_hash;  // of its rendered phrase's samples (sound_hash.h)
+  std::size_t sounds_as;       // the run's first voice of the same samples, or kUnique
   std::string score_file;      // the score --wav renders it from: "patch01ALG05.sco"
   std::string instrument;      // its instrument in its bank's orchestra (--orc): "brass_01"
   int instrument_number;       // that instrument's number, 0 for none
