@@ -627,6 +627,31 @@ TEST(Html, VoicesWhosePhrasesRenderTheSameSamplesAreMarked) {
             1u);
 }
 
+// A second run into the folder with the bank changed replaces its sounds:
+// none of the first run's stays, nor a FLAC file of older pages; another
+// run's temporary file is left alone.
+TEST(Html, ARerunWithAChangedBankLeavesNoStaleSound) {
+  const TempDir dir;
+  write_file(dir / "b.syx", make_single_voice_dump(quick_voices()[0]));
+  ASSERT_EQ(run_dx7sco(dir.path(), {"--html", "-d", "out", "b.syx"}).status, 0);
+  const Files first = list_dir(dir / "out/b");
+  ASSERT_EQ(first.size(), 2u);
+  write_file(dir / "out/b/patch07ALG05.flac", {'o', 'l', 'd'});
+  write_file(dir / "out/b/patch01ALG05.ogg.99999.tmp", {'r', 'u', 'n'});
+  voice_fields changed = quick_voices()[0];
+  changed.global.ALGORITHM = static_cast<std::uint8_t>((changed.global.ALGORITHM + 1) % 32);
+  write_file(dir / "b.syx", make_single_voice_dump(changed));
+  const RunResult run = run_dx7sco(dir.path(), {"--html", "-d", "out", "b.syx"});
+  ASSERT_EQ(run.status, 0) << run.output << run.errors;
+  const Files second = list_dir(dir / "out/b");
+  std::vector<std::string> names;
+  for (const auto& [name, contents] : second) names.push_back(name);
+  char sound[32];
+  std::snprintf(sound, sizeof sound, "patch01ALG%02u.ogg", changed.global.ALGORITHM + 1u);
+  EXPECT_EQ(names, (std::vector<std::string>{"index.html", "patch01ALG05.ogg.99999.tmp", sound}))
+      << "first run: " << first.begin()->first;
+}
+
 // A bank whose path holds bytes that are not UTF-8, and controls, is shown
 // as printable UTF-8 in the pages and the manifest, and its links still
 // lead to its folder.
@@ -665,6 +690,15 @@ TEST(Html, AFailedRunLeavesTheFolderAsItWas) {
   const TempDir dir;
   write_file(dir / "one.syx", make_single_voice_dump(demo_voices()[0]));
   write_file(dir / "text.syx", {'n', 'o', ' ', 'd', 'u', 'm', 'p'});
+  ASSERT_EQ(mkdir((dir / "tt").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir((dir / "tt/a").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir((dir / "tt/a/index.html").c_str(), 0755), 0);
+  for (const char* bank : {"voices.csv.syx", "index.html.syx", "tt/a.syx", "tt/a/index.html.syx",
+                           "tt/a/index.html/b.syx"}) {
+    write_file(dir / bank, make_single_voice_dump(demo_voices()[0]));
+  }
+  ASSERT_EQ(mkdir((dir / "taken").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir((dir / "taken/index.html").c_str(), 0755), 0);
   // An earlier run's output: what every failed run must leave as it is.
   ASSERT_EQ(run_dx7sco(dir.path(), {"--html", "-d", "out", "one.syx"}).status, 0);
   const Files earlier = list_tree(dir / "out");
@@ -686,6 +720,26 @@ TEST(Html, AFailedRunLeavesTheFolderAsItWas) {
       {"no dump in it",
        {DX7SCO_BINARY, "--html", "-d", "out", "text.syx"},
        "File text.syx holds no DX7 voice dump\n"},
+      // Names that clash, refused before anything is rendered:
+      {"a bank's folder at the manifest's name",
+       {DX7SCO_BINARY, "--html", "-d", "out", "voices.csv.syx", "one.syx"},
+       "Bank voices.csv.syx would go into the folder out/voices.csv, where the run writes the "
+       "manifest\n"},
+      {"a bank's folder at the index's name",
+       {DX7SCO_BINARY, "--html", "-d", "out", "one.syx", "index.html.syx"},
+       "Bank index.html.syx would go into the folder out/index.html, where the run writes the "
+       "index\n"},
+      {"with -t, a bank's folder at another bank's page",
+       {DX7SCO_BINARY, "--html", "-t", "-d", "out", "tt/a/index.html.syx", "tt/a.syx"},
+       "Bank tt/a/index.html.syx would go into the folder out/tt/a/index.html, where the run "
+       "writes the page of bank tt/a.syx\n"},
+      {"with -t, a bank's folder inside another bank's page",
+       {DX7SCO_BINARY, "--html", "-t", "-d", "out", "tt/a.syx", "tt/a/index.html/b.syx"},
+       "Bank tt/a/index.html/b.syx would go into the folder out/tt/a/index.html, where the run "
+       "writes the page of bank tt/a.syx\n"},
+      {"a folder on disk where the index goes",
+       {DX7SCO_BINARY, "--html", "-d", "taken", "one.syx"},
+       "Couldn't write taken/index.html\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -693,6 +747,7 @@ TEST(Html, AFailedRunLeavesTheFolderAsItWas) {
     EXPECT_EQ(failed.status, 1);
     EXPECT_EQ(failed.output, c.said);
     EXPECT_EQ(list_tree(dir / "out"), earlier);
+    EXPECT_EQ(list_tree(dir / "taken"), (Files{{"index.html", "<dir>"}}));
   }
   // A bad bank among good ones is reported; the others are written, and
   // the index lists them alone.

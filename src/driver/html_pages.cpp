@@ -1,7 +1,9 @@
 #include "driver/html_pages.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sndfile.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,12 +11,14 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "csd/document.h"
+#include "driver/bank_folder.h"
 #include "driver/bank_voices.h"
 #include "driver/made_folders.h"
 #include "driver/messages.h"
@@ -34,6 +38,7 @@
 #include "html/voices_csv.h"
 #include "html/zlib_library.h"
 #include "score/score.h"
+#include "score/score_name.h"
 #include "score/score_stream.h"
 
 namespace {
@@ -159,7 +164,89 @@ void forget_from(PageCollection& collection, std::size_t first) {
   collection.voices.resize(first);
 }
 
+// Removes from `folder` (AT_FDCWD or an open folder, shown as `prefix`)
+// the sound files of an earlier run that this one has not written: the
+// voices' sounds of another algorithm or past the bank's last voice, and
+// the FLAC files pages once had. Prints what it cannot remove.
+bool remove_stale_sounds(int folder, const std::string& prefix,
+                         const std::vector<WavVoice>& written) {
+  const int listed = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* entries = listed == -1 ? nullptr : fdopendir(listed);
+  if (entries == nullptr) {
+    if (listed != -1) (void)close(listed);  // only read
+    return true;                            // nothing to look at: nothing is stale
+  }
+  std::vector<std::string> stale;
+  while (const dirent* entry = readdir(entries)) {
+    const std::string_view name = entry->d_name;
+    const bool sound = score_name_number(name, ".ogg", kMaxVoicesPerFile) != 0 ||
+                       score_name_number(name, ".flac", kMaxVoicesPerFile) != 0;
+    const bool ours = std::any_of(written.begin(), written.end(),
+                                  [name](const WavVoice& voice) { return name == voice.name; });
+    if (sound && !ours) stale.emplace_back(name);
+  }
+  (void)closedir(entries);  // only read
+  bool removed = true;
+  for (const std::string& name : stale) {
+    if (unlinkat(folder, name.c_str(), 0) == 0 || errno == ENOENT) continue;
+    report_failure("Couldn't remove %s%s\n", prefix.c_str(), name.c_str());
+    removed = false;
+  }
+  return removed;
+}
+
+// `name` inside `folder` ("" for the current one).
+std::string inside(const std::string& folder, const std::string& name) {
+  if (folder.empty()) return name;
+  return folder + (folder.back() == '/' ? "" : "/") + name;
+}
+
+// The files every run writes besides the sounds, by path, and what each
+// is, for the messages: the index, the manifest, every bank's page.
+std::map<std::string, std::string> run_files(const Options& options) {
+  const std::string given = options.directory == nullptr ? "" : options.directory;
+  std::map<std::string, std::string> files = {{inside(given, kIndex), "the index"},
+                                              {inside(given, kManifest), "the manifest"}};
+  for (std::size_t i = 0; i < options.bank_count; ++i) {
+    files.emplace(inside(destination_of(options, i).folder, kBankPage),
+                  std::string("the page of bank ") + options.banks[i]);
+  }
+  return files;
+}
+
+// The first of the folders `folder` lies in, from the outermost, and
+// itself, that is one of `files`; files.end() when none is.
+std::map<std::string, std::string>::const_iterator clash(
+    const std::map<std::string, std::string>& files, const std::string& folder) {
+  for (std::size_t end = folder.find('/'); end != std::string::npos;
+       end = folder.find('/', end + 1)) {
+    const auto found = files.find(folder.substr(0, end));
+    if (found != files.end()) return found;
+  }
+  return files.find(folder);
+}
+
 }  // namespace
+
+bool page_names_are_free(const Options& options) {
+  const std::map<std::string, std::string> files = run_files(options);
+  for (std::size_t i = 0; i < options.bank_count; ++i) {
+    const std::string folder = destination_of(options, i).folder;
+    const auto found = clash(files, folder);
+    if (found == files.end()) continue;
+    report_failure("Bank %s would go into the folder %s, where the run writes %s\n",
+                   options.banks[i], found->first.c_str(), found->second.c_str());
+    return false;
+  }
+  for (const auto& [path, what] : files) {
+    struct stat status {};
+    if (stat(path.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) continue;
+    report_failure("Couldn't write %s\n", path.c_str());
+    report_reason("", path, EISDIR);
+    return false;
+  }
+  return true;
+}
 
 bool load_page_libraries() {
   const char* library = nullptr;
@@ -259,7 +346,11 @@ bool write_bank_pages(const char* path, const FileScan& scan, const Destination&
                     index_from(own));
     written = replacement.add(kBankPage, page) && replacement.commit();
   }
-  if (written) return true;
+  // The bank's pages are written; a stale file that stays is reported.
+  if (written) {
+    (void)remove_stale_sounds(folder, prefix, wavs);
+    return true;
+  }
   (void)replacement.discard();  // reports what it cannot remove
   collection.banks.pop_back();
   forget_from(collection, first);

@@ -29,6 +29,13 @@ struct PageCollection {
 // returns false.
 bool load_page_libraries();
 
+// Refuses, before anything is rendered, a run whose names would clash: a
+// bank's folder (or one of the folders it lies in) at the name of the
+// index, the manifest or another bank's page ("Bank BANK would go into the
+// folder DIR, where the run writes WHAT"), or any of those files' names
+// taken by a folder on disk ("Couldn't write NAME", and why).
+bool page_names_are_free(const Options& options);
+
 // Renders every voice of the bank `path`, read into `scan`, and writes its
 // page and sound files into `to`'s folder, open as `folder`; adds the bank
 // and its voices to `collection` when they are written. Prints what fails.
