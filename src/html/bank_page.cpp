@@ -27,17 +27,18 @@ void write_way_into_a_piece(std::string& out, const VoiceEntry& voice, const Ban
   out += "&quot; 0 2 8.00 100</pre>\n";
 }
 
-// An envelope's plot, titled with its numbers, and its rates and levels
-// beneath it.
-void write_envelope_figure(std::string& out, const EnvelopeSteps& steps, EnvelopeKind kind,
-                           const std::string& title, const std::string& caption) {
-  std::string rates;
-  std::string levels;
-  write_envelope_numbers(rates, levels, steps);
+// The plot of operator `op`'s envelope (1..6), or with 0 of the pitch
+// envelope, titled with its numbers, and its rates and levels beneath it.
+void write_envelope_figure(std::string& out, const EnvelopeSteps& steps, int op) {
+  const EnvelopeNumbers numbers = envelope_numbers(steps);
+  const std::string title =
+      op == 0 ? "Pitch envelope" : "Operator " + std::to_string(op) + " envelope";
   out += "<figure>";
-  write_envelope_svg(out, steps, kind, (title + ": " + rates + ", " + levels).c_str());
-  out += "<figcaption>" + caption + "<br><span class='rates'>" + rates +
-         "</span><br><span class='levels'>" + levels + "</span></figcaption></figure>\n";
+  write_envelope_svg(out, steps, op == 0 ? EnvelopeKind::kPitch : EnvelopeKind::kOperator,
+                     (title + ": " + numbers.rates + ", " + numbers.levels).c_str());
+  out += "<figcaption>" + (op == 0 ? std::string("Pitch") : "Op " + std::to_string(op)) +
+         "<br><span class='rates'>" + numbers.rates + "</span><br><span class='levels'>" +
+         numbers.levels + "</span></figcaption></figure>\n";
 }
 
 void write_voice(std::string& out, const VoiceEntry& voice, const std::vector<BankEntry>& banks,
@@ -66,12 +67,8 @@ void write_voice(std::string& out, const VoiceEntry& voice, const std::vector<Ba
   write_algorithm_svg(out, voice.algorithm, voice.feedback);
   out += "<figcaption>Algorithm " + std::to_string(voice.algorithm) + ", feedback " +
          std::to_string(voice.feedback) + "</figcaption></figure>\n";
-  for (int op = 1; op <= 6; ++op) {
-    write_envelope_figure(out, voice.envelopes[op - 1], EnvelopeKind::kOperator,
-                          "Operator " + std::to_string(op) + " envelope",
-                          "Op " + std::to_string(op));
-  }
-  write_envelope_figure(out, voice.pitch_envelope, EnvelopeKind::kPitch, "Pitch envelope", "Pitch");
+  for (int op = 1; op <= 6; ++op) write_envelope_figure(out, voice.envelopes[op - 1], op);
+  write_envelope_figure(out, voice.pitch_envelope, 0);
   out += "<figure>";
   write_spectrogram_figure(out, voice.spectrogram_png, voice.seconds, voice.name);
   out += "</figure>\n</div>\n</section>\n";

@@ -74,11 +74,11 @@ void write_envelope_svg(std::string& out, const EnvelopeSteps& steps, EnvelopeKi
   out += "'/></svg>";
 }
 
-void write_envelope_numbers(std::string& rates, std::string& levels, const EnvelopeSteps& steps) {
-  rates += "R";
-  levels += "L";
+EnvelopeNumbers envelope_numbers(const EnvelopeSteps& steps) {
+  EnvelopeNumbers numbers{"R", "L"};
   for (int i = 0; i < 4; ++i) {
-    rates += " " + std::to_string(steps.rates[i]);
-    levels += " " + std::to_string(steps.levels[i]);
+    numbers.rates += " " + std::to_string(steps.rates[i]);
+    numbers.levels += " " + std::to_string(steps.levels[i]);
   }
+  return numbers;
 }

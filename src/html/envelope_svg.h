@@ -23,6 +23,9 @@ enum class EnvelopeKind {
 void write_envelope_svg(std::string& out, const EnvelopeSteps& steps, EnvelopeKind kind,
                         const char* title);
 
-// The numbers of `steps` as the pages print them beside the plot:
-// "R 99 85 60 70", then, in `levels`, "L 99 90 80 0".
-void write_envelope_numbers(std::string& rates, std::string& levels, const EnvelopeSteps& steps);
+// The numbers of an envelope as the pages print them beside its plot.
+struct EnvelopeNumbers {
+  std::string rates;   // "R 99 85 60 70"
+  std::string levels;  // "L 99 90 80 0"
+};
+EnvelopeNumbers envelope_numbers(const EnvelopeSteps& steps);

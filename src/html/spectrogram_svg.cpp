@@ -24,20 +24,26 @@ double row_of(double hz) {
                             std::log(Spectrogram::kHighest / Spectrogram::kLowest));
 }
 
-void append_format(std::string& out, const char* format, double a, double b, double c, double d) {
-  char buffer[128];
-  const int n = std::snprintf(buffer, sizeof buffer, format, a, b, c, d);
-  if (n > 0) out.append(buffer, static_cast<std::size_t>(n));
+// `value` with one decimal, as SVG coordinates are written here.
+std::string decimal(double value) {
+  char buffer[32];
+  const int n = std::snprintf(buffer, sizeof buffer, "%.1f", value);
+  return n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : "0";
+}
+
+// A line from (x1, y1) to (x2, y2) in the text's colour.
+void append_line(std::string& out, double x1, double y1, double x2, double y2) {
+  out += "<line x1='" + decimal(x1) + "' y1='" + decimal(y1) + "' x2='" + decimal(x2) + "' y2='" +
+         decimal(y2) + "' stroke='currentColor'/>";
 }
 
 // The marks of frequency: a tick at the image's left edge and its name.
 void write_frequency_marks(std::string& out) {
   for (std::size_t i = 0; i < std::size(kFrequencies); ++i) {
     const double y = row_of(kFrequencies[i]);
-    append_format(out, "<line x1='%.1f' y1='%.1f' x2='%.1f' y2='%.1f' stroke='currentColor'/>",
-                  kScale - kTick, y, kScale, y);
-    append_format(out, "<text x='%.1f' y='%.1f' text-anchor='end' dominant-baseline='middle'>",
-                  kScale - kTick - 1, y, 0, 0);
+    append_line(out, kScale - kTick, y, kScale, y);
+    out += "<text x='" + decimal(kScale - kTick - 1) + "' y='" + decimal(y) +
+           "' text-anchor='end' dominant-baseline='middle'>";
     out += kFrequencyNames[i];
     out += "</text>";
   }
@@ -49,12 +55,11 @@ void write_time_marks(std::string& out, double seconds) {
   if (!(seconds > 0)) return;
   const auto marks = static_cast<int>(std::floor(seconds / kSecondsApart));
   for (int mark = 0; mark <= marks; ++mark) {
-    const double t = mark * kSecondsApart;
-    const double x = kScale + kWidth * t / seconds;
-    append_format(out, "<line x1='%.1f' y1='%.1f' x2='%.1f' y2='%.1f' stroke='currentColor'/>", x,
-                  kHeight, x, kHeight + kTick);
-    append_format(out, "<text x='%.1f' y='%.1f' text-anchor='middle'>%.0f s</text>", x,
-                  kHeight + kTimeScale - 2, t, 0);
+    const double x = kScale + kWidth * mark * kSecondsApart / seconds;
+    append_line(out, x, kHeight, x, kHeight + kTick);
+    out += "<text x='" + decimal(x) + "' y='" + decimal(kHeight + kTimeScale - 2) +
+           "' text-anchor='middle'>" + std::to_string(mark * static_cast<int>(kSecondsApart)) +
+           " s</text>";
   }
 }
 
@@ -63,21 +68,21 @@ void write_time_marks(std::string& out, double seconds) {
 void write_spectrogram_figure(std::string& out, const std::string& png, double seconds,
                               const std::string& name) {
   // The box of the image and its margins, the image in it at (kScale, 0).
-  append_format(out,
-                "<div class='spectrogram' style='width:%.0fpx;height:%.0fpx'><img "
-                "class='spectrogram' src='data:image/png;base64,",
-                kScale + kWidth, kHeight + kTimeScale, 0, 0);
+  const std::string box_width = std::to_string(static_cast<int>(kScale + kWidth));
+  const std::string box_height = std::to_string(static_cast<int>(kHeight + kTimeScale));
+  out += "<div class='spectrogram' style='width:" + box_width + "px;height:" + box_height +
+         "px'><img class='spectrogram' src='data:image/png;base64,";
   append_base64(out, png);
-  append_format(out, "' style='left:%.0fpx' width='%.0f' height='%.0f'", kScale, kWidth, kHeight,
-                0);
+  out += "' style='left:" + std::to_string(static_cast<int>(kScale)) + "px' width='" +
+         std::to_string(Spectrogram::kWidth) + "' height='" + std::to_string(Spectrogram::kHeight) +
+         "'";
   out += " alt='Spectrogram of ";
   append_html(out, name);
   out += "'>";
   // The marks, drawn over the whole box.
-  append_format(out,
-                "<svg class='marks' xmlns='http://www.w3.org/2000/svg' aria-hidden='true' "
-                "width='%.0f' height='%.0f' viewBox='0 0 %.0f %.0f'>",
-                kScale + kWidth, kHeight + kTimeScale, kScale + kWidth, kHeight + kTimeScale);
+  out += "<svg class='marks' xmlns='http://www.w3.org/2000/svg' aria-hidden='true' width='" +
+         box_width + "' height='" + box_height + "' viewBox='0 0 " + box_width + " " + box_height +
+         "'>";
   write_frequency_marks(out);
   write_time_marks(out, seconds);
   out += "</svg></div><figcaption>Spectrogram, 40 Hz to 16 kHz over 90 dB</figcaption>";
