@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -171,6 +172,58 @@ Sound read_sound(const std::string& path) {
   return sound;
 }
 
+// The ratio in dB of the power of `signal` to that of its difference
+// from `coded`, over the frames both have.
+double signal_to_noise(const std::vector<int>& signal, const std::vector<int>& coded) {
+  double power = 0;
+  double noise = 0;
+  for (std::size_t i = 0; i < std::min(signal.size(), coded.size()); ++i) {
+    const double s = signal[i];
+    const double d = s - coded[i];
+    power += s * s;
+    noise += d * d;
+  }
+  return noise > 0 ? 10 * std::log10(power / noise) : 999;
+}
+
+// The least ratio the coded phrases keep: the demo bank's voices keep 23 dB
+// and more; against another voice's phrase the ratio stays below 5 dB, and
+// against its own shifted by a millisecond below 0 dB.
+constexpr double kLeastSignalToNoise = 15;
+
+// Chromium's verdict on `sounds` (paths from `dir`) and `images` (data:
+// addresses): a page in `dir` loads each and writes "audio N lasts S s" or
+// "audio N fails", and "image N is W by H" or "image N fails".
+std::string media_probe(const TempDir& dir, const std::vector<std::string>& sounds,
+                        const std::vector<std::string>& images) {
+  std::string page =
+      "<!DOCTYPE html><html><body><pre id='said'></pre><script>\n"
+      "var said = document.getElementById('said');\n"
+      "function say(line) { said.textContent += line + '\\n'; }\n"
+      "function listen(n, src) { var a = new Audio(); a.preload = 'auto';\n"
+      "  a.addEventListener('canplaythrough', function () { say('audio ' + n + ' lasts ' + "
+      "a.duration + ' s'); });\n"
+      "  a.addEventListener('error', function () { say('audio ' + n + ' fails'); });\n"
+      "  a.src = src; a.load(); }\n"
+      "function look(n, src) { var i = new Image();\n"
+      "  i.onload = function () { say('image ' + n + ' is ' + i.naturalWidth + ' by ' + "
+      "i.naturalHeight); };\n"
+      "  i.onerror = function () { say('image ' + n + ' fails'); }; i.src = src; }\n";
+  for (std::size_t i = 0; i < sounds.size(); ++i) {
+    page += "listen(" + std::to_string(i) + ", '" + sounds[i] + "');\n";
+  }
+  for (std::size_t i = 0; i < images.size(); ++i) {
+    page += "look(" + std::to_string(i) + ", '" + images[i] + "');\n";
+  }
+  page += "</script></body></html>\n";
+  const std::string probe = dir / "probe.html";
+  write_file(probe, Bytes(page.begin(), page.end()));
+  const RunResult run =
+      chromium(dir.path(), file_address(probe), {"--virtual-time-budget=20000", "--dump-dom"});
+  EXPECT_EQ(run.status, 0) << run.errors;
+  return run.output;
+}
+
 // The rows of voices.csv, split at commas (its fields here hold none).
 std::vector<std::vector<std::string>> csv_rows(const std::string& text) {
   std::vector<std::vector<std::string>> rows;
@@ -233,35 +286,42 @@ TEST(Html, PagesPlayEveryPhraseAndMarkEachSoundHeardBefore) {
   // single voice is the same as the bank's voice it was made from, whatever
   // its name, unless one bit of its sound differs; every voice of the file
   // given twice is, the second time, the same as the first time or before.
+  // The changed bit (operator 6's first rate, one step) is not heard: that
+  // voice renders the samples of the one it was made from.
   const auto rows = csv_rows(read_file(dir / "out/voices.csv"));
   ASSERT_EQ(rows.size(), 1u + 32 + 3 + 3);
   EXPECT_EQ(rows[0], (std::vector<std::string>{"bank", "number", "name", "algorithm", "hash",
-                                               "first_with_same_hash"}));
+                                               "first_with_same_hash", "first_with_same_samples"}));
   const std::string same_as[] = {"banks/demo.syx:3", "",        "banks/demo.syx:7",
                                  "banks/demo.syx:3", "a.syx:2", "banks/demo.syx:7"};
+  const std::string same_samples[] = {"banks/demo.syx:3", "banks/demo.syx:3", "banks/demo.syx:7",
+                                      "banks/demo.syx:3", "banks/demo.syx:3", "banks/demo.syx:7"};
   std::map<std::string, std::string> first_of_hash;
   for (std::size_t i = 1; i < rows.size(); ++i) {
-    ASSERT_EQ(rows[i].size(), 6u) << i;
+    ASSERT_EQ(rows[i].size(), 7u) << i;
     EXPECT_TRUE(std::regex_match(rows[i][4], std::regex("[0-9a-f]{16}"))) << rows[i][4];
     const std::string voice = rows[i][0] + ":" + rows[i][1];
     EXPECT_EQ(rows[i][5], i <= 32 ? "" : same_as[i - 33]) << voice;
+    EXPECT_EQ(rows[i][6], i <= 32 ? "" : same_samples[i - 33]) << voice;
     first_of_hash.emplace(rows[i][4], voice);
   }
   EXPECT_EQ(first_of_hash.size(), 33u);  // the demo's 32 sounds and the changed voice
   // The README's count of the voices heard before: the lines that end in
-  // ":NUMBER".
+  // ":NUMBER", the voices whose phrase renders samples rendered before.
   const std::string manifest = read_file(dir / "out/voices.csv");
   const std::regex heard_before(":[0-9][0-9]*$", std::regex::multiline);
   EXPECT_EQ(std::distance(std::sregex_iterator(manifest.begin(), manifest.end(), heard_before),
                           std::sregex_iterator()),
-            5);
+            6);
   EXPECT_EQ(rows[33][2], "RENAMED 3 ");
   EXPECT_EQ(rows[36][0], "sets/odd #1.syx");
 
   // Every player's file lies beside its page and decodes; those of a.syx
-  // hold the very samples --wav renders of it, losslessly compressed.
+  // hold the phrases --wav renders of it, as long and, compressed, well
+  // above the coding's noise.
   const std::map<std::string, std::size_t> voices_of = {
       {"banks/demo", 32}, {"a", 3}, {"sets/odd #1", 3}};
+  std::vector<std::string> players_of_a;
   for (const auto& [bank, count] : voices_of) {
     SCOPED_TRACE(bank);
     const std::string folder = dir / ("out/" + bank);
@@ -271,16 +331,116 @@ TEST(Html, PagesPlayEveryPhraseAndMarkEachSoundHeardBefore) {
     const auto sources = values_after(page, "<audio controls preload='none' src='", '\'');
     ASSERT_EQ(sources.size(), count);
     for (const std::string& source : sources) {
-      const Sound flac = read_sound(folder + "/" + path_of(source));
-      EXPECT_EQ(flac.format, SF_FORMAT_FLAC | SF_FORMAT_PCM_24) << source;
-      EXPECT_EQ(flac.rate, 48000);
-      EXPECT_EQ(flac.channels, 1);
+      const Sound ogg = read_sound(folder + "/" + path_of(source));
+      EXPECT_EQ(ogg.format, SF_FORMAT_OGG | SF_FORMAT_VORBIS) << source;
+      EXPECT_EQ(ogg.rate, 48000);
+      EXPECT_EQ(ogg.channels, 1);
       if (bank != "a") continue;
-      const std::string wav_name = source.substr(0, source.size() - 4) + "wav";
+      players_of_a.push_back("out/a/" + source);
+      const std::string wav_name = source.substr(0, source.size() - 3) + "wav";
       const Sound rendered = read_sound(dir / ("wav/" + wav_name));
       ASSERT_FALSE(rendered.samples.empty()) << wav_name;
-      EXPECT_TRUE(flac.samples == rendered.samples) << source << " differs from " << wav_name;
+      EXPECT_EQ(ogg.samples.size(), rendered.samples.size()) << source;
+      EXPECT_GT(signal_to_noise(rendered.samples, ogg.samples), kLeastSignalToNoise)
+          << source << " is not the sound of " << wav_name;
     }
+  }
+
+  // Drawings that can be read: each envelope's rates and levels beside its
+  // plot, those of the bank's bytes, operator 1 to 6 then the pitch's; each
+  // spectrogram's marks of frequency, and of time every 5 seconds across
+  // the phrase's length as its sound file has it.
+  {
+    const std::string page = read_file(dir / "out/banks/demo/index.html");
+    std::vector<std::string> rates;
+    std::vector<std::string> levels;
+    auto numbers = [](const char* what, std::initializer_list<unsigned> four) {
+      std::string text = what;
+      for (const unsigned n : four) text += " " + std::to_string(n);
+      return text;
+    };
+    for (const voice_fields& voice : quick_voices()) {
+      for (std::size_t op = 1; op <= 6; ++op) {
+        const dx7_operator& o = voice.operators[6 - op];
+        rates.push_back(numbers("R", {o.OP_EG_R1, o.OP_EG_R2, o.OP_EG_R3, o.OP_EG_R4}));
+        levels.push_back(numbers("L", {o.OP_EG_L1, o.OP_EG_L2, o.OP_EG_L3, o.OP_EG_L4}));
+      }
+      const dx7_globals& g = voice.global;
+      rates.push_back(numbers("R", {g.PITCH_EG_R1, g.PITCH_EG_R2, g.PITCH_EG_R3, g.PITCH_EG_R4}));
+      levels.push_back(numbers("L", {g.PITCH_EG_L1, g.PITCH_EG_L2, g.PITCH_EG_L3, g.PITCH_EG_L4}));
+    }
+    EXPECT_EQ(values_after(page, "<span class='rates'>", '<'), rates);
+    EXPECT_EQ(values_after(page, "<span class='levels'>", '<'), levels);
+    EXPECT_EQ(count(page, "<title>Operator 1 envelope: R "), 32u);
+    const Sound phrase = read_sound(dir / "out/banks/demo/patch01ALG05.ogg");
+    ASSERT_GT(phrase.rate, 0);
+    const double seconds = static_cast<double>(phrase.samples.size()) / phrase.rate;
+    const std::string first = page.substr(0, page.find("<section class='voice' id='v2'>"));
+    for (const char* hz : {">100 Hz<", ">1 kHz<", ">10 kHz<"}) {
+      EXPECT_EQ(count(page, hz), 32u) << hz;
+    }
+    // The time marks' places: one every 5 seconds, the image's 256 pixels
+    // spanning the phrase.
+    const auto places = all(first, "<text x='([0-9.]+)' y='[0-9.]+' text-anchor='middle'>\\d+ s<");
+    ASSERT_EQ(places.size(), static_cast<std::size_t>(seconds / 5) + 1)
+        << first.substr(first.size() - 3000);
+    for (std::size_t i = 1; i < places.size(); ++i) {
+      EXPECT_NEAR(std::stod(places[i]) - std::stod(places[i - 1]), 256 * 5 / seconds, 0.15);
+    }
+  }
+
+  // Each voice's way into a piece: its instrument and its number as the
+  // orchestra of `--orc BANK` has them, its score as --list names it, and
+  // the page's two lines play it in Csound.
+  for (const char* bank : {"banks/demo", "a"}) {
+    SCOPED_TRACE(bank);
+    const std::string page = read_file(dir / ("out/" + std::string(bank) + "/index.html"));
+    const std::string syx = std::string(bank) + ".syx";
+    const std::string orc_dir = dir / ("orc/" + std::string(bank));
+    ASSERT_EQ(run_dx7sco(dir.path(), {"--orc", "-d", orc_dir, syx}).status, 0);
+    const std::string stem = std::string(bank).substr(std::string(bank).rfind('/') + 1);
+    const std::string orchestra = read_file(orc_dir + "/" + stem + ".orc");
+    std::vector<std::string> expected;
+    for (const std::string& line : all(orchestra, "\n(instr \\d+, \\w+)\n")) {
+      const std::size_t comma = line.find(", ");
+      expected.push_back(line.substr(comma + 2) + " " + line.substr(0, comma));
+    }
+    ASSERT_EQ(expected.size(), std::string(bank) == "a" ? 3u : 32u) << orchestra.substr(0, 500);
+    std::vector<std::string> shown;
+    const std::regex piece(
+        "<code class='instrument'>(\\w+)</code> \\(<code class='number'>(instr \\d+)</code>\\) "
+        "of <code class='orchestra'>" +
+        stem + "\\.orc</code>");
+    for (auto it = std::sregex_iterator(page.begin(), page.end(), piece);
+         it != std::sregex_iterator(); ++it) {
+      shown.push_back((*it)[1].str() + " " + (*it)[2].str());
+    }
+    EXPECT_EQ(shown, expected);
+    const RunResult listed = run_dx7sco(dir.path(), {"--list", syx});
+    std::vector<std::string> scores;
+    for (const std::string& line : all(listed.output, "(patch\\w+\\.sco)")) scores.push_back(line);
+    EXPECT_EQ(values_after(page, "<code class='score'>", '<'), scores);
+    const auto plays = values_after(page, "<pre class='play'>", '<');
+    ASSERT_EQ(plays.size(), expected.size());
+    if (std::string(bank) != "a") continue;
+    std::string lines = plays[2];  // voice 3, as it would be copied
+    for (std::size_t at; (at = lines.find("&quot;")) != std::string::npos;)
+      lines.replace(at, 6, "\"");
+    const std::size_t newline = lines.find('\n');
+    ASSERT_NE(newline, std::string::npos) << lines;
+    const std::string csd =
+        "<CsoundSynthesizer>\n<CsInstruments>\nsr = 48000\nksmps = 32\n"
+        "nchnls = 1\n0dbfs = 1\n" +
+        lines.substr(0, newline) + "\n</CsInstruments>\n<CsScore>\n" + lines.substr(newline + 1) +
+        "\n</CsScore>\n</CsoundSynthesizer>\n";
+    write_file(orc_dir + "/piece.csd", Bytes(csd.begin(), csd.end()));
+    const RunResult played = run_program(
+        orc_dir, {on_path("csound"), "-d", "-m0", "-W", "-o", "piece.wav", "piece.csd"});
+    ASSERT_EQ(played.status, 0) << played.output << played.errors;
+    const Sound heard = read_sound(orc_dir + "/piece.wav");
+    ASSERT_FALSE(heard.samples.empty());
+    EXPECT_GT(*std::max_element(heard.samples.begin(), heard.samples.end()), 1 << 24)
+        << "the piece is silent";
   }
 
   if (!have("chromium")) return;
@@ -290,6 +450,7 @@ TEST(Html, PagesPlayEveryPhraseAndMarkEachSoundHeardBefore) {
   const std::string dom = dom_of(dir.path(), index);
   EXPECT_EQ(all(dom, "<tr data-index=\"(\\d+)\"").size(), 38u);
   EXPECT_EQ(all(dom, "(<td class=\"same\")").size(), 5u);
+  EXPECT_EQ(all(dom, "(<td class=\"heard\")").size(), 1u);  // the changed voice
   EXPECT_NE(dom.find("<output id=\"shown\">38 of 38 voices</output>"), std::string::npos);
   std::vector<std::string> pages;
   for (const std::string& address : all(dom, "href=\"([^\"#]+)[\"#]")) {
@@ -304,7 +465,7 @@ TEST(Html, PagesPlayEveryPhraseAndMarkEachSoundHeardBefore) {
   EXPECT_EQ(pages, (std::vector<std::string>{"a/index.html", "banks/demo/index.html",
                                              "sets/odd #1/index.html"}));
   const std::regex renamed_row(
-      "<tr data-index=\"35\">.*RENAMED 3 .*<td class=\"same\" data-key=\"2\">= <a "
+      "<tr data-index=\"35\">.*RENAMED 3 .*<td class=\"same\" title=\"[^\"]*\" data-key=\"2\">= <a "
       "href=\"banks/demo/index.html#v3\">banks/demo.syx 3</a>");
   EXPECT_TRUE(std::regex_search(dom, renamed_row));
   for (const std::string& page : pages) {
@@ -335,6 +496,50 @@ TEST(Html, PagesPlayEveryPhraseAndMarkEachSoundHeardBefore) {
                                std::transform(y.begin(), y.end(), y.begin(), ::tolower);
                                return x < y;
                              }));
+  // The sorted column's head says which way, to the eye and to a reader.
+  const std::string by_name = dom_of(dir.path(), index + "#sort=-name");
+  EXPECT_EQ(all(by_name, "aria-sort=\"(\\w+)\"><button type=\"button\">Name"),
+            std::vector<std::string>{"descending"});
+  // A mark: an arrow on the sorted column, a no-break space on the others.
+  EXPECT_EQ(all(by_name, "<span class=\"mark\" aria-hidden=\"true\">([^<&]+)</span>"),
+            std::vector<std::string>{"\u25BC"});
+  const std::string by_bank = dom_of(dir.path(), index + "#sort=bank");
+  EXPECT_EQ(all(by_bank, "aria-sort=\"(\\w+)\"><button type=\"button\">Bank"),
+            std::vector<std::string>{"ascending"});
+  EXPECT_EQ(all(by_bank, "<span class=\"mark\" aria-hidden=\"true\">([^<&]+)</span>"),
+            std::vector<std::string>{"\u25B2"});
+
+  // Found as typed: the filter ignores case and the blanks between words,
+  // and the bank and the algorithm chosen narrow it; the address keeps all.
+  const std::string first_algorithm = rows[1][3];
+  const auto with_first_algorithm = static_cast<std::size_t>(std::count_if(
+      rows.begin() + 1, rows.end(),
+      [&](const std::vector<std::string>& row) { return row[3] == first_algorithm; }));
+  const struct {
+    const char* what;
+    std::string address;
+    std::size_t shown;
+  } finds[] = {
+      {"blanks and case", "#filter=%20renamed%20%20%203", 4},
+      {"a run of blanks in the name", "#filter=grand%20%20pno", 1},  // GRAND PNO
+      {"a bank", "#bank=a.syx", 3},
+      {"a bank with a filter", "#bank=sets%2Fodd%20%231.syx&filter=Renamed", 2},
+      {"an algorithm", "#algorithm=" + first_algorithm, with_first_algorithm},
+      {"an algorithm of a bank", "#algorithm=" + first_algorithm + "&bank=banks%2Fdemo.syx",
+       with_first_algorithm -
+           static_cast<std::size_t>(std::count_if(
+               rows.begin() + 33, rows.end(),
+               [&](const std::vector<std::string>& row) { return row[3] == first_algorithm; }))},
+  };
+  for (const auto& find : finds) {
+    SCOPED_TRACE(find.what);
+    const std::string found = dom_of(dir.path(), index + find.address);
+    EXPECT_NE(
+        found.find("<output id=\"shown\">" + std::to_string(find.shown) + " of 38 voices</output>"),
+        std::string::npos)
+        << find.address;
+    EXPECT_EQ(all(found, "<tr data-index=\"(\\d+)\"><td").size(), find.shown);
+  }
 
   // Drawn: a screenshot of a bank page is an image.
   const std::string shot = dir / "shot.png";
@@ -343,15 +548,157 @@ TEST(Html, PagesPlayEveryPhraseAndMarkEachSoundHeardBefore) {
   EXPECT_EQ(screenshot.status, 0) << screenshot.errors;
   EXPECT_EQ(read_file(shot).rfind("\x89PNG", 0), 0u);
 
+  // Played: Chromium decodes each player's file of a.syx to the phrase's
+  // length, and each spectrogram of its page to its size.
+  const std::string a_page = read_file(dir / "out/a/index.html");
+  const auto images = values_after(a_page, "<img class='spectrogram' src='", '\'');
+  ASSERT_EQ(images.size(), 3u);
+  const std::string heard = media_probe(dir, players_of_a, images);
+  for (std::size_t i = 0; i < players_of_a.size(); ++i) {
+    EXPECT_TRUE(std::regex_search(
+        heard, std::regex("audio " + std::to_string(i) + " lasts 2[67]\\.[0-9]+ s")))
+        << players_of_a[i] << ": " << heard;
+  }
+  for (std::size_t i = 0; i < images.size(); ++i) {
+    EXPECT_NE(heard.find("image " + std::to_string(i) + " is 256 by 80"), std::string::npos)
+        << heard;
+  }
+
   if (!have("tidy")) return;
   check_with_tidy(dir / "out/index.html");
   for (const std::string& page : pages) check_with_tidy(dir / ("out/" + page));
+}
+
+// Voices whose bytes differ where the test phrase never listens (the LFO's
+// speed and wave, with no depth) render the same samples: the manifest's
+// last column and the index mark them, apart from copies of the same bytes.
+TEST(Html, VoicesWhosePhrasesRenderTheSameSamplesAreMarked) {
+  const TempDir dir;
+  voice_fields quiet_lfo = quick_voices()[4];
+  quiet_lfo.global.LF_PT_MOD_DEP = 0;
+  quiet_lfo.global.LF_AM_MOD_DEP = 0;
+  voice_fields other_lfo = quiet_lfo;
+  other_lfo.global.LFO_SPEED = quiet_lfo.global.LFO_SPEED == 50 ? 20 : 50;
+  other_lfo.global.WAVE = quiet_lfo.global.WAVE == 0 ? 4 : 0;
+  std::copy_n("OTHER LFO ", kNameSize, other_lfo.name);
+  voice_fields detuned = quiet_lfo;  // heard: operator 1 a step finer
+  detuned.operators[5].FREQ_FINE = static_cast<std::uint8_t>(detuned.operators[5].FREQ_FINE ^ 1u);
+  Bytes x;
+  for (const voice_fields& voice : {quiet_lfo, other_lfo, detuned}) {
+    const Bytes dump = make_single_voice_dump(voice);
+    x.insert(x.end(), dump.begin(), dump.end());
+  }
+  write_file(dir / "x.syx", x);
+  write_file(dir / "y.syx", make_single_voice_dump(other_lfo));
+  const RunResult run = run_dx7sco(dir.path(), {"--html", "-d", "out", "x.syx", "y.syx"});
+  ASSERT_EQ(run.status, 0) << run.output << run.errors;
+  const auto rows = csv_rows(read_file(dir / "out/voices.csv"));
+  ASSERT_EQ(rows.size(), 5u);
+  const struct {
+    const char* what;
+    const char* same_bytes;
+    const char* same_samples;
+  } expected[] = {
+      {"the first", "", ""},
+      {"other LFO bytes", "", "x.syx:1"},
+      {"a byte that is heard", "", ""},
+      {"a copy of the bytes of x.syx 2", "x.syx:2", "x.syx:1"},
+  };
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    SCOPED_TRACE(expected[i].what);
+    ASSERT_EQ(rows[i + 1].size(), 7u);
+    EXPECT_EQ(rows[i + 1][5], expected[i].same_bytes);
+    EXPECT_EQ(rows[i + 1][6], expected[i].same_samples);
+  }
+  EXPECT_NE(rows[2][4], rows[1][4]);  // their bytes' hashes differ
+  // The index marks each kind its own way, and links to the first voice.
+  const std::string index = read_file(dir / "out/index.html");
+  EXPECT_EQ(all(index,
+                "<td class='heard' title='[^']*' data-key='0'>&#8776; <a href='x/"
+                "index.html#v1'>(x.syx 1)</a>"),
+            std::vector<std::string>{"x.syx 1"});
+  EXPECT_EQ(all(index,
+                "<td class='same' title='[^']*' data-key='1'>= <a href='x/"
+                "index.html#v2'>(x.syx 2)</a>"),
+            std::vector<std::string>{"x.syx 2"});
+  EXPECT_EQ(count(read_file(dir / "out/x/index.html"),
+                  "<p class='heard'>Other bytes, but its phrase renders the same samples as "
+                  "voice 1 of x.syx</p>"),
+            1u);
+}
+
+// A second run into the folder with the bank changed replaces its sounds:
+// none of the first run's stays, nor a FLAC file of older pages; another
+// run's temporary file is left alone.
+TEST(Html, ARerunWithAChangedBankLeavesNoStaleSound) {
+  const TempDir dir;
+  write_file(dir / "b.syx", make_single_voice_dump(quick_voices()[0]));
+  ASSERT_EQ(run_dx7sco(dir.path(), {"--html", "-d", "out", "b.syx"}).status, 0);
+  const Files first = list_dir(dir / "out/b");
+  ASSERT_EQ(first.size(), 2u);
+  write_file(dir / "out/b/patch07ALG05.flac", {'o', 'l', 'd'});
+  write_file(dir / "out/b/patch01ALG05.ogg.99999.tmp", {'r', 'u', 'n'});
+  voice_fields changed = quick_voices()[0];
+  changed.global.ALGORITHM = static_cast<std::uint8_t>((changed.global.ALGORITHM + 1) % 32);
+  write_file(dir / "b.syx", make_single_voice_dump(changed));
+  const RunResult run = run_dx7sco(dir.path(), {"--html", "-d", "out", "b.syx"});
+  ASSERT_EQ(run.status, 0) << run.output << run.errors;
+  const Files second = list_dir(dir / "out/b");
+  std::vector<std::string> names;
+  for (const auto& [name, contents] : second) names.push_back(name);
+  char sound[32];
+  std::snprintf(sound, sizeof sound, "patch01ALG%02u.ogg", changed.global.ALGORITHM + 1u);
+  EXPECT_EQ(names, (std::vector<std::string>{"index.html", "patch01ALG05.ogg.99999.tmp", sound}))
+      << "first run: " << first.begin()->first;
+}
+
+// A bank whose path holds bytes that are not UTF-8, and controls, is shown
+// as printable UTF-8 in the pages and the manifest, and its links still
+// lead to its folder.
+TEST(Html, BankPathsAreShownAsPrintableUtf8) {
+  const TempDir dir;
+  const std::string hostile = "caf\xE9 \x01\x1B[31m\xFF";
+  write_file(dir / (hostile + ".syx"), make_single_voice_dump(quick_voices()[0]));
+  const RunResult run = run_dx7sco(dir.path(), {"--html", "-d", "out", hostile + ".syx"});
+  ASSERT_EQ(run.status, 0) << run.output << run.errors;
+  for (const std::string& page :
+       std::vector<std::string>{"index.html", "voices.csv", hostile + "/index.html"}) {
+    SCOPED_TRACE(page);
+    // The file read as strict UTF-8: its controls other than line feeds.
+    const RunResult read = run_program(
+        dir.path(), {"python3", "-c",
+                     "import sys, unicodedata\n"
+                     "text = open(sys.argv[1], 'rb').read().decode('utf-8')\n"
+                     "print([c for c in text if unicodedata.category(c) == 'Cc' and c != '\\n'])\n",
+                     dir / ("out/" + page)});
+    if (read.status != 0 && read.errors.find("Error") == std::string::npos) {
+      GTEST_SKIP() << "python3 is not installed";
+    }
+    EXPECT_EQ(read.status, 0) << read.errors;
+    EXPECT_EQ(read.output, "[]\n");
+    EXPECT_NE(read_file(dir / ("out/" + page)).find("caf? ??[31m?"), std::string::npos);
+  }
+  const std::string index = read_file(dir / "out/index.html");
+  const auto links =
+      values_after(index, "<td data-key='0' data-path='caf? ??[31m?.syx'><a href='", '\'');
+  ASSERT_EQ(links.size(), 1u);
+  EXPECT_EQ(path_of(links[0]), hostile + "/index.html");
+  EXPECT_EQ(access((dir / ("out/" + path_of(links[0]))).c_str(), R_OK), 0);
 }
 
 TEST(Html, AFailedRunLeavesTheFolderAsItWas) {
   const TempDir dir;
   write_file(dir / "one.syx", make_single_voice_dump(demo_voices()[0]));
   write_file(dir / "text.syx", {'n', 'o', ' ', 'd', 'u', 'm', 'p'});
+  ASSERT_EQ(mkdir((dir / "tt").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir((dir / "tt/a").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir((dir / "tt/a/index.html").c_str(), 0755), 0);
+  for (const char* bank : {"voices.csv.syx", "index.html.syx", "tt/a.syx", "tt/a/index.html.syx",
+                           "tt/a/index.html/b.syx"}) {
+    write_file(dir / bank, make_single_voice_dump(demo_voices()[0]));
+  }
+  ASSERT_EQ(mkdir((dir / "taken").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir((dir / "taken/index.html").c_str(), 0755), 0);
   // An earlier run's output: what every failed run must leave as it is.
   ASSERT_EQ(run_dx7sco(dir.path(), {"--html", "-d", "out", "one.syx"}).status, 0);
   const Files earlier = list_tree(dir / "out");
@@ -365,7 +712,7 @@ TEST(Html, AFailedRunLeavesTheFolderAsItWas) {
        {"env", "DX7SCO_CSOUND_LIBRARY=" CSOUND_FAULT_LIBRARY,
         "DX7SCO_TEST_FAULT=table:patch01ALG05.wav", DX7SCO_BINARY, "--html", "-d", "out",
         "one.syx"},
-       "Couldn't write out/one/patch01ALG05.flac\n"},
+       "Couldn't write out/one/patch01ALG05.ogg\n"},
       // Bad input, refused as for every other output:
       {"no such bank",
        {DX7SCO_BINARY, "--html", "-d", "out", "none.syx"},
@@ -373,6 +720,26 @@ TEST(Html, AFailedRunLeavesTheFolderAsItWas) {
       {"no dump in it",
        {DX7SCO_BINARY, "--html", "-d", "out", "text.syx"},
        "File text.syx holds no DX7 voice dump\n"},
+      // Names that clash, refused before anything is rendered:
+      {"a bank's folder at the manifest's name",
+       {DX7SCO_BINARY, "--html", "-d", "out", "voices.csv.syx", "one.syx"},
+       "Bank voices.csv.syx would go into the folder out/voices.csv, where the run writes the "
+       "manifest\n"},
+      {"a bank's folder at the index's name",
+       {DX7SCO_BINARY, "--html", "-d", "out", "one.syx", "index.html.syx"},
+       "Bank index.html.syx would go into the folder out/index.html, where the run writes the "
+       "index\n"},
+      {"with -t, a bank's folder at another bank's page",
+       {DX7SCO_BINARY, "--html", "-t", "-d", "out", "tt/a/index.html.syx", "tt/a.syx"},
+       "Bank tt/a/index.html.syx would go into the folder out/tt/a/index.html, where the run "
+       "writes the page of bank tt/a.syx\n"},
+      {"with -t, a bank's folder inside another bank's page",
+       {DX7SCO_BINARY, "--html", "-t", "-d", "out", "tt/a.syx", "tt/a/index.html/b.syx"},
+       "Bank tt/a/index.html/b.syx would go into the folder out/tt/a/index.html, where the run "
+       "writes the page of bank tt/a.syx\n"},
+      {"a folder on disk where the index goes",
+       {DX7SCO_BINARY, "--html", "-d", "taken", "one.syx"},
+       "Couldn't write taken/index.html\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -380,6 +747,7 @@ TEST(Html, AFailedRunLeavesTheFolderAsItWas) {
     EXPECT_EQ(failed.status, 1);
     EXPECT_EQ(failed.output, c.said);
     EXPECT_EQ(list_tree(dir / "out"), earlier);
+    EXPECT_EQ(list_tree(dir / "taken"), (Files{{"index.html", "<dir>"}}));
   }
   // A bad bank among good ones is reported; the others are written, and
   // the index lists them alone.
@@ -414,7 +782,7 @@ TEST(Html, AFullDiskChangesNothing) {
   const RunResult run = run_dx7sco(small, {"--html", "-j", "3", "-d", "out", "../three.syx"});
   EXPECT_EQ(run.status, 1);
   EXPECT_TRUE(std::regex_match(
-      run.output, std::regex("(Couldn't write out/three/patch0\\dALG\\d\\d\\.flac\n)+")))
+      run.output, std::regex("(Couldn't write out/three/patch0\\dALG\\d\\d\\.ogg\n)+")))
       << run.output;
   // A render that Csound could not write says so once for all; the step
   // after a render, for its voice.

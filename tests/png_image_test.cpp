@@ -63,8 +63,8 @@ TEST(PngImage, ReadsBackThroughZlibPixelForPixel) {
   } cases[] = {
       {1, 1, "one pixel"},
       {3, 2, "rows narrower than a filter byte's word"},
-      {320, 120, "a spectrogram's size, in more than one stored block"},
-      {65535, 1, "a row that fills one stored block with its filter byte"},
+      {320, 120, "a spectrogram's size"},
+      {65535, 1, "a row as long as a deflate block's stored length"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -73,7 +73,9 @@ TEST(PngImage, ReadsBackThroughZlibPixelForPixel) {
       pixels[i] = static_cast<unsigned char>(i * 31 + i / c.width);
     }
     std::string png = "kept";  // the writer appends
-    write_png(png, pixels.data(), c.width, c.height, palette);
+    const ZlibLibrary* zlib = zlib_library();
+    ASSERT_NE(zlib, nullptr) << zlib_library_failure();
+    ASSERT_TRUE(write_png(png, *zlib, pixels.data(), c.width, c.height, palette));
     ASSERT_EQ(png.substr(0, 4), "kept");
     png.erase(0, 4);
     ASSERT_EQ(png.substr(0, kSignatureSize), std::string("\x89PNG\r\n\x1a\n"));

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the README's command for pages, as written there between
 # <!-- html-command --> and its end: it must write the index, the manifest
-# and the demo bank's page with a FLAC file per voice. (The README's count
+# and the demo bank's page with an Ogg Vorbis file per voice. (The README's count
 # of the voices heard before would render the bank twice: the browser test
 # counts them as it does, over a smaller run.) Skipped (77)
 # without csound, unless DX7SCO_REQUIRE_CSOUND=1 makes that a failure.
@@ -31,6 +31,6 @@ marker=html-command
 for file in index.html voices.csv examples/demo/index.html; do
   [ -s "$work/pages/$file" ] || { echo "no pages/$file" >&2; exit 1; }
 done
-count=$(find "$work/pages/examples/demo" -name 'patch*.flac' | wc -l)
-[ "$count" -eq 32 ] || { echo "$count FLAC files, not 32" >&2; exit 1; }
+count=$(find "$work/pages/examples/demo" -name 'patch*.ogg' | wc -l)
+[ "$count" -eq 32 ] || { echo "$count Ogg Vorbis files, not 32" >&2; exit 1; }
 echo "the README's command for pages wrote them"

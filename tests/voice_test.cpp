@@ -134,8 +134,8 @@ TEST(ScoreName, CarriesVoiceAndAlgorithmUncut) {
   }
   // The longest name of all, with the longest extension, fits.
   char out[kScoreNameSize];
-  score_name(out, {INT_MIN, 2}, UINT_MAX, FileKind::kFlac);
-  EXPECT_STREQ(out, "patch-2147483647ALG4294967296.flac");
+  score_name(out, {INT_MIN, 2}, UINT_MAX, FileKind::kOgg);
+  EXPECT_STREQ(out, "patch-2147483647ALG4294967296.ogg");
 }
 
 TEST(ScoreName, IsReadBackAsWritten) {
@@ -161,7 +161,7 @@ TEST(ScoreName, IsReadBackAsWritten) {
   }
   // Every kind of name the writer builds reads back.
   for (const FileKind kind :
-       {FileKind::kScore, FileKind::kDocument, FileKind::kWav, FileKind::kFlac}) {
+       {FileKind::kScore, FileKind::kDocument, FileKind::kWav, FileKind::kOgg}) {
     char out[kScoreNameSize];
     score_name(out, {6, 3}, 4, kind);
     EXPECT_EQ(score_name_number(out, extension_of(kind), 100), 7u) << out;

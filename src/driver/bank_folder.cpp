@@ -57,8 +57,10 @@ bool names_its_folder(const Options& options, std::size_t bank) {
 
 Destination destination_of(const Options& options, std::size_t bank) {
   const std::string path = options.banks[bank];
-  const std::string orchestra =
-      options.output == Output::kOrchestra ? bank_stem(path) + ".orc" : "";
+  // The pages name each voice's instrument in the orchestra --orc writes.
+  const bool orchestra_named =
+      options.output == Output::kOrchestra || options.output == Output::kPages;
+  const std::string orchestra = orchestra_named ? bank_stem(path) + ".orc" : "";
   // Bank k (0..) numbers its instruments from the first bank's plus 100 k.
   const int first = options.first_instrument + kInstrumentsABank * static_cast<int>(bank);
   if (!folder_per_bank(options)) {

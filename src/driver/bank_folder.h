@@ -25,5 +25,6 @@ bool names_its_folder(const Options& options, std::size_t bank);
 // With --orc, the bank's orchestra goes into the folder given, or with
 // --tree into the folders of its path inside it, named after the bank:
 // "brass.orc", and its instruments are numbered from the first bank's
-// number (--number) plus kInstrumentsABank for each bank before it.
+// number (--number) plus kInstrumentsABank for each bank before it. With
+// --html the orchestra is named too, for the pages to name it.
 Destination destination_of(const Options& options, std::size_t bank);

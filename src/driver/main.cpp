@@ -169,6 +169,9 @@ int convert_all(Options& options) {
     return finish(1);
   }
 
+  // Pages whose names clash are refused before anything is rendered.
+  if (options.output == Output::kPages && !page_names_are_free(options)) return finish(1);
+
   // A MIDI file that cannot be played is refused before anything is written.
   if (options.midi != nullptr &&
       !song_can_play(options.midi, options.song, options.float_samples, options.song_end)) {

@@ -285,7 +285,7 @@ void print_usage(std::FILE* to) {
       "                       (range 0..99, then 0|1 for pitch, amplitude, EG bias)\n"
       "      --html           write index.html, voices.csv and a page per bank, in\n"
       "                       a folder of its own, of each voice's algorithm,\n"
-      "                       envelopes and rendered phrase (FLAC)\n"
+      "                       envelopes and rendered phrase (Ogg Vorbis)\n"
       "      --float          write 32-bit float samples instead of 24-bit\n"
       "      --list           print each voice's score name, algorithm and name\n"
       "                       (with --orc, its instrument's name); write nothing\n"

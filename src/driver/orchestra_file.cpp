@@ -25,6 +25,10 @@ std::string instrument_name(const std::string& stem, std::size_t number, const F
   return stem + digits;
 }
 
+int instrument_number(const Destination& to, std::size_t number) {
+  return number < kInstrumentsABank ? to.first_instrument + static_cast<int>(number) : 0;
+}
+
 std::string bank_orchestra_text(const FileScan& scan, const Destination& to,
                                 std::vector<std::string>& instruments) {
   const std::string stem = instruments_of(to);
@@ -34,11 +38,7 @@ std::string bank_orchestra_text(const FileScan& scan, const Destination& to,
     if (number == 0) write_bank_orchestra_head(text, stem, to.orchestra, instrument);
     // A bank's voices beyond 32 (a file of many dumps) take no program.
     const int program = number < kPrograms ? static_cast<int>(number) + 1 : 0;
-    // Voices past the 100th (kInstrumentsABank) have no number: the next
-    // bank's are there.
-    const int numbered =
-        number < kInstrumentsABank ? to.first_instrument + static_cast<int>(number) : 0;
-    write_bank_voice(text, instrument, voice, {program, numbered});
+    write_bank_voice(text, instrument, voice, {program, instrument_number(to, number)});
     instruments.push_back(instrument);
     return true;
   });

@@ -17,6 +17,11 @@ std::string instruments_of(const Destination& to);
 // its score is.
 std::string instrument_name(const std::string& stem, std::size_t number, const FileScan& scan);
 
+// The number of voice `number`'s (0..) instrument in the orchestra `to`:
+// to.first_instrument and on, 0 (none) past the bank's kInstrumentsABank-th
+// voice, where the next bank's numbers are.
+int instrument_number(const Destination& to, std::size_t number);
+
 // The text of the bank's orchestra, every voice an instrument, whose names
 // go into `instruments`. Every voice's algorithm must have an orchestra.
 std::string bank_orchestra_text(const FileScan& scan, const Destination& to,

@@ -1,6 +1,7 @@
 // A bank's page: per voice its name, a player of its test phrase, its
-// algorithm, its six envelopes and pitch envelope, and the spectrogram of
-// its phrase.
+// instrument in the bank's orchestra with the lines of a piece that play
+// it, its algorithm, its six envelopes and pitch envelope, and the
+// spectrogram of its phrase.
 #pragma once
 
 #include <string>

@@ -75,3 +75,12 @@ void write_envelope_svg(std::string& out, const EnvelopeSteps& steps, EnvelopeKi
   }
   out += "'/></svg>";
 }
+
+EnvelopeNumbers envelope_numbers(const EnvelopeSteps& steps) {
+  EnvelopeNumbers numbers{"R", "L"};
+  for (int i = 0; i < 4; ++i) {
+    numbers.rates += " " + std::to_string(steps.rates[i]);
+    numbers.levels += " " + std::to_string(steps.levels[i]);
+  }
+  return numbers;
+}

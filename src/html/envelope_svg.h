@@ -22,3 +22,10 @@ enum class EnvelopeKind {
 // width before the release segment.
 void write_envelope_svg(std::string& out, const EnvelopeSteps& steps, EnvelopeKind kind,
                         const char* title);
+
+// The numbers of an envelope as the pages print them beside its plot.
+struct EnvelopeNumbers {
+  std::string rates;   // "R 99 85 60 70"
+  std::string levels;  // "L 99 90 80 0"
+};
+EnvelopeNumbers envelope_numbers(const EnvelopeSteps& steps);

@@ -10,13 +10,19 @@ constexpr const char* kStyle =
     "th,td{padding:2px 8px;text-align:left;border-bottom:1px solid #ddd}"
     "th button{font:inherit;font-weight:bold;border:0;background:none;cursor:pointer;padding:0}"
     "td.n{text-align:right}"
+    "th .mark{display:inline-block;min-width:1em;padding-left:.2em}"
     ".same{color:#a40}"
+    ".heard{color:#06a}"
     "section.voice{border-top:1px solid #ccc;padding:.5em 0}"
     "section.voice h2{font-size:1.1em;margin:.2em 0}"
     ".figures{display:flex;flex-wrap:wrap;gap:12px;align-items:flex-end}"
     "figure{margin:0}"
     "figcaption{font-size:.8em;color:#555}"
-    "svg{color:#111}";
+    "pre.play{background:#f4f4f4;padding:.3em .6em;display:inline-block;user-select:all}"
+    "svg{color:#111}"
+    "div.spectrogram{position:relative}"
+    "div.spectrogram img{position:absolute;top:0}"
+    "div.spectrogram svg{position:absolute;left:0;top:0;font-size:9px;fill:currentColor}";
 
 }  // namespace
 

@@ -66,6 +66,80 @@ std::string shown_name(std::string_view name) {
   return shown;
 }
 
+namespace {
+
+// The length of the valid UTF-8 sequence at the start of `text` (RFC 3629:
+// no overlong forms, no surrogates, nothing past U+10FFFF) and its code
+// point; 0 when there is none.
+std::size_t utf8_sequence(std::string_view text, char32_t& code) {
+  constexpr unsigned kContinuationMask = 0xC0u;
+  constexpr unsigned kContinuation = 0x80u;
+  constexpr unsigned kPayloadBits = 6;
+  const auto lead = static_cast<unsigned char>(text[0]);
+  // Per lead byte: the sequence's length, its bits in the lead, and the
+  // least code point it may carry.
+  std::size_t length = 0;
+  char32_t least = 0;
+  if (lead < 0x80u) {
+    code = lead;
+    return 1;
+  }
+  if (lead >= 0xC2u && lead <= 0xDFu) {
+    length = 2;
+    code = lead & 0x1Fu;
+    least = 0x80;
+  } else if (lead >= 0xE0u && lead <= 0xEFu) {
+    length = 3;
+    code = lead & 0x0Fu;
+    least = 0x800;
+  } else if (lead >= 0xF0u && lead <= 0xF4u) {
+    length = 4;
+    code = lead & 0x07u;
+    least = 0x10000;
+  } else {
+    return 0;
+  }
+  if (text.size() < length) return 0;
+  for (std::size_t i = 1; i < length; ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if ((byte & kContinuationMask) != kContinuation) return 0;
+    code = (code << kPayloadBits) | (byte & ~kContinuationMask & 0xFFu);
+  }
+  constexpr char32_t kSurrogates = 0xD800;
+  constexpr char32_t kPastSurrogates = 0xE000;
+  constexpr char32_t kLast = 0x10FFFF;
+  const bool valid =
+      code >= least && code <= kLast && (code < kSurrogates || code >= kPastSurrogates);
+  return valid ? length : 0;
+}
+
+// C0 controls, DEL and C1 controls.
+bool is_control(char32_t code) {
+  constexpr char32_t kSpace = 0x20;
+  constexpr char32_t kDelete = 0x7F;
+  constexpr char32_t kLastC1 = 0x9F;
+  return code < kSpace || (code >= kDelete && code <= kLastC1);
+}
+
+}  // namespace
+
+std::string shown_path(std::string_view path) {
+  std::string shown;
+  shown.reserve(path.size());
+  while (!path.empty()) {
+    char32_t code = 0;
+    const std::size_t length = utf8_sequence(path, code);
+    if (length == 0 || is_control(code)) {
+      shown += '?';
+      path.remove_prefix(length == 0 ? 1 : length);
+    } else {
+      shown.append(path.substr(0, length));
+      path.remove_prefix(length);
+    }
+  }
+  return shown;
+}
+
 void append_base64(std::string& out, std::string_view bytes) {
   constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
   constexpr unsigned kSextet = 6;

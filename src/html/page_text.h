@@ -22,5 +22,12 @@ void append_csv(std::string& out, std::string_view text);
 // not printable ASCII as '?', as --list prints it.
 std::string shown_name(std::string_view name);
 
+// A bank's path (or any name from the file system) as the pages and the
+// manifest show it: valid UTF-8 of printable characters, every byte that
+// does not begin a valid sequence (a lone 0xE9 of Latin-1, 0xFF, an
+// overlong or surrogate form) and every control character (C0, DEL, C1)
+// as '?', so that a page declared UTF-8 is.
+std::string shown_path(std::string_view path);
+
 // Appends `bytes` to `out` in base64, as a data: address carries them.
 void append_base64(std::string& out, std::string_view bytes);

@@ -16,8 +16,9 @@ std::string failure;  // see the header
 using Library = SndfileLibrary;
 static_assert(std::is_same_v<decltype(Library{}.open), decltype(&sf_open)>);
 static_assert(std::is_same_v<decltype(Library{}.close), decltype(&sf_close)>);
-static_assert(std::is_same_v<decltype(Library{}.readf_int), decltype(&sf_readf_int)>);
-static_assert(std::is_same_v<decltype(Library{}.writef_int), decltype(&sf_writef_int)>);
+static_assert(std::is_same_v<decltype(Library{}.readf_float), decltype(&sf_readf_float)>);
+static_assert(std::is_same_v<decltype(Library{}.writef_float), decltype(&sf_writef_float)>);
+static_assert(std::is_same_v<decltype(Library{}.format_check), decltype(&sf_format_check)>);
 static_assert(std::is_same_v<decltype(Library{}.command), decltype(&sf_command)>);
 static_assert(std::is_same_v<decltype(Library{}.error), decltype(&sf_error)>);
 static_assert(std::is_same_v<decltype(Library{}.strerror), decltype(&sf_strerror)>);
@@ -32,9 +33,9 @@ const SndfileLibrary* open_library() {
     return find_function(handle, name, slot, failure);
   };
   if (!find("sf_open", found.open) || !find("sf_close", found.close) ||
-      !find("sf_readf_int", found.readf_int) || !find("sf_writef_int", found.writef_int) ||
-      !find("sf_command", found.command) || !find("sf_error", found.error) ||
-      !find("sf_strerror", found.strerror)) {
+      !find("sf_readf_float", found.readf_float) || !find("sf_writef_float", found.writef_float) ||
+      !find("sf_format_check", found.format_check) || !find("sf_command", found.command) ||
+      !find("sf_error", found.error) || !find("sf_strerror", found.strerror)) {
     close_shared_library(handle);
     return nullptr;
   }

@@ -11,8 +11,9 @@ struct SF_INFO;
 struct SndfileLibrary {
   sf_private_tag* (*open)(const char* path, int mode, SF_INFO* info);
   int (*close)(sf_private_tag* file);
-  std::int64_t (*readf_int)(sf_private_tag* file, int* frames, std::int64_t count);
-  std::int64_t (*writef_int)(sf_private_tag* file, const int* frames, std::int64_t count);
+  std::int64_t (*readf_float)(sf_private_tag* file, float* frames, std::int64_t count);
+  std::int64_t (*writef_float)(sf_private_tag* file, const float* frames, std::int64_t count);
+  int (*format_check)(const SF_INFO* info);
   int (*command)(sf_private_tag* file, int command, void* data, int size);
   int (*error)(sf_private_tag* file);
   const char* (*strerror)(sf_private_tag* file);

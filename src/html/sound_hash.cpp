@@ -41,6 +41,13 @@ std::uint64_t sound_hash(const Voice& voice) {
       [](std::uint64_t hash, unsigned char byte) { return (hash ^ byte) * kFnvPrime; });
 }
 
+std::uint64_t samples_hash(const float* samples, std::size_t count) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(samples);
+  return std::accumulate(
+      bytes, bytes + count * sizeof(float), kFnvBasis,
+      [](std::uint64_t hash, unsigned char byte) { return (hash ^ byte) * kFnvPrime; });
+}
+
 void hash_text(char (&out)[17], std::uint64_t hash) {
   constexpr char kDigits[] = "0123456789abcdef";
   constexpr unsigned kNibble = 4;

@@ -3,6 +3,7 @@
 // whatever they are called and whichever dump they come from.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "bank/voice.h"
@@ -12,6 +13,11 @@
 // 64-bit FNV-1a. A single voice hashes as the same voice in a bank does,
 // since both are packed the same way first.
 std::uint64_t sound_hash(const Voice& voice);
+
+// The rendered sound as one number: 64-bit FNV-1a over the bytes of the
+// `count` samples at `samples`, so that two phrases that render the same
+// samples match whatever bytes made them.
+std::uint64_t samples_hash(const float* samples, std::size_t count);
 
 // The hash as 16 lower-case hexadecimal digits and a terminator.
 void hash_text(char (&out)[17], std::uint64_t hash);

@@ -35,8 +35,8 @@ const Palette& heat_palette() {
 
 }  // namespace
 
-Spectrogram::Spectrogram(const FftwLibrary& fftw)
-    : fftw_(fftw), window_(kSize), planned_in_(kSize), planned_out_(kSize + 2) {
+Spectrogram::Spectrogram(const FftwLibrary& fftw, const ZlibLibrary& zlib)
+    : fftw_(fftw), zlib_(zlib), window_(kSize), planned_in_(kSize), planned_out_(kSize + 2) {
   const MathLibrary& math = *math_library();
   for (std::size_t i = 0; i < kSize; ++i) {
     window_[i] = 0.5 - 0.5 * math.cos(2 * kPi * static_cast<double>(i) / kSize);
@@ -54,7 +54,7 @@ Spectrogram::~Spectrogram() {
   if (plan_ != nullptr) fftw_.destroy_plan(plan_);
 }
 
-void Spectrogram::write_png_of(std::string& out, Sound sound) const {
+bool Spectrogram::write_png_of(std::string& out, Sound sound) const {
   const float* samples = sound.samples;
   const std::size_t count = sound.count;
   const int rate = sound.rate;
@@ -99,5 +99,5 @@ void Spectrogram::write_png_of(std::string& out, Sound sound) const {
     const double shade = std::clamp(1 + db / kRange, 0.0, 1.0);
     pixels[i] = static_cast<unsigned char>(math.lround(shade * 255));
   }
-  write_png(out, pixels.data(), kWidth, kHeight, heat_palette());
+  return write_png(out, zlib_, pixels.data(), kWidth, kHeight, heat_palette());
 }

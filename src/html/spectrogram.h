@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "html/fftw_library.h"
+#include "html/zlib_library.h"
 
 class Spectrogram {
  public:
@@ -18,8 +19,8 @@ class Spectrogram {
   static constexpr double kRange = 90;        // dB below the loudest, shown as black
 
   // Plans the transform; call on one thread, before any image is made.
-  // `fftw` must stay loaded.
-  explicit Spectrogram(const FftwLibrary& fftw);
+  // `fftw` and `zlib` must stay loaded.
+  Spectrogram(const FftwLibrary& fftw, const ZlibLibrary& zlib);
   ~Spectrogram();
   Spectrogram(const Spectrogram&) = delete;
   Spectrogram& operator=(const Spectrogram&) = delete;
@@ -34,14 +35,15 @@ class Spectrogram {
     int rate;  // Hz
   };
 
-  // Appends the PNG image of `sound` to `out`. Safe on several threads at
-  // once.
-  void write_png_of(std::string& out, Sound sound) const;
+  // Appends the PNG image of `sound` to `out`; false when zlib fails (out
+  // of memory). Safe on several threads at once.
+  [[nodiscard]] bool write_png_of(std::string& out, Sound sound) const;
 
  private:
   static constexpr std::size_t kSize = 2048;  // samples a spectrum: 43 ms at 48 kHz
 
   const FftwLibrary& fftw_;
+  const ZlibLibrary& zlib_;
   fftw_plan_s* plan_ = nullptr;
   std::vector<double> window_;  // Hann
   // The arrays the plan was made with: a spectrum (kSize / 2 + 1 complex

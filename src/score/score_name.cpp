@@ -46,8 +46,8 @@ std::string_view extension_of(FileKind kind) {
       return ".csd";
     case FileKind::kWav:
       return ".wav";
-    case FileKind::kFlac:
-      return ".flac";
+    case FileKind::kOgg:
+      return ".ogg";
   }
   return ".sco";
 }

@@ -1,5 +1,5 @@
 // The names of a voice's files, built and read here alone: its score
-// patch01ALG05.sco, and its document, WAV file and FLAC file, named alike
+// patch01ALG05.sco, and its document, WAV file and Ogg Vorbis file, named alike
 // with their own extensions.
 #pragma once
 
@@ -9,8 +9,8 @@
 // Every such name opens with this.
 constexpr std::string_view kScoreNamePrefix = "patch";
 
-// Room for the longest name, "patch-2147483647ALG4294967296.flac", and its
-// terminator.
+// Room for the longest name, "patch-2147483647ALG4294967296.wav", and its
+// terminator, with a byte to spare.
 constexpr std::size_t kScoreNameSize = 35;
 
 // The digits the voice numbers of a file of `voices` voices take in the
@@ -30,10 +30,10 @@ enum class FileKind {
   kScore,     // .sco
   kDocument,  // .csd
   kWav,       // .wav
-  kFlac,      // .flac
+  kOgg,       // .ogg: a page's Ogg Vorbis sound
 };
 
-// ".sco", ".csd", ".wav" or ".flac".
+// ".sco", ".csd", ".wav" or ".ogg".
 std::string_view extension_of(FileKind kind);
 
 // The file name of the voice at `voice` on `algorithm` (the ALGORITHM
