@@ -79,8 +79,6 @@ TEST(MidiFile, CountsTheNotesAndTimesTheLastEvent) {
        "60 beats a minute from the start: a tick takes twice as long"},
       {midi_file({note_on(0, 60, 100), tempo(1, 250000), note_off(2, 60)}), 1, 1.5,
        "240 beats a minute from 1 s on"},
-      {midi_file({tempo(0, 0), note_on(0, 60, 100), note_off(1, 60)}), 1, 1,
-       "a tempo of 0 is left out"},
       {midi_file({meta(0, 0x03, {'P', 'i', 'a', 'n', 'o'}), note_on(0, 60, 100),
                   raw(0.5, {0xF0, 3, 0x43, 0x10, 0xF7}), note_off(1, 60)}),
        1, 1, "a track name and a sysex between the notes"},
@@ -93,8 +91,8 @@ TEST(MidiFile, CountsTheNotesAndTimesTheLastEvent) {
                    tracks_of(midi_file({tempo(0.5, 1000000)})) +
                        tracks_of(midi_file({note_on(0, 60, 100), note_off(1, 60)}))),
        1, 1.5, "type 1: the first track's tempo applies to the second"},
-      {with_header(1, 1, 480, "XTRA" + std::string("\0\0\0\x02zz", 6) + tracks_of(kTwoNotes)), 2,
-       2.5, "a chunk of another kind before the track is skipped"},
+      {midi_file({note_on(0, 60, 100), raw(0.5, {0xF1, 0}), note_off(1, 60)}), 1, 1,
+       "a system common message (a time code quarter frame) between the notes"},
   };
   for (const auto& c : cases) {
     const MidiSummary summary = read(c.file);
@@ -113,22 +111,27 @@ TEST(MidiFile, RefusesWhatIsNotAFileItCanPlayAndSaysWhy) {
       {"", "it does not begin with a MIDI file header (MThd)"},
       {"RIFF" + kTwoNotes.substr(4), "it does not begin with a MIDI file header (MThd)"},
       {kTwoNotes.substr(0, 13), "it does not begin with a MIDI file header (MThd)"},
-      {"MThd" + std::string("\0\0\0\x05", 4) + kTwoNotes.substr(8), "its header is damaged"},
-      {"MThd" + std::string("\x7f\0\0\0", 4) + kTwoNotes.substr(8), "its header is damaged"},
+      {"MThd" + std::string("\0\0\0\x05", 4) + kTwoNotes.substr(8),
+       "its header is 5 bytes long, where Csound reads 6"},
+      {"MThd" + std::string("\x7f\0\0\0", 4) + kTwoNotes.substr(8),
+       "its header is 2130706432 bytes long, where Csound reads 6"},
       {with_header(2, 1, 480, track),
        "it is of type 2 (independent songs, one a track), which Csound does not play"},
-      {with_header(3, 1, 480, track), "its format is not 0, 1 or 2"},
+      {with_header(3, 1, 480, track), "it is of type 3, not 0 or 1"},
       {with_header(0, 0, 480, track), "it has no tracks"},
-      {with_header(0, 1, 0, track), "its time division is 0"},
-      {with_header(0, 1, 0xE700, track), "its time division is 0"},  // SMPTE, 0 ticks a frame
+      {with_header(0, 1, 0, track), "its time division is 0 ticks a beat"},
+      {with_header(0, 1, 0xE700, track), "its time division is SMPTE at 0 ticks a frame"},
       {with_header(1, 2, 480, track), "it has fewer tracks than its header says"},
-      {kTwoNotes.substr(0, kTwoNotes.size() - 1), "a track runs past the end of the file"},
-      {midi_file({raw(0, {60, 100})}), "a track's events are damaged"},  // data, no status yet
+      {kTwoNotes.substr(0, kTwoNotes.size() - 1), "track 1 runs past the end of the file"},
+      {midi_file({raw(0, {60, 100})}), "track 1 holds data with no status before it (byte 22)"},
       {midi_file({note_on(0, 60, 100), raw(0.5, {0x90, 0x80, 1})}),
-       "a track's events are damaged"},  // a data byte with its top bit set
-      {midi_file({raw(0, {0xF1, 0})}), "a track's events are damaged"},  // a system message
+       "track 1 holds a data byte of 128 or more (byte 26)"},
+      {midi_file({tempo(0, 0), note_on(0, 60, 100), note_off(1, 60)}),
+       "track 1 holds a tempo of 0 or of more than 2^31 - 1 microseconds a beat (byte 22)"},
+      {with_header(1, 1, 480, "XTRA" + std::string("\0\0\0\x02zz", 6) + tracks_of(kTwoNotes)),
+       "where track 1 should begin (byte 14), it holds a chunk of another kind"},
       {midi_file({raw(0, {0xFF, 0x01, 0x10, 'a'})}),
-       "a track's events are damaged"},  // a meta event longer than its track
+       "track 1 holds an event cut short by the track's end (byte 22)"},
   };
   for (const auto& c : cases) {
     const MidiSummary summary = read(c.file);
