@@ -1,0 +1,224 @@
+; The operators' values of a test score's note: operator n's from table
+; iop_n (f12..f17), as one array for Dx7Operators.
+opcode Dx7ScoreOperators, i[], iiiiii
+  iop1, iop2, iop3, iop4, iop5, iop6 xin
+  iTables[] fillarray iop1, iop2, iop3, iop4, iop5, iop6
+  iOps[] init 6 * giDx7OperatorSize
+  iat = 0
+  while iat < 6 * giDx7OperatorSize do
+    iOps[iat] = table(iat % giDx7OperatorSize, iTables[int(iat / giDx7OperatorSize)])
+    iat += 1
+  od
+  xout iOps
+endop
+
+; Keyboard level scaling of key inote (MIDI) by break point ibreak (0..99,
+; 39 is C3), on output-level steps, for one side's idepth and icurve.
+opcode Dx7LevelScaling, i, iiiiii
+  inote, ibreak, ileft, iright, ileftcurve, irightcurve xin
+  ioffset = inote - ibreak - 17
+  if ioffset >= 0 then
+    igroup = int((ioffset + 1) / 3)
+    idepth = iright
+    icurve = irightcurve
+  else
+    igroup = int((1 - ioffset) / 3)
+    idepth = ileft
+    icurve = ileftcurve
+  endif
+  if icurve == 0 || icurve == 3 then
+    iscale = int(igroup * idepth * giDx7LinearScaling)
+  else
+    iscale = int(giDx7ExpCurve[min(igroup, 32)] * idepth * giDx7LinearScaling / 8)
+  endif
+  xout icurve < 2 ? -iscale : iscale
+endop
+
+; The output level of one operator (its values in iOps from iopbase on;
+; level scaling in the voice's iVoice at iscalebase) at key inote (MIDI),
+; with keyboard level scaling, on the scale 0..127 of Dx7Scaled.
+opcode Dx7OutputLevel, i, i[]ii[]ii
+  iOps[], iopbase, iVoice[], iscalebase, inote xin
+  iol Dx7Value iOps, iopbase + giDx7OutputLevel, 0, 99
+  ibreak Dx7Value iVoice, iscalebase, 0, 99
+  ileft Dx7Value iVoice, iscalebase + 1, 0, 99
+  iright Dx7Value iVoice, iscalebase + 2, 0, 99
+  ileftcurve Dx7Value iVoice, iscalebase + 3, 0, 3
+  irightcurve Dx7Value iVoice, iscalebase + 4, 0, 3
+  iscaling Dx7LevelScaling inote, ibreak, ileft, iright, ileftcurve, irightcurve
+  xout min(127, Dx7Scaled(iol) + iscaling)
+endop
+
+; What velocity ivelocity 0..127 adds to an operator's level at velocity
+; sensitivity ikvs 0..7, microsteps.
+opcode Dx7Velocity, i, ii
+  ikvs, ivelocity xin
+  ivd = giDx7Velocities[int(limit(ivelocity, 0, 127) / 2)]
+  xout 16 * floor((ikvs * (ivd - giDx7NoVelocity) + 7) / 8)
+endop
+
+; The frequency of an operator (Hz, before the pitch envelope, LFO and
+; bend): in ratio mode (imode 0) ifactor times the key inote (MIDI) with
+; detune -7..7 by the key's pitch, in fixed mode ifactor Hz, raised by
+; positive detune only.
+opcode Dx7Frequency, i, iiii
+  imode, ifactor, idetune, inote xin
+  ikey = 440 * 2 ^ ((inote - 69) / 12)
+  if imode == 0 then
+    istep = giDx7DetuneCents * log2(ikey) * ikey ^ giDx7DetuneSlope  ; cents a step
+    ifreq = ikey * ifactor * cent(idetune * istep)
+  else
+    ; the tables give four figures (2188 Hz); the instrument plays
+    ; 10 ^ (coarse + fine / 100) Hz (2187.76), which two notes sounding
+    ; together make heard through their phases. The two values of the
+    ; table that are the instrument's own, not that power (2.716 and 8.718
+    ; times 1, 10, 100 or 1000 Hz), are further than 0.03 of a step from it
+    ; and stay as they are.
+    isteps = ifactor > 0 ? 100 * log10(ifactor) : 0  ; hundredths of a decade
+    ifixed = abs(isteps - round(isteps)) < 0.03 ? 10 ^ (round(isteps) / 100) : ifactor
+    ifreq = ifixed * cent(max(0, idetune) * giDx7FixedDetune)
+  endif
+  xout ifreq
+endop
+
+; The six operators of a note: operator n's values from iOps at
+; giDx7OperatorSize (n - 1), its level scaling from the voice's iVoice at
+; giDx7Scaling + 5 (n - 1); the key inote (MIDI, transposed), ivelocity
+; 0..127, krelease 1 once the key is up, kpitch the pitch envelope and LFO
+; (octaves, for ratio-mode operators), kam the LFO's amplitude modulation
+; 0..1, the clock's ksteps and kfrac (Dx7Clock), kall a pitch offset for
+; every operator, fixed ones too (octaves: the pitch bend and tuning), and
+; kvelocity the velocity now (0..127: a note tied to this one changes it;
+; -1, the default: ivelocity throughout) and kbase the key the ratio-mode
+; operators sound on before kpitch (MIDI: a mono note moves legato to
+; another key, whose detune differs; -1, the default: inote). Returns, an
+; operator an element: its peak output this control period (cycles; it
+; moves in a straight line from one step's to the next), its frequency
+; (Hz) and, at init, how long its release takes to fall silent (s; -1 when
+; it never does), the phase its sine starts from (cycles: 0 with the
+; voice's oscillator key sync, otherwise where a sine that never stopped
+; would be) and 1 for an operator that never sounds (its levels all
+; silent), which need not be computed.
+opcode Dx7Operators, k[]k[]i[]i[]i[], i[]i[]iikkkkkOJJ
+  iOps[], iVoice[], inote, ivelocity, krelease, kpitch, kam, ksteps, kfrac, kall, kvelocity, \
+      kbase xin
+  isync Dx7Value iVoice, giDx7OscSync, 0, 1
+  iTarget[] init 24      ; segment s of operator n at 4 (n - 1) + s
+  iSpeed[] init 24
+  iWait[] init 24
+  iFirst[] init 6
+  ; (the values the controls use each step are k-arrays, set at init, as
+  ; Csound computes with k- and i-arrays together only by copying)
+  kPitch[] init 6        ; the frequency before pitch offsets, Hz
+  kFactor[] init 6       ; a ratio-mode operator's ratio to the key
+  kDetune[] init 6       ; and its detune -7..7
+  kRatio[] init 6        ; 1 for an operator in ratio mode, else 0
+  kFixed[] init 6        ; 1 for one at a fixed frequency, else 0
+  kAmpSens[] init 6      ; amplitude modulation sensitivity, as its share
+  kAmpOn[] init 6        ; 1 where it is above 0, else 0
+  kAmpOff[] init 6       ; 1 - kAmpOn
+  kScaled[] init 6       ; the output level with level scaling, microsteps
+  kSens[] init 6         ; velocity sensitivity 0..7
+  kOutput[] init 6       ; the output level with velocity too, microsteps
+  iTail[] init 6
+  iPhase[] init 6
+  iSilent[] init 6
+  itime times
+  iamplitude = 0         ; 1 when an operator has amplitude modulation
+  iop = 0
+  while iop < 6 do
+    ibase = giDx7OperatorSize * iop
+    ilevel Dx7OutputLevel iOps, ibase, iVoice, giDx7Scaling + 5 * iop, inote
+    ikvs Dx7Value iOps, ibase + giDx7VelocitySens, 0, 7
+    ioutput = max(0, 32 * ilevel + Dx7Velocity(ikvs, ivelocity))
+    kScaled[iop] init 32 * ilevel
+    kSens[iop] init ikvs
+    kOutput[iop] init ioutput
+    irsdelta = Dx7RateScaling(Dx7Value(iOps, ibase + giDx7RateScale, 0, 7), inote)
+    iFirst[iop] = Dx7Value(iOps, ibase + giDx7Level1, 0, 99) == 0 ? 1 : 0
+    iseg = 0
+    while iseg < 4 do
+      irate Dx7Value iOps, ibase + giDx7Rate1 + iseg, 0, 99
+      isegment Dx7Value iOps, ibase + giDx7Level1 + iseg, 0, 99
+      it, ispeed, iwait Dx7Segment isegment, irate, ioutput, irsdelta, iseg == 0 ? iFirst[iop] : 0
+      iTarget[4 * iop + iseg] = it
+      iSpeed[4 * iop + iseg] = ispeed
+      iWait[4 * iop + iseg] = iwait
+      iseg += 1
+    od
+    ihigh = max(iTarget[4 * iop], iTarget[4 * iop + 1], iTarget[4 * iop + 2])
+    iq4 = min(63, int(Dx7Value(iOps, ibase + giDx7Rate1 + 3, 0, 99) * giDx7RateFactor) + irsdelta)
+    iTail[iop] = Dx7ReleaseTime(ihigh, iTarget[4 * iop + 3], iq4)
+    iSilent[iop] = max(ihigh, iTarget[4 * iop + 3]) < giDx7Silent ? 1 : 0
+    imode Dx7Value iOps, ibase + giDx7Mode, 0, 1
+    ifreq Dx7Frequency imode, max(0, iOps[ibase + giDx7Factor]), \
+        Dx7Value(iOps, ibase + giDx7Detune, -7, 7), inote
+    kPitch[iop] init ifreq
+    kFactor[iop] init max(0, iOps[ibase + giDx7Factor])
+    kDetune[iop] init Dx7Value(iOps, ibase + giDx7Detune, -7, 7)
+    kRatio[iop] init 1 - imode
+    kFixed[iop] init imode
+    iams Dx7Value iOps, ibase + giDx7AmpModSens, 0, 3
+    kAmpSens[iop] init giDx7AmpSens[iams]
+    kAmpOn[iop] init iams > 0 ? 1 : 0
+    kAmpOff[iop] init iams > 0 ? 0 : 1
+    iamplitude = iams > 0 ? 1 : iamplitude
+    iPhase[iop] = isync == 1 ? 0 : frac(ifreq * itime)
+    iop += 1
+  od
+
+  ; the gain a step sets, and the one before it: the output moves from one
+  ; to the other in a straight line over a step
+  kGain[] init 6
+  kBefore[] init 6
+  kFreq[] init 6
+  kShift[] init 6        ; microsteps from ivelocity's levels
+  kshifted init 0        ; 1 once a tied note's velocity has moved them
+  if ksteps > 0 then
+    kLevel[], kchanged Dx7Envelopes iTarget, iSpeed, iWait, iFirst, krelease, ksteps
+    ; a tied note's velocity: the output levels glide to the ones it sets,
+    ; by giDx7VelocityGlide
+    if kvelocity >= 0 && (kvelocity != ivelocity || kshifted == 1) then
+      kshifted = 1
+      kvd = giDx7Velocities[int(limit(kvelocity, 0, 127) / 2)]
+      kWanted[] = floor((kSens * (kvd - giDx7NoVelocity) + 7) / 8) * 16 + kScaled
+      kWanted limit kWanted, 0, 2 ^ 24
+      kWanted = kWanted - kOutput
+      kShift = kShift + (kWanted - kShift) * min(1, ksteps * giDx7Block / giDx7VelocityGlide)
+      kLevel = kLevel + kShift
+      kLevel limit kLevel, 0, 2 ^ 24
+    endif
+    kBefore = kGain
+    ; the gains change when the levels or the amplitude modulation move
+    if kchanged == 1 || iamplitude == 1 || kshifted == 1 then
+      kLog[] = kLevel / 256
+      if iamplitude == 1 then
+        ; amplitude modulation takes a share of the log level
+        kKeep[] = kAmpSens * (kam * giDx7AmpModScale)
+        kKeep = 1 - exp(kKeep + giDx7AmpModBase) / 2 ^ 24
+        kKeep limit kKeep, 0, 1
+        kLog = kLog * (kKeep * kAmpOn + kAmpOff)
+      endif
+      kGain = 2 ^ (kLog - 14)
+      kAudible[] cmp kGain, ">=", giDx7Mute
+      kGain = kGain * kAudible
+    endif
+    ; frequency: ratio-mode operators follow kpitch, fixed ones kall; one
+    ; above sr sounds as the instrument's does, folded back by sr
+    ; another key: the ratio-mode operators' frequencies and detune for it,
+    ; as Dx7Frequency works them out
+    kbase = kbase < 0 ? inote : kbase
+    kbefore init inote
+    if kbase != kbefore then
+      kbefore = kbase
+      kkey = 440 * 2 ^ ((kbase - 69) / 12)
+      kstep = giDx7DetuneCents * log2(kkey) * kkey ^ giDx7DetuneSlope  ; cents a step
+      kOnKey[] = kFactor * kkey * 2 ^ (kDetune * kstep / 1200)
+      kPitch = kOnKey * kRatio + kPitch * kFixed
+    endif
+    kFreq = kPitch * 2 ^ (kRatio * kpitch + kFixed * kall)
+    kFreq = kFreq - floor(kFreq / sr) * sr
+  endif
+  kNow[] = kBefore + (kGain - kBefore) * kfrac
+  xout kNow, kFreq, iTail, iPhase, iSilent
+endop
