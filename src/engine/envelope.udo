@@ -2,7 +2,8 @@
 opcode Dx7Scaled, i, i
   ilevel xin
   ; (both sides of ?: are worked out: the index stays in the array)
-  xout ilevel < 20 ? giDx7LowLevels[min(ilevel, 19)] : ilevel + 28
+  xout ilevel < giDx7LowLevelCount ? giDx7LowLevels[min(ilevel, giDx7LowLevelCount - 1)] : \
+      ilevel + giDx7LevelsAbove
 endop
 
 ; The rate of an envelope segment, iq the instrument's internal rate 0..63,
@@ -11,6 +12,13 @@ endop
 opcode Dx7Rate, i, i
   iq xin
   xout (4 + iq % 4) * 2 ^ int(iq / 4) / giDx7RateSamples * giDx7EnvelopeClock
+endop
+
+; The internal rate 0..63 of a segment at rate irate 0..99, irsdelta
+; internal rates faster for keyboard rate scaling (Dx7RateScaling).
+opcode Dx7InternalRate, i, ii
+  irate, irsdelta xin
+  xout min(giDx7FastestRate, int(irate * giDx7RateFactor) + irsdelta)
 endop
 
 ; Keyboard rate scaling irs 0..7 at key inote (MIDI): how many internal
@@ -29,11 +37,12 @@ endop
 opcode Dx7Segment, iii, iiiii
   ilevel, irate, ioutput, irsdelta, ifirst xin
   itarget = max(giDx7Floor, 64 * int(Dx7Scaled(ilevel) / 2) + ioutput - giDx7LevelOffset)
-  ispeed = Dx7Rate(min(63, int(irate * giDx7RateFactor) + irsdelta)) * giDx7Block
-  istatic = min(99, irate + irsdelta)
-  isamples = istatic < 77 ? giDx7Statics[min(istatic, 76)] : 20 * (99 - istatic)
-  isamples /= ifirst == 1 && istatic < 77 ? 20 : 1
-  xout itarget, ispeed, isamples / giDx7StaticClock
+  ispeed = Dx7Rate(Dx7InternalRate(irate, irsdelta)) * giDx7Block
+  istatic = min(99, irate + irsdelta)  ; the rate 0..99 the wait is timed at
+  icounts = istatic < giDx7StaticRates ? giDx7Statics[min(istatic, giDx7StaticRates - 1)] : \
+      giDx7StaticStep * (99 - istatic)
+  icounts /= ifirst == 1 && istatic < giDx7StaticRates ? giDx7FirstWait : 1
+  xout itarget, ispeed, icounts / giDx7StaticClock
 endop
 
 ; How long an operator's release takes to fall from the highest of levels
@@ -42,6 +51,27 @@ endop
 opcode Dx7ReleaseTime, i, iii
   ihigh, it4, iq4 xin
   xout it4 >= giDx7Silent ? -1 : max(0, ihigh - giDx7Silent) / Dx7Rate(iq4)
+endop
+
+; Where operator iop's envelope (0..5) begins segment kseg (0..3; 4 once
+; it has reached level 4) from level klevel (microsteps), with the
+; segments of Dx7Envelopes and kreleased 1 once the key is up: the level
+; it goes to, how long it waits first (s), 1 when it waits, 1 when it
+; rises, 1 when it falls, and its speed (microsteps a step; 0 while it
+; holds or waits).
+opcode Dx7SegmentStart, kkkkkk, i[]i[]i[]i[]kkkk
+  iTarget[], iSpeed[], iWait[], iFirst[], kop, kseg, klevel, kreleased xin
+  kat = 4 * kop + min(kseg, 3)
+  ktarget = iTarget[kat]
+  kleft = 0
+  if ktarget == klevel || (kseg == 0 && iFirst[kop] == 1) then
+    kleft = iWait[kat]
+  endif
+  kmoves = kseg < 3 || (kseg == 3 && kreleased == 1) ? 1 : 0
+  kwaits = kmoves == 1 && kleft > 0 ? 1 : 0
+  krises = kmoves == 1 && kwaits == 0 && ktarget > klevel ? 1 : 0
+  kfalls = kmoves == 1 && kwaits == 0 && krises == 0 ? 1 : 0
+  xout ktarget, kleft, kwaits, krises, kfalls, krises + kfalls == 1 ? iSpeed[kat] : 0
 endop
 
 ; The envelopes of a note's six operators, as log levels in microsteps,
@@ -94,23 +124,15 @@ step:
     while kop < 6 do
       kseg = kSeg[kop]
       if kBegin[kop] == 1 then
-        kat = 4 * kop + min(kseg, 3)
-        ktarget = iTarget[kat]
-        kleft = 0
-        if ktarget == kLevel[kop] || (kseg == 0 && iFirst[kop] == 1) then
-          kleft = iWait[kat]
-        endif
-        kmoves = kseg < 3 || (kseg == 3 && kreleased == 1) ? 1 : 0
-        kwaits = kmoves == 1 && kleft > 0 ? 1 : 0
-        krises = kmoves == 1 && kwaits == 0 && ktarget > kLevel[kop] ? 1 : 0
-        kfalls = kmoves == 1 && kwaits == 0 && krises == 0 ? 1 : 0
+        ktarget, kleft, kwaits, krises, kfalls, kspeed Dx7SegmentStart iTarget, iSpeed, iWait, \
+            iFirst, kop, kseg, kLevel[kop], kreleased
         kTarget[kop] = kseg < 4 ? ktarget : kTarget[kop]
         kLeft[kop] = kleft
         kWaits[kop] = kwaits
         kRise[kop] = krises
         kFall[kop] = -kfalls
         kSign[kop] = krises - kfalls
-        kSpeed[kop] = krises + kfalls == 1 ? iSpeed[kat] : 0
+        kSpeed[kop] = kspeed
       endif
       kop += 1
     od
@@ -122,7 +144,8 @@ step:
   kJump[] = giDx7JumpTarget - kLevel
   kJump limit kJump, 0, giDx7JumpTarget
   kFrom[] = kLevel + kJump * kRise
-  kGrowth[] = floor(17 - kFrom / 256) * kRise + kFall  ; (int of a k-array works at init only)
+  ; (int of a k-array works at init only)
+  kGrowth[] = floor(giDx7RiseSteps - kFrom / giDx7Doubling) * kRise + kFall
   kLevel = kFrom + kSpeed * kGrowth
   ; a segment ends past its target, or once its wait is over
   kPast[] = (kLevel - kTarget) * kSign

@@ -16,7 +16,7 @@ endop
 ; 39 is C3), on output-level steps, for one side's idepth and icurve.
 opcode Dx7LevelScaling, i, iiiiii
   inote, ibreak, ileft, iright, ileftcurve, irightcurve xin
-  ioffset = inote - ibreak - 17
+  ioffset = inote - ibreak - giDx7BreakKeys
   if ioffset >= 0 then
     igroup = int((ioffset + 1) / 3)
     idepth = iright
@@ -29,7 +29,7 @@ opcode Dx7LevelScaling, i, iiiiii
   if icurve == 0 || icurve == 3 then
     iscale = int(igroup * idepth * giDx7LinearScaling)
   else
-    iscale = int(giDx7ExpCurve[min(igroup, 32)] * idepth * giDx7LinearScaling / 8)
+    iscale = int(giDx7ExpCurve[min(igroup, giDx7LastGroup)] * idepth * giDx7LinearScaling / 8)
   endif
   xout icurve < 2 ? -iscale : iscale
 endop
@@ -53,8 +53,7 @@ endop
 ; sensitivity ikvs 0..7, microsteps.
 opcode Dx7Velocity, i, ii
   ikvs, ivelocity xin
-  ivd = giDx7Velocities[int(limit(ivelocity, 0, 127) / 2)]
-  xout 16 * floor((ikvs * (ivd - giDx7NoVelocity) + 7) / 8)
+  xout $Dx7VelocityLevel(ikvs'ivelocity)
 endop
 
 ; The frequency of an operator (Hz, before the pitch envelope, LFO and
@@ -63,9 +62,9 @@ endop
 ; positive detune only.
 opcode Dx7Frequency, i, iiii
   imode, ifactor, idetune, inote xin
-  ikey = 440 * 2 ^ ((inote - 69) / 12)
+  ikey = $Dx7KeyHz(inote)
   if imode == 0 then
-    istep = giDx7DetuneCents * log2(ikey) * ikey ^ giDx7DetuneSlope  ; cents a step
+    istep = $Dx7DetuneStep(ikey)  ; cents a step
     ifreq = ikey * ifactor * cent(idetune * istep)
   else
     ; the tables give four figures (2188 Hz); the instrument plays
@@ -81,9 +80,134 @@ opcode Dx7Frequency, i, iiii
   xout ifreq
 endop
 
-; The six operators of a note: operator n's values from iOps at
-; giDx7OperatorSize (n - 1), its level scaling from the voice's iVoice at
-; giDx7Scaling + 5 (n - 1); the key inote (MIDI, transposed), ivelocity
+; The output levels of a note's six operators (operator n's values from
+; iOps at giDx7OperatorSize (n - 1), its level scaling from the voice's
+; iVoice at giDx7Scaling + 5 (n - 1)) at key inote (MIDI, transposed) and
+; ivelocity 0..127, an operator an element: with level scaling
+; (microsteps), its velocity sensitivity 0..7, with velocity too
+; (microsteps), and how many internal rates faster its envelope runs for
+; keyboard rate scaling.
+opcode Dx7OutputLevels, i[]i[]i[]i[], i[]i[]ii
+  iOps[], iVoice[], inote, ivelocity xin
+  iScaled[] init 6
+  iSens[] init 6
+  iOutput[] init 6
+  iRateScaling[] init 6
+  iop = 0
+  while iop < 6 do
+    ibase = giDx7OperatorSize * iop
+    ilevel Dx7OutputLevel iOps, ibase, iVoice, giDx7Scaling + giDx7ScalingValues * iop, inote
+    iSens[iop] = Dx7Value(iOps, ibase + giDx7VelocitySens, 0, 7)
+    iScaled[iop] = giDx7LevelStep * ilevel
+    iOutput[iop] = max(0, giDx7LevelStep * ilevel + Dx7Velocity(iSens[iop], ivelocity))
+    iRateScaling[iop] = Dx7RateScaling(Dx7Value(iOps, ibase + giDx7RateScale, 0, 7), inote)
+    iop += 1
+  od
+  xout iScaled, iSens, iOutput, iRateScaling
+endop
+
+; The envelope segments of a note's six operators (their values in iOps,
+; as Dx7OutputLevels reads them), at the output levels iOutput
+; (microsteps) and rate scalings iRateScaling of Dx7OutputLevels, for
+; Dx7Envelopes: segment s of operator n at 4 (n - 1) + s, the level it
+; goes to, its speed and its wait (Dx7Segment); an operator an element, 1
+; where the first segment goes to level 0, how long its release takes to
+; fall silent (s; -1 when it never does: Dx7ReleaseTime) and 1 where it
+; never sounds (its levels all silent), which need not be computed.
+opcode Dx7OperatorSegments, i[]i[]i[]i[]i[]i[], i[]i[]i[]
+  iOps[], iOutput[], iRateScaling[] xin
+  iTarget[] init 24
+  iSpeed[] init 24
+  iWait[] init 24
+  iFirst[] init 6
+  iTail[] init 6
+  iSilent[] init 6
+  iop = 0
+  while iop < 6 do
+    ibase = giDx7OperatorSize * iop
+    iFirst[iop] = Dx7Value(iOps, ibase + giDx7Level1, 0, 99) == 0 ? 1 : 0
+    iseg = 0
+    while iseg < 4 do
+      irate Dx7Value iOps, ibase + giDx7Rate1 + iseg, 0, 99
+      isegment Dx7Value iOps, ibase + giDx7Level1 + iseg, 0, 99
+      it, ispeed, iwait Dx7Segment isegment, irate, iOutput[iop], iRateScaling[iop], \
+          iseg == 0 ? iFirst[iop] : 0
+      iTarget[4 * iop + iseg] = it
+      iSpeed[4 * iop + iseg] = ispeed
+      iWait[4 * iop + iseg] = iwait
+      iseg += 1
+    od
+    ihigh = max(iTarget[4 * iop], iTarget[4 * iop + 1], iTarget[4 * iop + 2])
+    iq4 = Dx7InternalRate(Dx7Value(iOps, ibase + giDx7Rate1 + 3, 0, 99), iRateScaling[iop])
+    iTail[iop] = Dx7ReleaseTime(ihigh, iTarget[4 * iop + 3], iq4)
+    iSilent[iop] = max(ihigh, iTarget[4 * iop + 3]) < giDx7Silent ? 1 : 0
+    iop += 1
+  od
+  xout iTarget, iSpeed, iWait, iFirst, iTail, iSilent
+endop
+
+; The frequencies of a note's six operators (their values in iOps) at key
+; inote (MIDI), an operator an element: Hz before the pitch offsets
+; (Dx7Frequency), the frequency factor, the detune -7..7, the mode (0
+; ratio, 1 fixed) and the phase its sine starts from (cycles: 0 with the
+; voice's (iVoice) oscillator key sync, otherwise where a sine that never
+; stopped would be).
+opcode Dx7OperatorFrequencies, i[]i[]i[]i[]i[], i[]i[]i
+  iOps[], iVoice[], inote xin
+  isync Dx7Value iVoice, giDx7OscSync, 0, 1
+  iPitch[] init 6
+  iFactor[] init 6
+  iDetune[] init 6
+  iMode[] init 6
+  iPhase[] init 6
+  itime times
+  iop = 0
+  while iop < 6 do
+    ibase = giDx7OperatorSize * iop
+    iMode[iop] = Dx7Value(iOps, ibase + giDx7Mode, 0, 1)
+    iFactor[iop] = max(0, iOps[ibase + giDx7Factor])
+    iDetune[iop] = Dx7Value(iOps, ibase + giDx7Detune, -7, 7)
+    iPitch[iop] = Dx7Frequency(iMode[iop], iFactor[iop], iDetune[iop], inote)
+    iPhase[iop] = isync == 1 ? 0 : frac(iPitch[iop] * itime)
+    iop += 1
+  od
+  xout iPitch, iFactor, iDetune, iMode, iPhase
+endop
+
+; A tied note's velocity kvelocity 0..127: the six levels kLevel
+; (microsteps) move by kShift, which glides by giDx7VelocityGlide over
+; ksteps steps towards the output levels it sets (from the operators'
+; velocity sensitivities kSens and levels kScaled) less kOutput, those of
+; the velocity the note began with. Returns the levels and the shift.
+opcode Dx7TiedLevels, k[]k[], k[]k[]k[]k[]k[]kk
+  kLevel[], kShift[], kSens[], kScaled[], kOutput[], kvelocity, ksteps xin
+  kWanted[] = $Dx7VelocityLevel(kSens'kvelocity) + kScaled
+  kWanted limit kWanted, 0, giDx7LevelCeiling
+  kWanted = kWanted - kOutput
+  kShift = kShift + (kWanted - kShift) * min(1, ksteps * giDx7Block / giDx7VelocityGlide)
+  kLevel = kLevel + kShift
+  kLevel limit kLevel, 0, giDx7LevelCeiling
+  xout kLevel, kShift
+endop
+
+; The frequencies (Hz, before the pitch offsets) of the six operators on
+; another key kkey (MIDI): the ratio-mode ones (kRatio 1) from their
+; factors kFactor and detunes kDetune, as Dx7Frequency works them out; the
+; fixed ones (kFixed 1) keep theirs in kPitch.
+opcode Dx7OnKey, k[], k[]k[]k[]k[]k[]k
+  kPitch[], kFactor[], kDetune[], kRatio[], kFixed[], kkey xin
+  khz = $Dx7KeyHz(kkey)
+  kstep = $Dx7DetuneStep(khz)  ; cents a step
+  kOnKey[] = kFactor * khz * 2 ^ (kDetune * kstep / giDx7OctaveCents)
+  ; (a k-array that an opcode returns is copied out at init too, and so is
+  ; one set to another: at init this one holds kPitch as it came)
+  kNewPitch[] = kPitch
+  kNewPitch = kOnKey * kRatio + kPitch * kFixed
+  xout kNewPitch
+endop
+
+; The six operators of a note: their values from iOps and the voice's
+; iVoice (Dx7OutputLevels); the key inote (MIDI, transposed), ivelocity
 ; 0..127, krelease 1 once the key is up, kpitch the pitch envelope and LFO
 ; (octaves, for ratio-mode operators), kam the LFO's amplitude modulation
 ; 0..1, the clock's ksteps and kfrac (Dx7Clock), kall a pitch offset for
@@ -95,18 +219,16 @@ endop
 ; operator an element: its peak output this control period (cycles; it
 ; moves in a straight line from one step's to the next), its frequency
 ; (Hz) and, at init, how long its release takes to fall silent (s; -1 when
-; it never does), the phase its sine starts from (cycles: 0 with the
-; voice's oscillator key sync, otherwise where a sine that never stopped
-; would be) and 1 for an operator that never sounds (its levels all
-; silent), which need not be computed.
+; it never does), the phase its sine starts from (cycles) and 1 for an
+; operator that never sounds (Dx7OperatorSegments,
+; Dx7OperatorFrequencies).
 opcode Dx7Operators, k[]k[]i[]i[]i[], i[]i[]iikkkkkOJJ
   iOps[], iVoice[], inote, ivelocity, krelease, kpitch, kam, ksteps, kfrac, kall, kvelocity, \
       kbase xin
-  isync Dx7Value iVoice, giDx7OscSync, 0, 1
-  iTarget[] init 24      ; segment s of operator n at 4 (n - 1) + s
-  iSpeed[] init 24
-  iWait[] init 24
-  iFirst[] init 6
+  iScaled[], iSens[], iOutput[], iRateScaling[] Dx7OutputLevels iOps, iVoice, inote, ivelocity
+  iTarget[], iSpeed[], iWait[], iFirst[], iTail[], iSilent[] Dx7OperatorSegments iOps, iOutput, \
+      iRateScaling
+  iPitch[], iFactor[], iDetune[], iMode[], iPhase[] Dx7OperatorFrequencies iOps, iVoice, inote
   ; (the values the controls use each step are k-arrays, set at init, as
   ; Csound computes with k- and i-arrays together only by copying)
   kPitch[] init 6        ; the frequency before pitch offsets, Hz
@@ -120,50 +242,22 @@ opcode Dx7Operators, k[]k[]i[]i[]i[], i[]i[]iikkkkkOJJ
   kScaled[] init 6       ; the output level with level scaling, microsteps
   kSens[] init 6         ; velocity sensitivity 0..7
   kOutput[] init 6       ; the output level with velocity too, microsteps
-  iTail[] init 6
-  iPhase[] init 6
-  iSilent[] init 6
-  itime times
   iamplitude = 0         ; 1 when an operator has amplitude modulation
   iop = 0
   while iop < 6 do
-    ibase = giDx7OperatorSize * iop
-    ilevel Dx7OutputLevel iOps, ibase, iVoice, giDx7Scaling + 5 * iop, inote
-    ikvs Dx7Value iOps, ibase + giDx7VelocitySens, 0, 7
-    ioutput = max(0, 32 * ilevel + Dx7Velocity(ikvs, ivelocity))
-    kScaled[iop] init 32 * ilevel
-    kSens[iop] init ikvs
-    kOutput[iop] init ioutput
-    irsdelta = Dx7RateScaling(Dx7Value(iOps, ibase + giDx7RateScale, 0, 7), inote)
-    iFirst[iop] = Dx7Value(iOps, ibase + giDx7Level1, 0, 99) == 0 ? 1 : 0
-    iseg = 0
-    while iseg < 4 do
-      irate Dx7Value iOps, ibase + giDx7Rate1 + iseg, 0, 99
-      isegment Dx7Value iOps, ibase + giDx7Level1 + iseg, 0, 99
-      it, ispeed, iwait Dx7Segment isegment, irate, ioutput, irsdelta, iseg == 0 ? iFirst[iop] : 0
-      iTarget[4 * iop + iseg] = it
-      iSpeed[4 * iop + iseg] = ispeed
-      iWait[4 * iop + iseg] = iwait
-      iseg += 1
-    od
-    ihigh = max(iTarget[4 * iop], iTarget[4 * iop + 1], iTarget[4 * iop + 2])
-    iq4 = min(63, int(Dx7Value(iOps, ibase + giDx7Rate1 + 3, 0, 99) * giDx7RateFactor) + irsdelta)
-    iTail[iop] = Dx7ReleaseTime(ihigh, iTarget[4 * iop + 3], iq4)
-    iSilent[iop] = max(ihigh, iTarget[4 * iop + 3]) < giDx7Silent ? 1 : 0
-    imode Dx7Value iOps, ibase + giDx7Mode, 0, 1
-    ifreq Dx7Frequency imode, max(0, iOps[ibase + giDx7Factor]), \
-        Dx7Value(iOps, ibase + giDx7Detune, -7, 7), inote
-    kPitch[iop] init ifreq
-    kFactor[iop] init max(0, iOps[ibase + giDx7Factor])
-    kDetune[iop] init Dx7Value(iOps, ibase + giDx7Detune, -7, 7)
-    kRatio[iop] init 1 - imode
-    kFixed[iop] init imode
-    iams Dx7Value iOps, ibase + giDx7AmpModSens, 0, 3
+    kScaled[iop] init iScaled[iop]
+    kSens[iop] init iSens[iop]
+    kOutput[iop] init iOutput[iop]
+    kPitch[iop] init iPitch[iop]
+    kFactor[iop] init iFactor[iop]
+    kDetune[iop] init iDetune[iop]
+    kRatio[iop] init 1 - iMode[iop]
+    kFixed[iop] init iMode[iop]
+    iams Dx7Value iOps, giDx7OperatorSize * iop + giDx7AmpModSens, 0, 3
     kAmpSens[iop] init giDx7AmpSens[iams]
     kAmpOn[iop] init iams > 0 ? 1 : 0
     kAmpOff[iop] init iams > 0 ? 0 : 1
     iamplitude = iams > 0 ? 1 : iamplitude
-    iPhase[iop] = isync == 1 ? 0 : frac(ifreq * itime)
     iop += 1
   od
 
@@ -176,22 +270,14 @@ opcode Dx7Operators, k[]k[]i[]i[]i[], i[]i[]iikkkkkOJJ
   kshifted init 0        ; 1 once a tied note's velocity has moved them
   if ksteps > 0 then
     kLevel[], kchanged Dx7Envelopes iTarget, iSpeed, iWait, iFirst, krelease, ksteps
-    ; a tied note's velocity: the output levels glide to the ones it sets,
-    ; by giDx7VelocityGlide
     if kvelocity >= 0 && (kvelocity != ivelocity || kshifted == 1) then
       kshifted = 1
-      kvd = giDx7Velocities[int(limit(kvelocity, 0, 127) / 2)]
-      kWanted[] = floor((kSens * (kvd - giDx7NoVelocity) + 7) / 8) * 16 + kScaled
-      kWanted limit kWanted, 0, 2 ^ 24
-      kWanted = kWanted - kOutput
-      kShift = kShift + (kWanted - kShift) * min(1, ksteps * giDx7Block / giDx7VelocityGlide)
-      kLevel = kLevel + kShift
-      kLevel limit kLevel, 0, 2 ^ 24
+      kLevel, kShift Dx7TiedLevels kLevel, kShift, kSens, kScaled, kOutput, kvelocity, ksteps
     endif
     kBefore = kGain
     ; the gains change when the levels or the amplitude modulation move
     if kchanged == 1 || iamplitude == 1 || kshifted == 1 then
-      kLog[] = kLevel / 256
+      kLog[] = kLevel / giDx7Doubling
       if iamplitude == 1 then
         ; amplitude modulation takes a share of the log level
         kKeep[] = kAmpSens * (kam * giDx7AmpModScale)
@@ -199,22 +285,17 @@ opcode Dx7Operators, k[]k[]i[]i[]i[], i[]i[]iikkkkkOJJ
         kKeep limit kKeep, 0, 1
         kLog = kLog * (kKeep * kAmpOn + kAmpOff)
       endif
-      kGain = 2 ^ (kLog - 14)
+      kGain = 2 ^ (kLog - giDx7UnitLog)
       kAudible[] cmp kGain, ">=", giDx7Mute
       kGain = kGain * kAudible
     endif
     ; frequency: ratio-mode operators follow kpitch, fixed ones kall; one
     ; above sr sounds as the instrument's does, folded back by sr
-    ; another key: the ratio-mode operators' frequencies and detune for it,
-    ; as Dx7Frequency works them out
     kbase = kbase < 0 ? inote : kbase
     kbefore init inote
     if kbase != kbefore then
       kbefore = kbase
-      kkey = 440 * 2 ^ ((kbase - 69) / 12)
-      kstep = giDx7DetuneCents * log2(kkey) * kkey ^ giDx7DetuneSlope  ; cents a step
-      kOnKey[] = kFactor * kkey * 2 ^ (kDetune * kstep / 1200)
-      kPitch = kOnKey * kRatio + kPitch * kFixed
+      kPitch Dx7OnKey kPitch, kFactor, kDetune, kRatio, kFixed, kbase
     endif
     kFreq = kPitch * 2 ^ (kRatio * kpitch + kFixed * kall)
     kFreq = kFreq - floor(kFreq / sr) * sr

@@ -78,6 +78,7 @@ std::string positions() {
          {"operator n's level scaling at " + number(kScalingValues) + " (n - 1): break point,",
           "left depth, right depth (0..99), left curve, right",
           "curve (0 -LIN, 1 -EXP, 2 +EXP, 3 +LIN)"});
+  define(out, "giDx7ScalingValues", number(kScalingValues), {"an operator's level scaling values"});
   define(out, "giDx7PitchRate1", number(kPitchRate1At),
          {"pitch envelope rates 1..4 at " + span(kPitchRate1At, 4) + " (0..99)"});
   define(out, "giDx7PitchLevel1", number(kPitchLevel1At),
@@ -113,9 +114,15 @@ std::string rates() {
   return out;
 }
 
+// How many of each marker line the files held.
+struct MarkersFound {
+  int positions = 0;
+  int rates = 0;
+};
+
 // Appends the file `path` to `out`, its marker lines replaced, counting
-// the markers found; false when the file cannot be read.
-bool append_source(std::string& out, const char* path, int& positions_found, int& rates_found) {
+// the markers in `found`; false when the file cannot be read.
+bool append_source(std::string& out, const char* path, MarkersFound& found) {
   std::ifstream source(path, std::ios::binary);
   std::ostringstream text;
   text << source.rdbuf();
@@ -124,10 +131,10 @@ bool append_source(std::string& out, const char* path, int& positions_found, int
   for (std::string line; std::getline(lines, line);) {
     if (line == kPositionsMarker) {
       out += positions();
-      ++positions_found;
+      ++found.positions;
     } else if (line == kRatesMarker) {
       out += rates();
-      ++rates_found;
+      ++found.rates;
     } else {
       out += line + "\n";
     }
@@ -144,11 +151,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::string out;
-  int positions_found = 0;
-  int rates_found = 0;
+  MarkersFound found;
   for (int at = kFirstSource; at < argc; ++at) {
     if (at > kFirstSource) out += "\n";
-    if (!append_source(out, argv[at], positions_found, rates_found)) {
+    if (!append_source(out, argv[at], found)) {
       (void)std::fprintf(stderr, "make_udo: cannot read %s\n", argv[at]);
       return 1;
     }
@@ -159,7 +165,7 @@ int main(int argc, char** argv) {
   }
   out += "\n";
   out += kGuardEnd;
-  if (positions_found != 1 || rates_found != 1) {
+  if (found.positions != 1 || found.rates != 1) {
     (void)std::fprintf(stderr, "make_udo: the files must hold each marker line once\n");
     return 1;
   }
