@@ -11,7 +11,7 @@ target_link_libraries(make_udo PRIVATE dx7sco_warnings)
 set(DX7SCO_UDO_SOURCES)
 foreach(part IN ITEMS
     head constants envelope operators oscillators pitch_envelope lfo clock keys
-    settings programs controls mix notes channels)
+    settings programs controls mix notes playing voice channels)
   list(APPEND DX7SCO_UDO_SOURCES ${PROJECT_SOURCE_DIR}/src/engine/${part}.udo)
 endforeach()
 set(DX7SCO_UDO ${PROJECT_BINARY_DIR}/generated/dx7.udo)

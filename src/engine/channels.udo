@@ -1,3 +1,6 @@
+; channels.udo: The MIDI channels that would reach the engine's own instruments, and the
+; mark of the channels that a piece has not routed.
+
 ; Csound sends MIDI channel N to instrument N unless the piece routes it,
 ; and Csound numbers these named instruments from 1 on: a channel that
 ; would reach one of them by that plays nothing (a note there would start

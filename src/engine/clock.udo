@@ -1,3 +1,8 @@
+; clock.udo: The controls' clock: steps of giDx7Block at any sr and ksmps.
+;
+;   ksteps, kfrac Dx7Clock
+;   iksmps Dx7ControlKsmps
+
 ; The controls' clock: how many steps of giDx7Block begin in this control
 ; period (ksteps), and how far the latest one has gone by its end (kfrac,
 ; 0..1]. At 48 kHz with ksmps 64 a step is a control period.

@@ -1,3 +1,10 @@
+; constants.udo: The engine's numbers and tables, the formulas that i- and k-rate code
+; share (macros), and reading a value of a voice.
+;
+;   ivalue Dx7Value iValues[], index, ilo, ihi
+;   $Dx7VelocityLevel(sensitivity'velocity)   (microsteps)
+;   $Dx7KeyHz(key)   $Dx7DetuneStep(hz)
+
 ; Every instrument of an orchestra that shares the playing state, the
 ; controls or the mix writes this once a control period. Csound's -j runs
 ; instruments that write the same global one after another, in the order
@@ -33,6 +40,17 @@ giDx7AmpModBase = 12.2    ; amplitude modulation keeps 1 - e^(this + 0.07
 giDx7AmpModScale = 0.07 * 64  ; times 64 times its amount) / 2^24 of a level
 giDx7LfoDelayTime = 85.25 ; s times a delay's counter rate: its phases' length
 giDx7LfoDepthScale = 165 / 64  ; a modulation depth 0..99 to 0..255
+giDx7LfoPitchScale = 2 ^ 15  ; that pitch depth times the pitch sensitivity
+                          ; over this: octaves the LFO swings across
+giDx7LfoAmpScale = 256    ; that amplitude depth over this: its share 0..1
+giDx7ControllerPitchScale = 2 ^ 14  ; a controller's pitch depth 0..125 times the
+                          ; pitch sensitivity over this: octaves of swing
+giDx7ControllerAmpScale = 2 ^ 7  ; a controller's amplitude depth 0..125 over
+                          ; this: its share 0..1
+giDx7DeepestAm = 0.996    ; the deepest the LFO's own amplitude modulation goes
+giDx7RandomFactor = 179   ; the sample and hold's next value: this times the
+giDx7RandomStep = 17      ; last plus this, modulo giDx7RandomValues
+giDx7RandomValues = 256
 giDx7Silent = 34          ; microsteps: an operator below this level is muted
 giDx7Mute = 1120 / 2 ^ 24 ; the same as a peak output, cycles (-89.5 dB)
 giDx7Gain = 1 / 16        ; output per cycle: a full carrier peaks at 0.125

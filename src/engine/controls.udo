@@ -1,3 +1,15 @@
+; controls.udo: The controls from a score (Dx7Control), and those of a note's MIDI
+; channel: the pitch bend, the controllers' modulation and the EG bias.
+;
+;   islot Dx7SlotOf inumber
+;   Dx7SetControl islot, icontrol, ifirst, kvalue
+;   ihold Dx7PedalHold islot
+;   i "Dx7Control" START LENGTH INSTRUMENT CONTROL FROM [TO]   (instr Dx7Control)
+;   kpitch, kamp, kbias Dx7Assigned kvalue, irange, iassign, kpitch, kamp, kbias
+;   koctaves, kpitch, kamp, kfloor Dx7ControlEffects kbend, kwheel, kfoot, kbreath,
+;       kpressure, isteps
+;   koctaves, kpitch, kamp, kfloor Dx7Controls [islot]
+
 gkDx7PressureHeard[] init 16  ; a channel each: 1 once it sent aftertouch
 
 ; Controls from a score, each instrument's own: its pitch bend -1..1 (the
@@ -18,6 +30,8 @@ giDx7ScoreSendAt = 7
 giDx7ScoreVolumeAt = 8
 giDx7ScoreControlCount = 9
 gkDx7ScoreControls[] init giDx7ScoreControlCount
+; Where the controls of the instrument in a slot begin in gkDx7ScoreControls.
+#define Dx7ControlsOf(slot) #($slot * giDx7ScoreControlCount)#
 gkDx7ScoreControls[giDx7ScorePanAt] init 0.5  ; every pan starts in the middle,
 gkDx7ScoreControls[giDx7ScoreVolumeAt] init 1  ; every volume at 1
 
@@ -32,7 +46,7 @@ endop
 ; instrument in slot islot set to ivalue at init, then to kvalue.
 opcode Dx7SetControl, 0, iiik
   islot, icontrol, ifirst, kvalue xin
-  iat = islot * giDx7ScoreControlCount + icontrol
+  iat = $Dx7ControlsOf(islot) + icontrol
   ilo = icontrol == giDx7ScoreBendAt ? -1 : 0
   ihi = icontrol == giDx7ScoreBendAt ? 1 : (icontrol < giDx7ScorePanAt ? 127 : 1)
   ivalue = limit(ifirst, ilo, ihi)
@@ -40,6 +54,7 @@ opcode Dx7SetControl, 0, iiik
   gkDx7ScoreControls[iat] = limit(kvalue, ilo, ihi)
 endop
 
+giDx7SwitchOn = 64          ; a pedal or switch 0..127 is down from this on
 giDx7PedalHold = 10         ; s: how long the sustain from the score can hold a
                             ; note past its length (Csound fixes a note's end
                             ; when it begins)
@@ -48,8 +63,8 @@ giDx7PedalHold = 10         ; s: how long the sustain from the score can hold a
 ; last (s): the sustain from the score is down as it begins.
 opcode Dx7PedalHold, i, i
   islot xin
-  iat = islot * giDx7ScoreControlCount + giDx7ScoreSustainAt
-  xout i(gkDx7ScoreControls, iat) >= 64 ? giDx7PedalHold : 0
+  iat = $Dx7ControlsOf(islot) + giDx7ScoreSustainAt
+  xout i(gkDx7ScoreControls, iat) >= giDx7SwitchOn ? giDx7PedalHold : 0
 endop
 
 ; Sets a control of an instrument's notes from a score, or ramps it over
@@ -106,6 +121,25 @@ opcode Dx7Assigned, kkk, kiikkk
   xout kpitch, kamp, kbias
 endop
 
+; The controls that the pitch bend kbend (-1..1) and the controllers
+; kwheel, kfoot, kbreath and kpressure (0..127) set, as Dx7Controls
+; returns them, the bend's steps across its throw isteps (0: continuous).
+opcode Dx7ControlEffects, kkkk, kkkkki
+  kbend, kwheel, kfoot, kbreath, kpressure, isteps xin
+  if isteps == 0 then
+    koctaves = kbend * giDx7BendRange / 12
+  else
+    koctaves = int(kbend * giDx7BendSteps * isteps / giDx7BendTop) / isteps
+  endif
+  kpitch, kamp, kbias Dx7Assigned kwheel, giDx7WheelRange, giDx7WheelAssign, 0, 0, -1
+  kpitch, kamp, kbias Dx7Assigned kfoot, giDx7FootRange, giDx7FootAssign, kpitch, kamp, kbias
+  kpitch, kamp, kbias Dx7Assigned kbreath, giDx7BreathRange, giDx7BreathAssign, kpitch, kamp, \
+      kbias
+  kpitch, kamp, kbias Dx7Assigned kpressure, giDx7PressureRange, giDx7PressureAssign, kpitch, \
+      kamp, kbias
+  xout koctaves, kpitch, kamp, kbias < 0 ? 0 : 1 - (kbias + 1) / giDx7BiasSteps
+endop
+
 ; The controls of a note's MIDI channel: the pitch bend (octaves, for every
 ; operator), the pitch and amplitude modulation depths the controllers add
 ; (0..125) and the least amplitude modulation the EG bias leaves (0..1).
@@ -113,12 +147,11 @@ endop
 ; its controls from the score (Dx7Control); with no islot they get none.
 opcode Dx7Controls, kkkk, j
   islot xin
+  Dx7LimitSettings
   ichannel midichn
-  irange = limit(int(giDx7BendRange), 0, 12)
-  istep = limit(int(giDx7BendStep), 0, 12)
-  isteps = istep == 0 ? 0 : int(12 / istep)  ; steps across the bend's throw
+  isteps = giDx7BendStep == 0 ? 0 : int(12 / giDx7BendStep)  ; steps across the bend's throw
   if ichannel > 0 then
-    kbend pchbend 0, 1     ; -1..8191/8192
+    kbend pchbend 0, 1     ; -1..giDx7BendTop / giDx7BendSteps
     ; (Csound scales controller values by 1/127 and back: whole numbers again)
     kwheel = round(midictrl:k(1))
     kfoot = round(midictrl:k(4))
@@ -133,7 +166,7 @@ opcode Dx7Controls, kkkk, j
     endif
     kpressure = kheard == 1 ? kpressure : 0
   else
-    iat = max(0, islot) * giDx7ScoreControlCount
+    iat = $Dx7ControlsOf(max(0, islot))
     kbend = gkDx7ScoreControls[iat + giDx7ScoreBendAt]
     kwheel = gkDx7ScoreControls[iat + giDx7ScoreWheelAt]
     kfoot = gkDx7ScoreControls[iat + giDx7ScoreFootAt]
@@ -142,32 +175,20 @@ opcode Dx7Controls, kkkk, j
   endif
   ; the rest follows from these five, and is worked out again only when
   ; one of them moves
-  kwas1 init 2            ; their values the last time (2: none yet)
-  kwas2 init 0
-  kwas3 init 0
-  kwas4 init 0
-  kwas5 init 0
-  if kbend == kwas1 && kwheel == kwas2 && kfoot == kwas3 && kbreath == kwas4 && \
-      kpressure == kwas5 kgoto same
-  kwas1 = kbend
-  kwas2 = kwheel
-  kwas3 = kfoot
-  kwas4 = kbreath
-  kwas5 = kpressure
-  if isteps == 0 then
-    koctaves = kbend * irange / 12
-  else
-    koctaves = int(kbend * 8192 * isteps / 8191) / isteps
-  endif
-  kpitch, kamp, kbias Dx7Assigned kwheel, limit(int(giDx7WheelRange), 0, 99), \
-      limit(int(giDx7WheelAssign), 0, 7), 0, 0, -1
-  kpitch, kamp, kbias Dx7Assigned kfoot, limit(int(giDx7FootRange), 0, 99), \
-      limit(int(giDx7FootAssign), 0, 7), kpitch, kamp, kbias
-  kpitch, kamp, kbias Dx7Assigned kbreath, limit(int(giDx7BreathRange), 0, 99), \
-      limit(int(giDx7BreathAssign), 0, 7), kpitch, kamp, kbias
-  kpitch, kamp, kbias Dx7Assigned kpressure, limit(int(giDx7PressureRange), 0, 99), \
-      limit(int(giDx7PressureAssign), 0, 7), kpitch, kamp, kbias
-  kfloor = kbias < 0 ? 0 : 1 - (kbias + 1) / 128
+  kbendwas init 2        ; their values the last time (2: none yet)
+  kwheelwas init 0
+  kfootwas init 0
+  kbreathwas init 0
+  kpressurewas init 0
+  if kbend == kbendwas && kwheel == kwheelwas && kfoot == kfootwas && kbreath == kbreathwas && \
+      kpressure == kpressurewas kgoto same
+  kbendwas = kbend
+  kwheelwas = kwheel
+  kfootwas = kfoot
+  kbreathwas = kbreath
+  kpressurewas = kpressure
+  koctaves, kpitch, kamp, kfloor Dx7ControlEffects kbend, kwheel, kfoot, kbreath, kpressure, \
+      isteps
   if ichannel == 0 && islot < 0 then
     koctaves = 0
     kpitch = 0

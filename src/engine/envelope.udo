@@ -1,3 +1,16 @@
+; envelope.udo: An operator's envelope: its segments' levels, rates and waits, and the
+; six envelopes of a note stepped at once.
+;
+;   iscaled Dx7Scaled ilevel
+;   ispeed Dx7Rate iq
+;   iq Dx7InternalRate irate, irsdelta
+;   irsdelta Dx7RateScaling irs, inote
+;   itarget, ispeed, iwait Dx7Segment ilevel, irate, ioutput, irsdelta, ifirst
+;   itime Dx7ReleaseTime ihigh, it4, iq4
+;   ktarget, kleft, kwaits, krises, kfalls, kspeed Dx7SegmentStart iTarget[], iSpeed[],
+;       iWait[], iFirst[], kop, kseg, klevel, kreleased
+;   kLevel[], kchanged Dx7Envelopes iTarget[], iSpeed[], iWait[], iFirst[], krelease, ksteps
+
 ; An output or envelope level 0..99 on the instrument's scale 0..127.
 opcode Dx7Scaled, i, i
   ilevel xin

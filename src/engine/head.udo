@@ -104,3 +104,11 @@
 ; its third argument (amod); an operator with feedback is
 ; Dx7FeedbackOperator, with ifeedback from Dx7Feedback. The file can be
 ; included more than once.
+;
+; The opcodes follow in parts, each opening with the syntax of its own
+; (src/engine/ of the sources): constants (numbers, tables and shared
+; formulas), envelope, operators, oscillators (and feedback),
+; pitch_envelope, lfo, clock, keys, then for playing from MIDI settings,
+; programs, controls, mix, notes (the playing state and a note's start),
+; playing (a note each control period), voice (what an instrument calls
+; around its algorithm's wiring: Dx7Note, Dx7NoteEnd) and channels.

@@ -1,3 +1,10 @@
+; keys.udo: The key of a note, from its pitch and the voice's transpose, and the
+; tuning.
+;
+;   ikey Dx7Pitch ipitch, iVoice[]
+;   ikey Dx7Key ipitch, iVoice[]
+;   ioctaves Dx7Tuning
+
 ; The key of a note as a MIDI number, with a fraction for a pitch between
 ; keys, from its pitch ipitch and the voice's transpose. Below 20, ipitch is
 ; octave.pitch class: 8.00 is middle C, 8.09 the A of Csound's A4, and the

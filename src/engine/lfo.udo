@@ -1,3 +1,26 @@
+; lfo.udo: The LFO: its delay, its six waves, its pitch and amplitude modulation.
+;
+;   isilent, ifade Dx7LfoDelay idelay
+;   kpitch, kam Dx7Lfo ispeed, idelay, ipmd, iVoice[], ksteps [, kpitch2 [, kamp2 [, kfloor
+;       [, istart [, kstart]]]]]
+
+; The LFO's delay idelay 0..99: how long it is silent, then how long it
+; fades in (linearly), in seconds; 0, 0 for none.
+opcode Dx7LfoDelay, ii, i
+  idelay xin
+  if idelay == 0 then
+    isilent = 0
+    ifade = 0
+  else
+    ilength = 99 - idelay  ; (the longer the delay, the slower its counter)
+    isilentrate = (16 + ilength % 16) * 2 ^ (1 + int(ilength / 16))  ; counts a second
+    ifaderate = max(128, isilentrate - isilentrate % 128)
+    isilent = giDx7LfoDelayTime / isilentrate
+    ifade = giDx7LfoDelayTime / ifaderate
+  endif
+  xout isilent, ifade
+endop
+
 ; The LFO of a voice: speed, delay and pitch modulation depth (0..99), the
 ; rest from the voice's iVoice, ksteps steps of giDx7Block. Returns the
 ; pitch offset in octaves (before each operator's mode) and the amplitude
@@ -16,24 +39,15 @@ opcode Dx7Lfo, kk, iiii[]kOOOjJ
   ispeed = limit(int(ispeed), 0, 99)
   idelay = limit(int(idelay), 0, 99)
   ifreq = giDx7LfoRates[ispeed] * giDx7LfoTuning
-  ; the delay: silent, then fading in linearly, in seconds
-  if idelay == 0 then
-    isilent = 0
-    ifade = 0
-  else
-    ia = 99 - idelay
-    ic1 = (16 + ia % 16) * 2 ^ (1 + int(ia / 16))
-    ic2 = max(128, ic1 - ic1 % 128)
-    isilent = giDx7LfoDelayTime / ic1
-    ifade = giDx7LfoDelayTime / ic2
-  endif
+  isilent, ifade Dx7LfoDelay idelay
   ipitchsens = giDx7PitchSens[ipms]
-  ipitchdepth = int(giDx7LfoDepthScale * limit(int(ipmd), 0, 99)) * ipitchsens / 2 ^ 15
-  iampdepth = int(giDx7LfoDepthScale * iamd) / 256
+  ipitchdepth = int(giDx7LfoDepthScale * limit(int(ipmd), 0, 99)) * ipitchsens / \
+      giDx7LfoPitchScale
+  iampdepth = int(giDx7LfoDepthScale * iamd) / giDx7LfoAmpScale
   itime times
   istart = istart < 0 ? itime : min(istart, itime)
   kphase init isync == 1 ? frac(0.5 + ifreq * (itime - istart)) : frac(ifreq * itime)
-  krandom init 0         ; the sample-and-hold value, 0..255
+  krandom init 0         ; the sample-and-hold value, 0..giDx7RandomValues - 1
   kelapsed init itime - istart
   kseen init istart
   if kstart > kseen then
@@ -47,7 +61,7 @@ opcode Dx7Lfo, kk, iiii[]kOOOjJ
     kphase += ifreq * giDx7Block
     if kphase >= 1 then
       kphase -= int(kphase)
-      krandom = (179 * krandom + 17) % 256
+      krandom = (giDx7RandomFactor * krandom + giDx7RandomStep) % giDx7RandomValues
     endif
     kelapsed += giDx7Block
     kn += 1
@@ -63,10 +77,11 @@ opcode Dx7Lfo, kk, iiii[]kOOOjJ
   elseif iwave == 4 then
     kwave = 0.5 + 0.5 * sin(2 * $M_PI * kphase)
   else
-    kwave = (((krandom + 128) % 256) + 1) / 256
+    kwave = (((krandom + giDx7RandomValues / 2) % giDx7RandomValues) + 1) / giDx7RandomValues
   endif
   kdepth = (kelapsed <= isilent ? 0 : (ifade == 0 ? 1 : min(1, (kelapsed - isilent) / ifade)))
-  kpitchdepth = max(ipitchdepth * kdepth, kpitch2 * ipitchsens / 2 ^ 14)
-  kam = max(min(0.996, iampdepth * kdepth * (1 - kwave)), kamp2 * (1 - kwave) / 2 ^ 7, kfloor)
+  kpitchdepth = max(ipitchdepth * kdepth, kpitch2 * ipitchsens / giDx7ControllerPitchScale)
+  kam = max(min(giDx7DeepestAm, iampdepth * kdepth * (1 - kwave)), \
+      kamp2 * (1 - kwave) / giDx7ControllerAmpScale, kfloor)
   xout kpitchdepth * (kwave - 0.5), kam
 endop

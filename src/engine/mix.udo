@@ -1,3 +1,12 @@
+; mix.udo: The mix of a bank's orchestra: the bus, the channel's route, the limiter
+; and the mixer.
+;
+;   kgain, kpan Dx7ChannelRoute kpan
+;   Dx7ToMix asig, islot
+;   aleft, aright, asendleft, asendright Dx7FromBus
+;   aleft, aright Dx7Limiter aleft, aright
+;   instr 30000, the mixer (always on)
+
 ; The mix of the voices of a bank's orchestra. Each note adds its sound to
 ; a bus at its instrument's volume, panned and sent to effects as its
 ; instrument's pan and send say (Dx7Control); a note from MIDI also
@@ -45,13 +54,21 @@ gaDx7MixRight init 0
 ; expression (CC 11), 40 log10(value / 127) dB each, and its instrument's
 ; pan kpan (0..1) moved by the channel's CC 10 (0 hard left, 64 none, 127
 ; hard right); a note from a score keeps kpan, at a gain of 1.
+giDx7VolumeControl = 7      ; the MIDI controllers of a channel's volume,
+giDx7ExpressionControl = 11 ; its expression
+giDx7PanControl = 10        ; and its pan, which moves the instrument's by
+giDx7PanMiddle = 64         ; nothing at this, by all the way to the left
+giDx7PanLeftSteps = 128     ; this many below it, and to the right
+giDx7PanRightSteps = 126    ; this many above it
 opcode Dx7ChannelRoute, kk, k
   kpan xin
   kgain = 1
   if midichn() > 0 then
-    kgain = (midictrl:k(7) / 127) ^ 2 * (midictrl:k(11) / 127) ^ 2
-    kpan = limit(kpan + (round(midictrl:k(10)) - 64) / (round(midictrl:k(10)) < 64 ? 128 : 126), \
-        0, 1)
+    kgain = (midictrl:k(giDx7VolumeControl) / 127) ^ 2 * \
+        (midictrl:k(giDx7ExpressionControl) / 127) ^ 2
+    kcc = round(midictrl:k(giDx7PanControl))
+    kpan = limit(kpan + (kcc - giDx7PanMiddle) / (kcc < giDx7PanMiddle ? giDx7PanLeftSteps : \
+        giDx7PanRightSteps), 0, 1)
   endif
   xout kgain, kpan
 endop
@@ -60,7 +77,7 @@ endop
 ; pan and send of the instrument in slot islot say, in its control periods.
 opcode Dx7ToMix, 0, ai
   asig, islot xin
-  iat = islot * giDx7ScoreControlCount
+  iat = $Dx7ControlsOf(islot)
   kblock init 0
   kpart = kblock % giDx7BusParts  ; this period's place in the piece's
   kblock += 1

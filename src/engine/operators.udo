@@ -1,3 +1,24 @@
+; operators.udo: An operator's output level, velocity and frequency, and the six operators
+; of a note: their envelopes, gains and frequencies each step of the
+; controls.
+;
+;   iOps[] Dx7ScoreOperators iop1, iop2, iop3, iop4, iop5, iop6
+;   iscale Dx7LevelScaling inote, ibreak, ileft, iright, ileftcurve, irightcurve
+;   ilevel Dx7OutputLevel iOps[], iopbase, iVoice[], iscalebase, inote
+;   ishift Dx7Velocity ikvs, ivelocity
+;   ifreq Dx7Frequency imode, ifactor, idetune, inote
+;   iScaled[], iSens[], iOutput[], iRateScaling[] Dx7OutputLevels iOps[], iVoice[], inote,
+;       ivelocity
+;   iTarget[], iSpeed[], iWait[], iFirst[], iTail[], iSilent[] Dx7OperatorSegments iOps[],
+;       iOutput[], iRateScaling[]
+;   iPitch[], iFactor[], iDetune[], iMode[], iPhase[] Dx7OperatorFrequencies iOps[], iVoice[],
+;       inote
+;   kLevel[], kShift[] Dx7TiedLevels kLevel[], kShift[], kSens[], kScaled[], kOutput[],
+;       kvelocity, ksteps
+;   kPitch[] Dx7OnKey kPitch[], kFactor[], kDetune[], kRatio[], kFixed[], kkey
+;   kGain[], kFreq[], iTail[], iPhase[], iSilent[] Dx7Operators iOps[], iVoice[], inote,
+;       ivelocity, krelease, kpitch, kam, ksteps, kfrac [, kall [, kvelocity [, kbase]]]
+
 ; The operators' values of a test score's note: operator n's from table
 ; iop_n (f12..f17), as one array for Dx7Operators.
 opcode Dx7ScoreOperators, i[], iiiiii

@@ -1,3 +1,17 @@
+; oscillators.udo: The operators' oscillators: a sine, a modulated sine, an operator that
+; modulates itself and the feedback loops of two or three operators.
+;
+;   aout Dx7Oscillator kfreq, kgain, amod, iphase, isilent
+;   aout Dx7SelfModulated aphase, again, ihalf
+;   aout Dx7SelfModulatedLoop kstep, again, ihalf, iphase
+;   aout Dx7Sine kfreq, kgain, iphase, isilent
+;   aout Dx7FeedbackOperator kfreq, kgain, ifeedback, iphase, isilent
+;   a1, a2, a3 Dx7LoopSamples icount, ks1, ks2, ks3, again1, again2, again3, ihalf, iphase1,
+;       iphase2, iphase3
+;   a1, a2, a3 Dx7FeedbackLoop icount, kf1, kf2, kf3, kg1, kg2, kg3, ifeedback, iphase1,
+;       iphase2, iphase3
+;   ishare Dx7Feedback ifeedback
+
 ; An operator outside any feedback path: a sine at kfreq Hz from phase
 ; iphase (cycles), its phase moved by amod cycles, times kgain (cycles; the
 ; output moves to it in a straight line over the control period). An
@@ -38,10 +52,10 @@ opcode Dx7SelfModulatedLoop, a, kaii
   klast init 0           ; the loop's latest output
   kbefore init 0         ; and the one before it
   kcount init 0          ; the loop's samples so far
-  kt init 0              ; this sample's time, in the loop's samples
+  ktime init 0           ; this sample's time, in the loop's samples
   ; (Csound works out a loop's condition once when it computes a sum, so
   ; the condition compares two variables.)
-  kneeded = kt + 1
+  kneeded = ktime + 1
   while kcount < kneeded do
     knew = tablei(kphase + ihalf * (klast + kbefore), giDx7Sine, 1, 0, 1) * k(again)
     kbefore = klast
@@ -49,8 +63,8 @@ opcode Dx7SelfModulatedLoop, a, kaii
     kphase = frac(kphase + kstep)
     kcount += 1
   od
-  ky = kbefore + (klast - kbefore) * (kt - kcount + 2)
-  kt += istep
+  ky = kbefore + (klast - kbefore) * (ktime - kcount + 2)
+  ktime += istep
   xout a(ky)
 endop
 
@@ -106,18 +120,18 @@ opcode Dx7LoopSamples, aaa, ikkkaaaiiii
   ky1 init 0             ; each slot's latest output
   ky2 init 0
   ky3 init 0
-  kp1 init 0             ; and the one before it
-  kp2 init 0
-  kp3 init 0
+  kprev1 init 0          ; and the one before it
+  kprev2 init 0
+  kprev3 init 0
   kcount init 0
-  kt init 0
-  kneeded = istep == 1 ? kcount + 1 : kt + 1  ; see Dx7SelfModulatedLoop
+  ktime init 0
+  kneeded = istep == 1 ? kcount + 1 : ktime + 1  ; see Dx7SelfModulatedLoop
   while kcount < kneeded do
     kout = icount == 3 ? ky3 : ky2
-    kbefore = icount == 3 ? kp3 : kp2
-    kp1 = ky1
-    kp2 = ky2
-    kp3 = ky3
+    kbefore = icount == 3 ? kprev3 : kprev2
+    kprev1 = ky1
+    kprev2 = ky2
+    kprev3 = ky3
     ky1 = tablei(kphase1 + ihalf * (kout + kbefore), giDx7Sine, 1, 0, 1) * k(again1)
     ky2 = tablei(kphase2 + ky1, giDx7Sine, 1, 0, 1) * k(again2)
     if icount == 3 then
@@ -133,11 +147,11 @@ opcode Dx7LoopSamples, aaa, ikkkaaaiiii
     a2 = ky2
     a3 = ky3
   else
-    kw = kt - kcount + 2   ; how far between the last two
-    kt += istep
-    a1 = kp1 + (ky1 - kp1) * kw
-    a2 = kp2 + (ky2 - kp2) * kw
-    a3 = kp3 + (ky3 - kp3) * kw
+    kbetween = ktime - kcount + 2  ; how far between the last two
+    ktime += istep
+    a1 = kprev1 + (ky1 - kprev1) * kbetween
+    a2 = kprev2 + (ky2 - kprev2) * kbetween
+    a3 = kprev3 + (ky3 - kprev3) * kbetween
   endif
   xout a1, a2, a3
 endop

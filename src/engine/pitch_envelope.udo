@@ -1,3 +1,7 @@
+; pitch_envelope.udo: The pitch envelope.
+;
+;   koctaves Dx7PitchEnvelope iVoice[], krelease, ksteps [, krestart]
+
 ; The pitch envelope from the voice's iVoice, in octaves: from level 4 to
 ; level 1, 2 and 3 at rates 1, 2 and 3, holding level 3 while the key is
 ; down, then to level 4 at rate 4 once krelease is 1; ksteps steps of
@@ -11,8 +15,8 @@ opcode Dx7PitchEnvelope, k, i[]kkO
   while iseg < 4 do
     ilevel Dx7Value iVoice, giDx7PitchLevel1 + iseg, 0, 99
     irate Dx7Value iVoice, giDx7PitchRate1 + iseg, 0, 99
-    iLevel[iseg] = giDx7PitchLevels[ilevel] / 32
-    iSpeed[iseg] = giDx7PitchRates[irate] / 21.3 * giDx7Block
+    iLevel[iseg] = giDx7PitchLevels[ilevel] / giDx7PitchLevelUnit
+    iSpeed[iseg] = giDx7PitchRates[irate] / giDx7PitchRateUnit * giDx7Block
     iseg += 1
   od
   klevel init iLevel[3]

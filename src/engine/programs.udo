@@ -1,3 +1,12 @@
+; programs.udo: MIDI programs and banks, the keys of each channel as played, and the
+; settings and routes set as the performance starts.
+;
+;   ivoice Dx7ProgramVoice ibank, ipgm
+;   Dx7SelectBank ichannel, ibank
+;   i "Dx7Bank" 0 0 CHANNEL BANK   (instr Dx7Bank)
+;   i "Dx7Program" 0 0 CHANNEL BANK PROGRAM   (instr Dx7Program)
+;   instr Dx7Keys, instr Dx7Functions (always on)
+
 ; The keys of the 16 MIDI channels as they are played, whatever the
 ; sustain pedal holds: for key k of channel c, at 128 (c - 1) + k, how
 ; many notes have begun on it (each note counts itself as it begins) and
@@ -92,24 +101,12 @@ alwayson "Dx7Keys"
 ; every channel's portamento time (CC 5) and switch (CC 65) from
 ; giDx7PortaTime, which a MIDI file's controllers then change.
 instr Dx7Functions
-  giDx7BendRange Dx7Setting giDx7BendRange, 2, 0, 12, "giDx7BendRange"
-  giDx7BendStep Dx7Setting giDx7BendStep, 0, 0, 12, "giDx7BendStep"
-  giDx7Mono Dx7Setting giDx7Mono, 0, 0, 1, "giDx7Mono"
-  giDx7PortaTime Dx7Setting giDx7PortaTime, 0, 0, 127, "giDx7PortaTime"
-  giDx7Glissando Dx7Setting giDx7Glissando, 0, 0, 1, "giDx7Glissando"
-  giDx7WheelRange Dx7Setting giDx7WheelRange, 99, 0, 99, "giDx7WheelRange"
-  giDx7WheelAssign Dx7Setting giDx7WheelAssign, 1, 0, 7, "giDx7WheelAssign"
-  giDx7FootRange Dx7Setting giDx7FootRange, 99, 0, 99, "giDx7FootRange"
-  giDx7FootAssign Dx7Setting giDx7FootAssign, 0, 0, 7, "giDx7FootAssign"
-  giDx7BreathRange Dx7Setting giDx7BreathRange, 99, 0, 99, "giDx7BreathRange"
-  giDx7BreathAssign Dx7Setting giDx7BreathAssign, 0, 0, 7, "giDx7BreathAssign"
-  giDx7PressureRange Dx7Setting giDx7PressureRange, 99, 0, 99, "giDx7PressureRange"
-  giDx7PressureAssign Dx7Setting giDx7PressureAssign, 0, 0, 7, "giDx7PressureAssign"
+  Dx7LimitSettings
   if giDx7PortaTime > 0 then
     ichannel = 1
     while ichannel <= 16 do
-      initc7 ichannel, 5, giDx7PortaTime / 127
-      initc7 ichannel, 65, 1
+      initc7 ichannel, giDx7PortaTimeControl, giDx7PortaTime / 127
+      initc7 ichannel, giDx7PortaSwitch, 1
       ichannel += 1
     od
   endif
