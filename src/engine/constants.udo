@@ -146,6 +146,10 @@ giDx7PitchRateUnit = 21.3 ; giDx7PitchRates' values an octave a second
 #define Dx7KeyHz(key) #(giDx7A4Hz * 2 ^ (($key - giDx7A4Key) / 12))#
 #define Dx7DetuneStep(hz) #(giDx7DetuneCents * log2($hz) * $hz ^ giDx7DetuneSlope)#
 
+; (Every opcode an instrument or opcode calls costs a call each control
+; period, even one that only works at init: the opcodes below jump past
+; their init-time calls with kgoto, which at init goes nowhere.)
+
 ; A parameter of a voice's values, kept to the instrument's range lo..hi:
 ; a damaged voice can hold any byte.
 opcode Dx7Value, i, i[]iii

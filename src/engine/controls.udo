@@ -147,7 +147,9 @@ endop
 ; its controls from the score (Dx7Control); with no islot they get none.
 opcode Dx7Controls, kkkk, j
   islot xin
+  kgoto set              ; (init-time calls: see constants.udo)
   Dx7LimitSettings
+set:
   ichannel midichn
   isteps = giDx7BendStep == 0 ? 0 : int(12 / giDx7BendStep)  ; steps across the bend's throw
   if ichannel > 0 then

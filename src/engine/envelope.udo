@@ -6,7 +6,7 @@
 ;   iq Dx7InternalRate irate, irsdelta
 ;   irsdelta Dx7RateScaling irs, inote
 ;   itarget, ispeed, iwait Dx7Segment ilevel, irate, ioutput, irsdelta, ifirst
-;   itime Dx7ReleaseTime ihigh, it4, iq4
+;   itime Dx7ReleaseTime ihigh, ilevel4, irate4
 ;   ktarget, kleft, kwaits, krises, kfalls, kspeed Dx7SegmentStart iTarget[], iSpeed[],
 ;       iWait[], iFirst[], kop, kseg, klevel, kreleased
 ;   kLevel[], kchanged Dx7Envelopes iTarget[], iSpeed[], iWait[], iFirst[], krelease, ksteps
@@ -59,11 +59,11 @@ opcode Dx7Segment, iii, iiiii
 endop
 
 ; How long an operator's release takes to fall from the highest of levels
-; 1..3 (ihigh, microsteps) to silence at internal rate iq4 (s; -1 when its
-; level 4, it4, sounds for ever).
+; 1..3 (ihigh, microsteps) to silence at internal rate irate4 (s; -1 when
+; its level 4, ilevel4, sounds for ever).
 opcode Dx7ReleaseTime, i, iii
-  ihigh, it4, iq4 xin
-  xout it4 >= giDx7Silent ? -1 : max(0, ihigh - giDx7Silent) / Dx7Rate(iq4)
+  ihigh, ilevel4, irate4 xin
+  xout ilevel4 >= giDx7Silent ? -1 : max(0, ihigh - giDx7Silent) / Dx7Rate(irate4)
 endop
 
 ; Where operator iop's envelope (0..5) begins segment kseg (0..3; 4 once

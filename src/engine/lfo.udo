@@ -32,6 +32,7 @@ endop
 ; it last started: a later start restarts this note's LFO too.
 opcode Dx7Lfo, kk, iiii[]kOOOjJ
   ispeed, idelay, ipmd, iVoice[], ksteps, kpitch2, kamp2, kfloor, istart, kstart xin
+  kgoto set              ; (init-time calls: see constants.udo)
   iamd Dx7Value iVoice, giDx7AmpModDepth, 0, 99
   iwave Dx7Value iVoice, giDx7LfoWave, 0, 5
   isync Dx7Value iVoice, giDx7LfoSync, 0, 1
@@ -46,6 +47,7 @@ opcode Dx7Lfo, kk, iiii[]kOOOjJ
   iampdepth = int(giDx7LfoDepthScale * iamd) / giDx7LfoAmpScale
   itime times
   istart = istart < 0 ? itime : min(istart, itime)
+set:
   kphase init isync == 1 ? frac(0.5 + ifreq * (itime - istart)) : frac(ifreq * itime)
   krandom init 0         ; the sample-and-hold value, 0..giDx7RandomValues - 1
   kelapsed init itime - istart

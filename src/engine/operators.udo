@@ -5,7 +5,7 @@
 ;   iOps[] Dx7ScoreOperators iop1, iop2, iop3, iop4, iop5, iop6
 ;   iscale Dx7LevelScaling inote, ibreak, ileft, iright, ileftcurve, irightcurve
 ;   ilevel Dx7OutputLevel iOps[], iopbase, iVoice[], iscalebase, inote
-;   ishift Dx7Velocity ikvs, ivelocity
+;   ishift Dx7Velocity isens, ivelocity
 ;   ifreq Dx7Frequency imode, ifactor, idetune, inote
 ;   iScaled[], iSens[], iOutput[], iRateScaling[] Dx7OutputLevels iOps[], iVoice[], inote,
 ;       ivelocity
@@ -71,10 +71,10 @@ opcode Dx7OutputLevel, i, i[]ii[]ii
 endop
 
 ; What velocity ivelocity 0..127 adds to an operator's level at velocity
-; sensitivity ikvs 0..7, microsteps.
+; sensitivity isens 0..7, microsteps.
 opcode Dx7Velocity, i, ii
-  ikvs, ivelocity xin
-  xout $Dx7VelocityLevel(ikvs'ivelocity)
+  isens, ivelocity xin
+  xout $Dx7VelocityLevel(isens'ivelocity)
 endop
 
 ; The frequency of an operator (Hz, before the pitch envelope, LFO and
@@ -151,16 +151,16 @@ opcode Dx7OperatorSegments, i[]i[]i[]i[]i[]i[], i[]i[]i[]
     while iseg < 4 do
       irate Dx7Value iOps, ibase + giDx7Rate1 + iseg, 0, 99
       isegment Dx7Value iOps, ibase + giDx7Level1 + iseg, 0, 99
-      it, ispeed, iwait Dx7Segment isegment, irate, iOutput[iop], iRateScaling[iop], \
+      itarget, ispeed, iwait Dx7Segment isegment, irate, iOutput[iop], iRateScaling[iop], \
           iseg == 0 ? iFirst[iop] : 0
-      iTarget[4 * iop + iseg] = it
+      iTarget[4 * iop + iseg] = itarget
       iSpeed[4 * iop + iseg] = ispeed
       iWait[4 * iop + iseg] = iwait
       iseg += 1
     od
     ihigh = max(iTarget[4 * iop], iTarget[4 * iop + 1], iTarget[4 * iop + 2])
-    iq4 = Dx7InternalRate(Dx7Value(iOps, ibase + giDx7Rate1 + 3, 0, 99), iRateScaling[iop])
-    iTail[iop] = Dx7ReleaseTime(ihigh, iTarget[4 * iop + 3], iq4)
+    irate4 = Dx7InternalRate(Dx7Value(iOps, ibase + giDx7Rate1 + 3, 0, 99), iRateScaling[iop])
+    iTail[iop] = Dx7ReleaseTime(ihigh, iTarget[4 * iop + 3], irate4)
     iSilent[iop] = max(ihigh, iTarget[4 * iop + 3]) < giDx7Silent ? 1 : 0
     iop += 1
   od
@@ -246,6 +246,7 @@ endop
 opcode Dx7Operators, k[]k[]i[]i[]i[], i[]i[]iikkkkkOJJ
   iOps[], iVoice[], inote, ivelocity, krelease, kpitch, kam, ksteps, kfrac, kall, kvelocity, \
       kbase xin
+  kgoto set              ; (init-time calls: see constants.udo)
   iScaled[], iSens[], iOutput[], iRateScaling[] Dx7OutputLevels iOps, iVoice, inote, ivelocity
   iTarget[], iSpeed[], iWait[], iFirst[], iTail[], iSilent[] Dx7OperatorSegments iOps, iOutput, \
       iRateScaling
@@ -284,6 +285,7 @@ opcode Dx7Operators, k[]k[]i[]i[]i[], i[]i[]iikkkkkOJJ
 
   ; the gain a step sets, and the one before it: the output moves from one
   ; to the other in a straight line over a step
+set:
   kGain[] init 6
   kBefore[] init 6
   kFreq[] init 6

@@ -9,6 +9,7 @@
 ; note moving to another key).
 opcode Dx7PitchEnvelope, k, i[]kkO
   iVoice[], krelease, ksteps, krestart xin
+  kgoto set              ; (init-time calls: see constants.udo)
   iLevel[] init 4
   iSpeed[] init 4        ; octaves a step
   iseg = 0
@@ -19,6 +20,7 @@ opcode Dx7PitchEnvelope, k, i[]kkO
     iSpeed[iseg] = giDx7PitchRates[irate] / giDx7PitchRateUnit * giDx7Block
     iseg += 1
   od
+set:
   klevel init iLevel[3]
   ; an envelope at one level throughout stays there: nothing to step
   ilowest minarray iLevel

@@ -46,7 +46,9 @@ endop
 ; or glides to (MIDI).
 opcode Dx7Playing, kkkkk, iiiiiikkk
   islot, iat, iid, ikey, ifrom, irole, krelease, ksteps, kdone xin
+  kgoto set              ; (init-time calls: see constants.udo)
   Dx7LimitSettings
+set:
   ibase = $Dx7StateOf(islot)
   igliss = giDx7Glissando
   kkey init ifrom         ; where the portamento has got to

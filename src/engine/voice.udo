@@ -24,10 +24,12 @@
 opcode Dx7Note, iikkkk[]k[]i[]i[]i[], iii[]i[]ikikiiik
   iinst, islot, iOps[], iVoice[], inote, kshift, ivelocity, kvelocity, ispeed, idelay, ipmd, \
       kdone xin
+  kgoto begun            ; (init-time calls: see constants.udo)
   itune Dx7Tuning
+  iat, iid, ilfostart, ifrom, irole Dx7Claim iinst, islot, inote, iVoice
+begun:
   krelease release
   ksteps, kfrac Dx7Clock
-  iat, iid, ilfostart, ifrom, irole Dx7Claim iinst, islot, inote, iVoice
   kkey, kup, kover, kmoved, kbase Dx7Playing islot, iat, iid, inote, ifrom, irole, krelease, \
       ksteps, kdone
   ksound = 0
@@ -49,12 +51,14 @@ opcode Dx7Note, iikkkk[]k[]i[]i[]i[], iii[]i[]ikikiiik
       kup, kpitch, kam, ksteps, kfrac, kall, kvelocity, kbase
   ksound = 1
 quiet:
+  kgoto phased
   ; from MIDI, the oscillators start where the note's place says
   iop = 0
   while iop < 6 do
     iPhase[iop] = Dx7StartPhase(iat, irole, iop + 1, iPhase[iop])
     iop += 1
   od
+phased:
   xout irole, iat, kup, kover, ksound, kGain, kFreq, iTail, iPhase, iSilent
 endop
 
