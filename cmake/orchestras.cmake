@@ -1,19 +1,25 @@
-# The 32 algorithm orchestras. make_udo writes dx7.udo from
-# src/orchestra/dx7.udo, with the definitions of the numbers it shares with
-# the writers (score/instrument_fields.h, orchestra/udo_constants.h) in place
+# The 32 algorithm orchestras. make_udo writes dx7.udo from the engine's
+# files in src/engine/, joined in the order below (each defines what the
+# later ones use), with the definitions of the numbers it shares with the
+# writers (score/instrument_fields.h, orchestra/udo_constants.h) in place
 # of its marker lines; that file is embedded in dx7sco_core (rebuilt when
 # either changes) and installed, and make_orchestras writes alg01.orc ..
 # alg32.orc into the build folder, installed with the tool.
 add_executable(make_udo src/orchestra/make_udo.cpp)
 target_include_directories(make_udo PRIVATE ${PROJECT_SOURCE_DIR}/src)
 target_link_libraries(make_udo PRIVATE dx7sco_warnings)
-set(DX7SCO_UDO_SOURCE ${PROJECT_SOURCE_DIR}/src/orchestra/dx7.udo)
+set(DX7SCO_UDO_SOURCES)
+foreach(part IN ITEMS
+    head constants envelope operators oscillators pitch_envelope lfo clock keys
+    settings programs controls mix notes playing voice channels)
+  list(APPEND DX7SCO_UDO_SOURCES ${PROJECT_SOURCE_DIR}/src/engine/${part}.udo)
+endforeach()
 set(DX7SCO_UDO ${PROJECT_BINARY_DIR}/generated/dx7.udo)
 add_custom_command(
   OUTPUT ${DX7SCO_UDO}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/generated
-  COMMAND make_udo ${DX7SCO_UDO_SOURCE} ${DX7SCO_UDO}
-  DEPENDS make_udo ${DX7SCO_UDO_SOURCE}
+  COMMAND make_udo ${DX7SCO_UDO} ${DX7SCO_UDO_SOURCES}
+  DEPENDS make_udo ${DX7SCO_UDO_SOURCES}
   COMMENT "Writing dx7.udo"
   VERBATIM)
 set(DX7SCO_UDO_CPP ${PROJECT_BINARY_DIR}/generated/udo_text.cpp)

@@ -19,6 +19,8 @@ declare -A floor=([bank]=1 [midi]=1 [score]=2 [orchestra]=2 [csd]=2 [opcodes]=2 
 broken=0
 for dir in "$src"/*/; do
   from=$(basename "$dir")
+  # (src/engine holds the Csound opcodes, no C++: it includes nothing)
+  compgen -G "$dir*.h" >/dev/null || compgen -G "$dir*.cpp" >/dev/null || continue
   [ -n "${rank[$from]:-}" ] || { echo "src/$from has no floor here"; broken=1; continue; }
   while IFS=: read -r file _ to; do
     [ "$to" = "$from" ] && continue

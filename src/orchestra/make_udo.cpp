@@ -1,9 +1,12 @@
-// Writes dx7.udo from its source, putting in place of two marker lines the
-// definitions of the numbers it shares with the writers: the operator
-// table's positions (score/instrument_fields.h), the voice table's
+// Writes dx7.udo from the engine's files (src/engine/), one after another
+// in the order given: the first is the opening comment, the others the
+// opcodes, inside the guard that lets a piece include the file more than
+// once, each after a blank line. In place of two marker lines it puts the
+// definitions of the numbers the engine shares with the writers: the
+// operator table's positions (score/instrument_fields.h), the voice table's
 // (orchestra/udo_constants.h), and the engine's rates.
-//   make_udo SOURCE OUTPUT
-// Each marker must stand alone on its line, once.
+//   make_udo OUTPUT HEAD SOURCE...
+// Each marker must stand alone on its line, once in all the files.
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -20,6 +23,10 @@ constexpr std::string_view kPositionsMarker =
     "; @table positions, written here by the build (src/orchestra/make_udo.cpp)@";
 constexpr std::string_view kRatesMarker =
     "; @engine rates, written here by the build (src/orchestra/make_udo.cpp)@";
+
+// The guard around the opcodes: a piece may include dx7.udo more than once.
+constexpr std::string_view kGuardBegin = "#ifndef DX7SCO_OPCODES\n#define DX7SCO_OPCODES ##\n";
+constexpr std::string_view kGuardEnd = "#end\n";
 
 // A definition's comment starts in this column, its value permitting.
 constexpr std::size_t kCommentColumn = 26;
@@ -71,6 +78,7 @@ std::string positions() {
          {"operator n's level scaling at " + number(kScalingValues) + " (n - 1): break point,",
           "left depth, right depth (0..99), left curve, right",
           "curve (0 -LIN, 1 -EXP, 2 +EXP, 3 +LIN)"});
+  define(out, "giDx7ScalingValues", number(kScalingValues), {"an operator's level scaling values"});
   define(out, "giDx7PitchRate1", number(kPitchRate1At),
          {"pitch envelope rates 1..4 at " + span(kPitchRate1At, 4) + " (0..99)"});
   define(out, "giDx7PitchLevel1", number(kPitchLevel1At),
@@ -106,46 +114,66 @@ std::string rates() {
   return out;
 }
 
-}  // namespace
+// How many of each marker line the files held.
+struct MarkersFound {
+  int positions = 0;
+  int rates = 0;
+};
 
-int main(int argc, char** argv) {
-  if (argc != 3) {
-    (void)std::fprintf(stderr, "usage: make_udo SOURCE OUTPUT\n");
-    return 2;
-  }
-  std::ifstream source(argv[1], std::ios::binary);
+// Appends the file `path` to `out`, its marker lines replaced, counting
+// the markers in `found`; false when the file cannot be read.
+bool append_source(std::string& out, const char* path, MarkersFound& found) {
+  std::ifstream source(path, std::ios::binary);
   std::ostringstream text;
   text << source.rdbuf();
-  if (!source) {
-    (void)std::fprintf(stderr, "make_udo: cannot read %s\n", argv[1]);
-    return 1;
-  }
-  std::string out;
-  int positions_found = 0;
-  int rates_found = 0;
+  if (!source) return false;
   std::istringstream lines(text.str());
   for (std::string line; std::getline(lines, line);) {
     if (line == kPositionsMarker) {
       out += positions();
-      ++positions_found;
+      ++found.positions;
     } else if (line == kRatesMarker) {
       out += rates();
-      ++rates_found;
+      ++found.rates;
     } else {
       out += line + "\n";
     }
   }
-  // The source's last line ends as it does there.
-  if (text.str().empty() || text.str().back() != '\n') out.pop_back();
-  if (positions_found != 1 || rates_found != 1) {
-    (void)std::fprintf(stderr, "make_udo: %s must hold each marker line once\n", argv[1]);
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  constexpr int kFirstSource = 2;  // argv: make_udo OUTPUT HEAD SOURCE...
+  if (argc < kFirstSource + 2) {
+    (void)std::fprintf(stderr, "usage: make_udo OUTPUT HEAD SOURCE...\n");
+    return 2;
+  }
+  std::string out;
+  MarkersFound found;
+  for (int at = kFirstSource; at < argc; ++at) {
+    if (at > kFirstSource) out += "\n";
+    if (!append_source(out, argv[at], found)) {
+      (void)std::fprintf(stderr, "make_udo: cannot read %s\n", argv[at]);
+      return 1;
+    }
+    if (at == kFirstSource) {
+      out += "\n";
+      out += kGuardBegin;
+    }
+  }
+  out += "\n";
+  out += kGuardEnd;
+  if (found.positions != 1 || found.rates != 1) {
+    (void)std::fprintf(stderr, "make_udo: the files must hold each marker line once\n");
     return 1;
   }
-  std::ofstream output(argv[2], std::ios::binary);
+  std::ofstream output(argv[1], std::ios::binary);
   output << out;
   output.close();
   if (!output) {
-    (void)std::fprintf(stderr, "make_udo: cannot write %s\n", argv[2]);
+    (void)std::fprintf(stderr, "make_udo: cannot write %s\n", argv[1]);
     return 1;
   }
   return 0;

@@ -35,8 +35,8 @@ void check_feedback_path(const Algorithm& a) {
 
 // Operator `op`, which nothing modulates.
 void write_sine(std::string& out, const char* indent, int op) {
-  appendf(out, "%sa%d Dx7Sine kFreq[%d], kGain[%d], i%dphase, iSilent[%d]\n", indent, op, op - 1,
-          op - 1, op, op - 1);
+  appendf(out, "%sa%d Dx7Sine kFreq[%d], kGain[%d], iPhase[%d], iSilent[%d]\n", indent, op, op - 1,
+          op - 1, op - 1, op - 1);
 }
 
 // The path as plain operators when the voice has no feedback, otherwise as
@@ -47,8 +47,8 @@ void write_feedback_path(std::string& out, const Algorithm& a) {
   for (std::size_t i = 0; i < length; ++i) {
     const int n = a.feedback[i];
     if (i > 0) {
-      appendf(out, "    a%d Dx7Oscillator kFreq[%d], kGain[%d], a%d, i%dphase, iSilent[%d]\n", n,
-              n - 1, n - 1, a.feedback[i - 1], n, n - 1);
+      appendf(out, "    a%d Dx7Oscillator kFreq[%d], kGain[%d], a%d, iPhase[%d], iSilent[%d]\n", n,
+              n - 1, n - 1, a.feedback[i - 1], n - 1, n - 1);
     } else {
       write_sine(out, "    ", n);
     }
@@ -57,9 +57,9 @@ void write_feedback_path(std::string& out, const Algorithm& a) {
   const int first = a.feedback[0];
   if (length == 1) {
     appendf(out,
-            "    a%d Dx7FeedbackOperator kFreq[%d], kGain[%d], ifeedback, i%dphase, "
+            "    a%d Dx7FeedbackOperator kFreq[%d], kGain[%d], ifeedback, iPhase[%d], "
             "iSilent[%d]\n",
-            first, first - 1, first - 1, first, first - 1);
+            first, first - 1, first - 1, first - 1, first - 1);
   } else {
     std::string outputs;
     std::string freqs;
@@ -72,7 +72,7 @@ void write_feedback_path(std::string& out, const Algorithm& a) {
         appendf(outputs, "%sa%d", sep, n);
         appendf(freqs, "%skFreq[%d]", sep, n - 1);
         appendf(gains, "%skGain[%d]", sep, n - 1);
-        appendf(phases, "%si%dphase", sep, n);
+        appendf(phases, "%siPhase[%d]", sep, n - 1);
       } else {
         appendf(outputs, "%saspare", sep);
         appendf(freqs, "%s0", sep);
@@ -98,53 +98,21 @@ void write_voice_body(std::string& out, const Algorithm& a, const VoiceSource& s
   // are, keeps the key it began on and moves to the new pitch by ishift.
   out += "  gkDx7InOrder = 0  ; (one after another at any -j)\n";
   appendf(out,
-          "  ipitch Dx7Pitch p%d, %s\n"
-          "  itied tival\n"
-          "  inote = itied == 1 ? inote : round(ipitch)  ; the key it began on\n"
-          "  ishift = (ipitch - inote) / 12  ; octaves to the pitch from there\n"
-          "  itune Dx7Tuning\n"
-          "  ivelocity = p%d  ; a tied note's: the operators' levels follow it\n",
-          kPitchField, voice, kVelocityField);
+          "  inote = tival() == 1 ? inote : Dx7Key(p%d, %s)  ; the key it began on\n"
+          "  ishift = (Dx7Pitch(p%d, %s) - inote) / 12  ; octaves to the pitch from there\n",
+          kPitchField, voice, kPitchField, voice);
   out +=
       "  tigoto tied\n"
-      "  krelease release\n";
-  out += "  ksteps, kfrac Dx7Clock\n";
-  // A note from MIDI plays with the instrument's other notes: it may hold
-  // its key for another (mono) or be taken over; kup is when its envelopes
-  // release, kkey the key it sounds.
-  out +=
-      "  kdone init 0\n"
-      "  iat, iid, ilfostart, ifrom, irole Dx7Claim p1, " +
-      source.slot + ", inote, " + source.voice_table +
-      "\n"
-      "  kkey, kup, kover, kmoved, kbase Dx7Playing " +
-      source.slot +
-      ", iat, iid, inote, ifrom, irole, krelease, ksteps, kdone\n"
-      "  if irole == giDx7Holds || kover == 1 || kdone == 1 kgoto quiet\n"
-      "  ; the controls move in steps: between them only the sound is made\n"
-      "  if ksteps > 0 || kmoved == 1 then\n"
-      "    kbend, kpitch2, kamp2, kfloor Dx7Controls " +
-      source.slot + "\n";
-  appendf(out, "    kenvelope Dx7PitchEnvelope %s, kup, ksteps, kmoved\n", voice);
-  appendf(out,
-          "    klfo, kam Dx7Lfo %s, %s, %s, %s, ksteps, kpitch2, kamp2, kfloor, ilfostart, "
-          "Dx7LfoStart(%s)\n",
-          source.lfo_speed.c_str(), source.lfo_delay.c_str(), source.pitch_depth.c_str(), voice,
-          source.slot.c_str());
-  out +=
-      "    kpitch = kenvelope + klfo + kbend + (kkey - kbase) / 12 + ishift + itune\n"
-      "    kall = kbend + itune  ; for fixed-frequency operators too\n"
-      "  endif\n"
-      "  ; each operator's output, frequency, release and start\n";
+      "  kdone init 0\n";
   out += source.operators_setup;
+  // The note begins, and each period follows its key and controls; the
+  // operators' outputs, frequencies, releases and start phases.
   appendf(out,
-          "  kGain[], kFreq[], iTail[], iPhase[], iSilent[] Dx7Operators %s, %s, inote, "
-          "p%d, kup, kpitch, kam, ksteps, kfrac, kall, ivelocity, kbase\n",
-          source.operators.c_str(), voice, kVelocityField);
-  // From MIDI, the oscillators start where the note's place says.
-  for (int op = 1; op <= kOperators; ++op) {
-    appendf(out, "  i%dphase Dx7StartPhase iat, irole, %d, iPhase[%d]\n", op, op, op - 1);
-  }
+          "  irole, iat, kup, kover, ksound, kGain[], kFreq[], iTail[], iPhase[], iSilent[] "
+          "Dx7Note p1, %s, %s, %s, inote, ishift, p%d, p%d, %s, %s, %s, kdone\n",
+          source.slot.c_str(), source.operators.c_str(), voice, kVelocityField, kVelocityField,
+          source.lfo_speed.c_str(), source.lfo_delay.c_str(), source.pitch_depth.c_str());
+  out += "  if ksound == 0 kgoto quiet\n";
   appendf(out, "  ifeedback Dx7Feedback %s\n", source.feedback.c_str());
   write_feedback_path(out, a);
 
@@ -155,8 +123,8 @@ void write_voice_body(std::string& out, const Algorithm& a, const VoiceSource& s
     if (mods.empty()) {
       write_sine(out, "  ", op);
     } else {
-      appendf(out, "  a%d Dx7Oscillator kFreq[%d], kGain[%d], %s, i%dphase, iSilent[%d]\n", op,
-              op - 1, op - 1, mods.c_str(), op, op - 1);
+      appendf(out, "  a%d Dx7Oscillator kFreq[%d], kGain[%d], %s, iPhase[%d], iSilent[%d]\n", op,
+              op - 1, op - 1, mods.c_str(), op - 1, op - 1);
     }
   }
 
@@ -167,59 +135,28 @@ void write_voice_body(std::string& out, const Algorithm& a, const VoiceSource& s
     appendf(tails, "%siTail[%d]", tails.empty() ? "" : ", ", op - 1);
     appendf(sum, "%sa%d", sum.empty() ? "" : " + ", op);
   }
-  // The release lasts until the slowest carrier has fallen silent; it
-  // never ends when one of them sustains after the key is up.
+  // The release lasts until the slowest carrier has fallen silent.
   appendf(out,
           "  iCarrierTail[] fillarray %s\n"
-          "  ishortest minarray iCarrierTail\n"
-          "  ilongest maxarray iCarrierTail\n"
-          "  irelease = ishortest < 0 ? -1 : ilongest\n"
           "  acarriers = %s\n",
           tails.c_str(), sum.c_str());
-  out += "  Dx7Phases iat, irole, kFreq, i1phase, i2phase, i3phase, i4phase, i5phase, i6phase\n";
   out += output.send;
-  // A note lasts its duration (or its key) and `score_release`; one that
-  // sounds in mono mode may outlast its key while others are held: it goes
-  // quiet once its release has died away.
+  out += "quiet:\n";
+  appendf(out,
+          "  kdone, kend, irelease Dx7NoteEnd irole, iat, kup, kover, ksound, kFreq, iPhase, "
+          "iCarrierTail, %d\n",
+          output.score_sustain ? 1 : 0);
+  // A note in mono mode that is silent for good ends itself.
   out +=
-      "quiet:\n"
-      "  if irole == giDx7Poly && kover == 1 then\n"
-      "    turnoff  ; taken over: nothing of it sounds again (one held ends with its release)\n"
-      "  endif\n"
-      "  if irole == giDx7MonoSounding then\n"
-      "    kfading init 0  ; s since the envelopes released\n"
-      "    kfading += kup * ksmps / sr\n"
-      "    kdone = kfading > (irelease < 0 ? giDx7HeldRelease : irelease) ? 1 : 0\n"
-      "  endif\n";
-  // Such a note has no end of its own (giDx7Forever): once it is silent for
-  // good it ends itself, or the piece would go on for as long after its
-  // score. turnoff cannot end a note whose release has begun; the oldest of
-  // the instrument's notes is this one, as those before it have ended (a
-  // note that only holds its key ends with its key).
-  out +=
-      "  if irole == giDx7MonoSounding && kdone == 1 then\n"
-      "    kended init 0\n"
-      "    if kended == 0 then\n"
-      "      turnoff2 p1, 1, 0  ; the oldest, at once\n"
-      "    endif\n"
-      "    kended = 1\n"
+      "  if kend == 1 then\n"
+      "    turnoff2 p1, 1, 0  ; the oldest, at once: this one\n"
       "  endif\n";
   std::string release = output.score_release;
-  if (output.score_sustain) {
-    // Csound cannot lengthen a note once it has begun: one that starts
-    // while the sustain from the score is down may last giDx7PedalHold more
-    // for it, and stops computing once its release has died away.
-    out +=
-        "  if irole == giDx7Score then\n"
-        "    kreleased init 0  ; s since the envelopes released\n"
-        "    kreleased += kup * ksmps / sr\n"
-        "    kdone = kreleased > (irelease < 0 ? giDx7HeldRelease : irelease) ? 1 : 0\n"
-        "  endif\n";
-    release = "Dx7PedalHold(" + source.slot + ") + " + release;
-  }
+  // Csound cannot lengthen a note once it has begun: one that starts while
+  // the sustain from the score is down may last giDx7PedalHold more for it.
+  if (output.score_sustain) release = "Dx7PedalHold(" + source.slot + ") + " + release;
   out += "tied:\n";
-  out += "  xtratim irole == giDx7Holds ? 0 : (irole == giDx7MonoSounding ? giDx7Forever : " +
-         release + ")\n";
+  out += "  xtratim Dx7NoteTime(irole, " + release + ")\n";
 }
 
 VoiceSource score_source(const std::string& voice_table) {

@@ -33,12 +33,13 @@ struct VoiceOutput {
 // Appends the lines that play the voice for a note of pitch kPitchField
 // (octave.pitch class below 20, Hz from 20 on) and velocity kVelocityField
 // (0..127; both p-fields of score/instrument_fields.h), a tied note going
-// on from the note it continues: they end with the sum of
-// the carriers in `acarriers` (in cycles: a full carrier peaks at 2) and
-// how long the release lasts in `irelease` (seconds; -1 when the voice
-// sustains after the key is up), then `output.send` and the note's end: a
-// score note's release lasts `output.score_release`, a MIDI note's until it
-// dies away.
+// on from the note it continues. The note's start, controls and end are
+// dx7.udo's (Dx7Note, Dx7NoteEnd); the lines wire the algorithm's
+// operators and put the sum of the carriers in `acarriers` (in cycles: a
+// full carrier peaks at 2) for `output.send`. A score note's release lasts
+// `output.score_release`, which may read the release of the voice in
+// `irelease` (seconds; -1 when the voice sustains after the key is up); a
+// MIDI note's lasts until it dies away.
 void write_voice_body(std::string& out, const Algorithm& a, const VoiceSource& source,
                       const VoiceOutput& output);
 
