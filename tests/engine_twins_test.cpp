@@ -141,20 +141,36 @@ TEST(Engine, APieceRendersTheSameThroughBothEnginesAtAnyRateAndKsmps) {
   });
 }
 
-// A piece can tell which engine plays.
-TEST(Engine, APieceKnowsWhichEnginePlays) {
+// A piece can tell which engine plays, and the macro DX7SCO_PURE makes the
+// pure engine play even where the native one is loaded.
+TEST(Engine, APieceKnowsWhichEnginePlaysAndMayAskForThePureOne) {
   TempDir dir;
   write_file(dir / "demo.syx", demo_bank());
   ASSERT_EQ(run_dx7sco(dir.path(), {"--orc", "demo.syx"}).status, 0);
   const std::string document =
       "<CsoundSynthesizer>\n<CsInstruments>\nsr = 48000\nksmps = 64\nnchnls = 2\n0dbfs = 1\n"
       "#include \"demo.orc\"\ninstr 1\n  prints \"engine %d\\n\", giDx7Native\nendin\n"
-      "</CsInstruments>\n<CsScore>\ni 1 0 0.01\n</CsScore>\n</CsoundSynthesizer>\n";
+      "</CsInstruments>\n<CsScore>\ni 1 0 0\ni \"demo_12\" 0 0.5 8.00 100\n</CsScore>\n"
+      "</CsoundSynthesizer>\n";
   write_file(dir / "which.csd", Bytes(document.begin(), document.end()));
   const Rendered pure = render(dir.path(), "which.csd", "pure.wav", false);
-  const Rendered native = render(dir.path(), "which.csd", "native.wav", true);
+  ASSERT_EQ(pure.status, 0) << pure.log;
   EXPECT_NE(pure.log.find("engine 0"), std::string::npos) << pure.log;
-  EXPECT_NE(native.log.find("engine 1"), std::string::npos) << native.log;
+  const struct {
+    std::vector<std::string> options;
+    const char* engine;
+    const char* what;
+  } cases[] = {
+      {{}, "engine 1", "the plugin loaded"},
+      {{"--omacro:DX7SCO_PURE=1"}, "engine 0", "the plugin loaded, the pure engine asked for"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Rendered r = render(dir.path(), "which.csd", "loaded.wav", true, c.options);
+    ASSERT_EQ(r.status, 0) << r.log;
+    EXPECT_NE(r.log.find(c.engine), std::string::npos) << r.log;
+    EXPECT_LE(largest_difference(r.sound, pure.sound), kTwins);
+  }
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 ; The controls' clock: how many steps of giDx7Block begin in this control
 ; period (ksteps), and how far the latest one has gone by its end (kfrac,
 ; 0..1]. At 48 kHz with ksmps 64 a step is a control period.
-opcode Dx7Clock, kk, 0
+opcode Dx7Clock$DX7SCO_ENGINE., kk, 0
   knext init 0           ; seconds from this period's start to the next step
   iperiod = ksmps / sr
   iclose = iperiod * (1 - 1e-9)  ; a step this near the end is at the end

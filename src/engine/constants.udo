@@ -11,10 +11,19 @@
 ; of -j 1, so that a piece renders the same samples at any -j.
 gkDx7InOrder init 0
 
-; 1 when Csound has loaded the native engine (the plugin libdx7opcodes),
-; whose opcodes then play in place of this file's of the same names and
-; types, sample for sample the same; 0 when this file's play.
+; The engine's opcodes that the native engine (the plugin libdx7opcodes)
+; also has are named with $DX7SCO_ENGINE. after them: nothing, so that
+; when Csound has loaded the plugin its opcodes of the same names and types
+; play in their place, sample for sample the same; with the macro
+; DX7SCO_PURE defined (csound --omacro:DX7SCO_PURE=1) "Pure", so that
+; these play even then. giDx7Native is 1 when the plugin's play, else 0.
+#ifdef DX7SCO_PURE
+#define DX7SCO_ENGINE #Pure#
+giDx7Native = 0
+#else
+#define DX7SCO_ENGINE ##
 giDx7Native chnget "Dx7Native"
+#end
 
 ; Csound's own sine table (16384 points), which every piece has without
 ; a table of its own

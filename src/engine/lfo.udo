@@ -30,7 +30,7 @@ endop
 ; istart is when the LFO started (s, from the performance's start; -1:
 ; with the note), for the LFO an instrument's notes share, and kstart when
 ; it last started: a later start restarts this note's LFO too.
-opcode Dx7Lfo, kk, iiii[]kOOOjJ
+opcode Dx7Lfo$DX7SCO_ENGINE., kk, iiii[]kOOOjJ
   ispeed, idelay, ipmd, iVoice[], ksteps, kpitch2, kamp2, kfloor, istart, kstart xin
   kgoto set              ; (init-time calls: see constants.udo)
   iamd Dx7Value iVoice, giDx7AmpModDepth, 0, 99

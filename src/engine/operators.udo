@@ -243,7 +243,7 @@ endop
 ; it never does), the phase its sine starts from (cycles) and 1 for an
 ; operator that never sounds (Dx7OperatorSegments,
 ; Dx7OperatorFrequencies).
-opcode Dx7Operators, k[]k[]i[]i[]i[], i[]i[]iikkkkkOJJ
+opcode Dx7Operators$DX7SCO_ENGINE., k[]k[]i[]i[]i[], i[]i[]iikkkkkOJJ
   iOps[], iVoice[], inote, ivelocity, krelease, kpitch, kam, ksteps, kfrac, kall, kvelocity, \
       kbase xin
   kgoto set              ; (init-time calls: see constants.udo)

@@ -16,7 +16,7 @@
 ; iphase (cycles), its phase moved by amod cycles, times kgain (cycles; the
 ; output moves to it in a straight line over the control period). An
 ; operator that never sounds (isilent 1) gives silence.
-opcode Dx7Oscillator, a, kkaii
+opcode Dx7Oscillator$DX7SCO_ENGINE., a, kkaii
   kfreq, kgain, amod, iphase, isilent xin
   aout init 0
   if isilent == 1 kgoto done
@@ -69,7 +69,7 @@ opcode Dx7SelfModulatedLoop, a, kaii
 endop
 
 ; An operator that nothing modulates, as Dx7Oscillator without amod.
-opcode Dx7Sine, a, kkii
+opcode Dx7Sine$DX7SCO_ENGINE., a, kkii
   kfreq, kgain, iphase, isilent xin
   aout init 0
   if isilent == 1 kgoto done
@@ -82,7 +82,7 @@ endop
 ; samples and scaled by ifeedback, moves its own phase. At kfreq Hz from
 ; phase iphase (cycles), times kgain as Dx7Oscillator's; isilent 1 gives
 ; silence.
-opcode Dx7FeedbackOperator, a, kkiii
+opcode Dx7FeedbackOperator$DX7SCO_ENGINE., a, kkiii
   kfreq, kgain, ifeedback, iphase, isilent xin
   aout init 0
   if isilent == 1 kgoto done
@@ -162,7 +162,7 @@ endop
 ; (Hz), gains kg1..3 as Dx7Oscillator's, phases iphase1..3. An unused
 ; third slot returns silence. It runs at giDx7LoopRate, as
 ; Dx7FeedbackOperator does.
-opcode Dx7FeedbackLoop, aaa, ikkkkkkiiii
+opcode Dx7FeedbackLoop$DX7SCO_ENGINE., aaa, ikkkkkkiiii
   icount, kf1, kf2, kf3, kg1, kg2, kg3, ifeedback, iphase1, iphase2, iphase3 xin
   a1, a2, a3 Dx7LoopSamples icount, kf1 / giDx7LoopRate, kf2 / giDx7LoopRate, \
       kf3 / giDx7LoopRate, interp(kg1), interp(kg2), interp(kg3), ifeedback / 2, iphase1, \

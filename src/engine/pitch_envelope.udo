@@ -7,7 +7,7 @@
 ; down, then to level 4 at rate 4 once krelease is 1; ksteps steps of
 ; giDx7Block. It starts again from level 4 when krestart is 1 (a legato
 ; note moving to another key).
-opcode Dx7PitchEnvelope, k, i[]kkO
+opcode Dx7PitchEnvelope$DX7SCO_ENGINE., k, i[]kkO
   iVoice[], krelease, ksteps, krestart xin
   kgoto set              ; (init-time calls: see constants.udo)
   iLevel[] init 4

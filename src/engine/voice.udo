@@ -29,7 +29,7 @@ opcode Dx7Note, iikkkk[]k[]i[]i[]i[], iii[]i[]ikikiiik
   iat, iid, ilfostart, ifrom, irole Dx7Claim iinst, islot, inote, iVoice
 begun:
   krelease release
-  ksteps, kfrac Dx7Clock
+  ksteps, kfrac Dx7Clock$DX7SCO_ENGINE.
   kkey, kup, kover, kmoved, kbase Dx7Playing islot, iat, iid, inote, ifrom, irole, krelease, \
       ksteps, kdone
   ksound = 0
@@ -37,17 +37,17 @@ begun:
   ; the controls move in steps: between them only the sound is made
   if ksteps > 0 || kmoved == 1 then
     kbend, kpitch2, kamp2, kfloor Dx7Controls islot
-    kenvelope Dx7PitchEnvelope iVoice, kup, ksteps, kmoved
+    kenvelope Dx7PitchEnvelope$DX7SCO_ENGINE. iVoice, kup, ksteps, kmoved
     klfostart = -1           ; when the instrument's LFO last started, from MIDI
     if midichn() > 0 then
       klfostart = gkDx7Playing[$Dx7StateOf(islot) + giDx7LfoStartAt]
     endif
-    klfo, kam Dx7Lfo ispeed, idelay, ipmd, iVoice, ksteps, kpitch2, kamp2, kfloor, ilfostart, \
+    klfo, kam Dx7Lfo$DX7SCO_ENGINE. ispeed, idelay, ipmd, iVoice, ksteps, kpitch2, kamp2, kfloor, ilfostart, \
         klfostart
     kpitch = kenvelope + klfo + kbend + (kkey - kbase) / 12 + kshift + itune
     kall = kbend + itune     ; for fixed-frequency operators too
   endif
-  kGain[], kFreq[], iTail[], iPhase[], iSilent[] Dx7Operators iOps, iVoice, inote, ivelocity, \
+  kGain[], kFreq[], iTail[], iPhase[], iSilent[] Dx7Operators$DX7SCO_ENGINE. iOps, iVoice, inote, ivelocity, \
       kup, kpitch, kam, ksteps, kfrac, kall, kvelocity, kbase
   ksound = 1
 quiet:

@@ -35,8 +35,8 @@ void check_feedback_path(const Algorithm& a) {
 
 // Operator `op`, which nothing modulates.
 void write_sine(std::string& out, const char* indent, int op) {
-  appendf(out, "%sa%d Dx7Sine kFreq[%d], kGain[%d], iPhase[%d], iSilent[%d]\n", indent, op, op - 1,
-          op - 1, op - 1, op - 1);
+  appendf(out, "%sa%d Dx7Sine$DX7SCO_ENGINE. kFreq[%d], kGain[%d], iPhase[%d], iSilent[%d]\n",
+          indent, op, op - 1, op - 1, op - 1, op - 1);
 }
 
 // The path as plain operators when the voice has no feedback, otherwise as
@@ -47,8 +47,10 @@ void write_feedback_path(std::string& out, const Algorithm& a) {
   for (std::size_t i = 0; i < length; ++i) {
     const int n = a.feedback[i];
     if (i > 0) {
-      appendf(out, "    a%d Dx7Oscillator kFreq[%d], kGain[%d], a%d, iPhase[%d], iSilent[%d]\n", n,
-              n - 1, n - 1, a.feedback[i - 1], n - 1, n - 1);
+      appendf(out,
+              "    a%d Dx7Oscillator$DX7SCO_ENGINE. kFreq[%d], kGain[%d], a%d, iPhase[%d], "
+              "iSilent[%d]\n",
+              n, n - 1, n - 1, a.feedback[i - 1], n - 1, n - 1);
     } else {
       write_sine(out, "    ", n);
     }
@@ -56,10 +58,11 @@ void write_feedback_path(std::string& out, const Algorithm& a) {
   out += "  else\n";
   const int first = a.feedback[0];
   if (length == 1) {
-    appendf(out,
-            "    a%d Dx7FeedbackOperator kFreq[%d], kGain[%d], ifeedback, iPhase[%d], "
-            "iSilent[%d]\n",
-            first, first - 1, first - 1, first - 1, first - 1);
+    appendf(
+        out,
+        "    a%d Dx7FeedbackOperator$DX7SCO_ENGINE. kFreq[%d], kGain[%d], ifeedback, iPhase[%d], "
+        "iSilent[%d]\n",
+        first, first - 1, first - 1, first - 1, first - 1);
   } else {
     std::string outputs;
     std::string freqs;
@@ -80,8 +83,8 @@ void write_feedback_path(std::string& out, const Algorithm& a) {
         appendf(phases, "%s0", sep);
       }
     }
-    appendf(out, "    %s Dx7FeedbackLoop %zu, %s, %s, ifeedback, %s\n", outputs.c_str(), length,
-            freqs.c_str(), gains.c_str(), phases.c_str());
+    appendf(out, "    %s Dx7FeedbackLoop$DX7SCO_ENGINE. %zu, %s, %s, ifeedback, %s\n",
+            outputs.c_str(), length, freqs.c_str(), gains.c_str(), phases.c_str());
   }
   out += "  endif\n";
 }
@@ -123,8 +126,10 @@ void write_voice_body(std::string& out, const Algorithm& a, const VoiceSource& s
     if (mods.empty()) {
       write_sine(out, "  ", op);
     } else {
-      appendf(out, "  a%d Dx7Oscillator kFreq[%d], kGain[%d], %s, iPhase[%d], iSilent[%d]\n", op,
-              op - 1, op - 1, mods.c_str(), op - 1, op - 1);
+      appendf(
+          out,
+          "  a%d Dx7Oscillator$DX7SCO_ENGINE. kFreq[%d], kGain[%d], %s, iPhase[%d], iSilent[%d]\n",
+          op, op - 1, op - 1, mods.c_str(), op - 1, op - 1);
     }
   }
 
