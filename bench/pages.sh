@@ -1,23 +1,30 @@
 #!/usr/bin/env bash
 # Times dx7sco --html against dx7sco --wav on the demo bank: the pages
-# render every voice as --wav does, then compress each phrase into FLAC,
-# draw its spectrogram and write the pages, so that the two differ by that
-# work alone. Each round runs both into empty folders, taking turns to go
-# first; the medians count. Target: --html at most 1.2 times --wav's wall
-# time. Also prints the size of the bank's folder of pages and of the WAV
-# files. (That each FLAC file holds its WAV file's samples is a test:
-# tests/html_test.cpp.)
+# render every voice as --wav does, then compress each phrase into Ogg
+# Vorbis, draw its spectrogram and write the pages, so that the two differ
+# by that work alone. Each round runs both into empty folders, taking turns
+# to go first; the medians count. Target: --html at most 1.2 times --wav's
+# wall time. Also prints the size of the bank's folder of pages and of the
+# WAV files. (That each sound file holds its WAV file's phrase is a test:
+# tests/html_test.cpp.) Then one call on BANKS random banks: its wall time
+# and MB a bank, and its peak memory (GNU time's maximum resident set).
+# Target: at most 8 MB a bank.
 # Usage: bench/pages.sh [BUILD_DIR]
 #   ROUNDS=7 rounds by default; JOBS=$(nproc) renders at once in both;
-#   STRICT=1 makes the script fail when the target is missed.
+#   BANKS=10 random banks (0 leaves that part out); STRICT=1 makes the
+#   script fail when a target is missed.
 set -euo pipefail
 build=$(realpath "${1:-build/test}")
 demo=$(realpath "$(dirname "$0")/../examples/demo.syx")
 rounds=${ROUNDS:-7}
 jobs=${JOBS:-$(nproc)}
-dx7sco=$build/dx7sco
-[ -x "$dx7sco" ] || { echo "missing $dx7sco: build first" >&2; exit 1; }
+dx7sco=$build/dx7sco make_bank=$build/make_bank
+for tool in "$dx7sco" "$make_bank"; do
+  [ -x "$tool" ] || { echo "missing $tool: build first" >&2; exit 1; }
+done
 max_ratio=1.2
+max_mb_a_bank=8
+banks=${BANKS:-10}
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -62,8 +69,31 @@ printf -- '--html / --wav: %s (target <= %s): %s\n' "$ratio" "$max_ratio" "$verd
 # shellcheck disable=SC2086  # the times are a list of words
 printf -- '--html / --wav in CPU time: %s\n' \
   "$(awk -v a="$(median ${cpus[html]})" -v b="$(median ${cpus[wav]})" 'BEGIN { printf "%.3f", a / b }')"
-printf 'sizes: WAV files %s, the bank'"'"'s pages and FLAC files %s, of which the page %s\n' \
+printf 'sizes: WAV files %s, the bank'"'"'s pages and Ogg Vorbis files %s, of which the page %s\n' \
   "$(du -sh "$work/wav" | cut -f1)" "$(du -sh "$work/html/demo" | cut -f1)" \
   "$(du -h "$work/html/demo/index.html" | cut -f1)"
 
-if [ "${STRICT:-0}" = 1 ] && [ "$verdict" != ok ]; then exit 1; fi
+failed=false
+[ "$verdict" = ok ] || failed=true
+
+if [ "$banks" -gt 0 ]; then
+  echo "== $banks random banks in one call"
+  mkdir "$work/banks"
+  for i in $(seq 1 "$banks"); do "$make_bank" --random "$i" "$work/banks/r$i.syx"; done
+  t0=${EPOCHREALTIME/./}
+  /usr/bin/time -f '%M' -o "$work/peak" "$dx7sco" --html -j "$jobs" -d "$work/many" \
+    "$work"/banks/*.syx
+  took=$((${EPOCHREALTIME/./} - t0))
+  bytes=$(du -sb "$work/many" | cut -f1)
+  per_bank=$(awk -v b="$bytes" -v n="$banks" 'BEGIN { printf "%.2f", b / n / 1e6 }')
+  largest=$(du -sb "$work"/many/r*/ | sort -n | tail -1 | cut -f1)
+  printf '%s ms, %s ms a bank; %s MB a bank (the largest %s MB); peak memory %s MB\n' \
+    "$(ms "$took")" "$(ms $((took / banks)))" "$per_bank" \
+    "$(awk -v b="$largest" 'BEGIN { printf "%.2f", b / 1e6 }')" \
+    "$(awk -v k="$(cat "$work/peak")" 'BEGIN { printf "%.0f", k / 1024 }')"
+  size_verdict=$(awk -v b="$largest" -v max="$max_mb_a_bank" 'BEGIN { print (b / 1e6 <= max ? "ok" : "OVER TARGET") }')
+  printf 'the largest bank against %s MB: %s\n' "$max_mb_a_bank" "$size_verdict"
+  [ "$size_verdict" = ok ] || failed=true
+fi
+
+if [ "${STRICT:-0}" = 1 ] && $failed; then exit 1; fi

@@ -66,13 +66,19 @@ TEST(PageText, BankPathsShowAsPrintableUtf8) {
        "caf\xC3\xA9/\xE2\x82\xAC\xF0\x9F\x8E\xB9.syx"},
       {"Latin-1 0xE9", "caf\xE9.syx", "caf?.syx"},
       {"0xFF", "\xFF\xFE.syx", "??.syx"},
-      {"C0 controls", "a\x01" "b\x1B[31mc\td.syx", "a?b?[31mc?d.syx"},
+      {"C0 controls",
+       "a\x01"
+       "b\x1B[31mc\td.syx",
+       "a?b?[31mc?d.syx"},
       {"DEL and a C1 control", "a\x7F\xC2\x85.syx", "a??.syx"},
       {"an overlong '/'", "a\xC0\xAF.syx", "a??.syx"},
       {"a surrogate", "a\xED\xA0\x80.syx", "a???.syx"},
       {"past U+10FFFF", "a\xF4\x90\x80\x80.syx", "a????.syx"},
       {"cut short at the end", "a\xE2\x82", "a??"},
-      {"a lead byte before a plain one", "\xC3" "A.syx", "?A.syx"},
+      {"a lead byte before a plain one",
+       "\xC3"
+       "A.syx",
+       "?A.syx"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(shown_path(c.path), c.shown) << c.what;

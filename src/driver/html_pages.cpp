@@ -349,6 +349,11 @@ bool write_bank_pages(const char* path, const FileScan& scan, const Destination&
     write_bank_page(page, entry, collection.banks, collection.voices, first, wavs.size(),
                     index_from(own));
     written = replacement.add(kBankPage, page) && replacement.commit();
+    // The spectrograms are on the page now: the index needs none, so that
+    // what the run holds of a bank does not grow with its pictures.
+    for (std::size_t i = first; i < collection.voices.size(); ++i) {
+      std::string().swap(collection.voices[i].spectrogram_png);
+    }
   }
   // The bank's pages are written; a stale file that stays is reported.
   if (written) {

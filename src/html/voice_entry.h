@@ -24,7 +24,7 @@ struct VoiceEntry {
   std::string sound_file;      // its Ogg Vorbis file, beside its bank's page: "patch01ALG05.ogg"
   EnvelopeSteps envelopes[6];  // operators 1 to 6
   EnvelopeSteps pitch_envelope;
-  std::string spectrogram_png;  // the PNG file's bytes
+  std::string spectrogram_png;  // the PNG file's bytes, until its bank's page is written
   double seconds;               // the phrase's length, which the spectrogram spans
 
   static constexpr std::size_t kUnique = static_cast<std::size_t>(-1);
