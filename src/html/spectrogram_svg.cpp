@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <iterator>
 
+#include "html/math_library.h"
 #include "html/page_text.h"
 #include "html/spectrogram.h"
 
@@ -19,9 +20,11 @@ constexpr double kFrequencies[] = {100, 1000, 10000};  // Hz, marked
 constexpr const char* kFrequencyNames[] = {"100 Hz", "1 kHz", "10 kHz"};
 
 // The row, from the top of the image, of `hz`.
+// (libm through math_library(), as the pages' other pictures use it)
 double row_of(double hz) {
-  return kHeight * (1 - std::log(hz / Spectrogram::kLowest) /
-                            std::log(Spectrogram::kHighest / Spectrogram::kLowest));
+  const MathLibrary& math = *math_library();
+  return kHeight * (1 - math.log10(hz / Spectrogram::kLowest) /
+                            math.log10(Spectrogram::kHighest / Spectrogram::kLowest));
 }
 
 // `value` with one decimal, as SVG coordinates are written here.
