@@ -13,18 +13,19 @@ opcode Dx7LevelScaling, i, iiiiii
   inote, ibreak, ileft, iright, ileftcurve, irightcurve xin
   ioffset = inote - ibreak - giDx7BreakKeys
   if ioffset >= 0 then
-    igroup = int((ioffset + 1) / 3)
+    igroup = int((ioffset + 1) / giDx7GroupKeys)
     idepth = iright
     icurve = irightcurve
   else
-    igroup = int((1 - ioffset) / 3)
+    igroup = int((1 - ioffset) / giDx7GroupKeys)
     idepth = ileft
     icurve = ileftcurve
   endif
   if icurve == 0 || icurve == 3 then
     iscale = int(igroup * idepth * giDx7LinearScaling)
   else
-    iscale = int(giDx7ExpCurve[min(igroup, giDx7LastGroup)] * idepth * giDx7LinearScaling / 8)
+    iscale = int(giDx7ExpCurve[min(igroup, giDx7LastGroup)] * idepth * giDx7LinearScaling / \
+        giDx7ExpCurveShare)
   endif
   xout icurve < 2 ? -iscale : iscale
 endop
