@@ -10,7 +10,7 @@ target_include_directories(make_udo PRIVATE ${PROJECT_SOURCE_DIR}/src)
 target_link_libraries(make_udo PRIVATE dx7sco_warnings)
 set(DX7SCO_UDO_SOURCES)
 foreach(part IN ITEMS
-    head constants envelope operators oscillators pitch_envelope lfo clock keys
+    head constants envelope levels operators oscillators pitch_envelope lfo clock keys
     settings programs controls mix notes playing voice channels)
   list(APPEND DX7SCO_UDO_SOURCES ${PROJECT_SOURCE_DIR}/src/engine/${part}.udo)
 endforeach()

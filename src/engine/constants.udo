@@ -98,6 +98,13 @@ giDx7ExpCurve[] fillarray 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 14, 16, 19, 23, 27, 
 giDx7LastGroup = lenarray(giDx7ExpCurve) - 1  ; groups further out scale as this one
 giDx7BreakKeys = 17       ; keys: break point b (0..99) lies at key b + this, as
                           ; the groups of 3 keys on either side count from it
+giDx7GroupKeys = 3        ; keys a group of the level and rate scalings spans
+giDx7ExpCurveShare = 8    ; an exponential curve scales by its giDx7ExpCurve
+                          ; value over this
+giDx7RateScaleFrom = 7    ; rate scaling: the groups below this one run at the
+giDx7RateScaleTop = 31    ; rates as they are, those from this one as this one;
+giDx7RateScaleShare = 8   ; a scaling 0..7 times the group over this is the
+                          ; internal rates it adds
 ; How long a segment between equal levels lasts, by rate 0..76, in counts
 ; of giDx7StaticClock (faster rates: giDx7StaticStep (99 - rate) counts; a
 ; first segment to level 0 waits a giDx7FirstWait-th of either). The counts

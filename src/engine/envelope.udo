@@ -38,7 +38,8 @@ endop
 ; rates faster the envelope runs, by groups of 3 keys.
 opcode Dx7RateScaling, i, ii
   irs, inote xin
-  xout int(irs * limit(int(inote / 3) - 7, 0, 31) / 8)
+  igroup = limit(int(inote / giDx7GroupKeys) - giDx7RateScaleFrom, 0, giDx7RateScaleTop)
+  xout int(irs * igroup / giDx7RateScaleShare)
 endop
 
 ; One segment of an operator's envelope, from its level and rate 0..99, the

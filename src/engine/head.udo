@@ -107,7 +107,7 @@
 ;
 ; The opcodes follow in parts, each opening with the syntax of its own
 ; (src/engine/ of the sources): constants (numbers, tables and shared
-; formulas), envelope, operators, oscillators (and feedback),
+; formulas), envelope, levels, operators, oscillators (and feedback),
 ; pitch_envelope, lfo, clock, keys, then for playing from MIDI settings,
 ; programs, controls, mix, notes (the playing state and a note's start),
 ; playing (a note each control period), voice (what an instrument calls
