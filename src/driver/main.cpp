@@ -179,7 +179,7 @@ int convert_all(Options& options) {
   if (renders(options.output) && !options.list && csound_library() == nullptr) {
     const CsoundLibraryFailure failure = csound_library_failure();
     std::printf("Csound's library %s cannot be loaded: %s\n", failure.library, failure.reason);
-    std::printf("%s", kCsoundPackageHint);
+    if (!failure.memory) std::printf("%s", kCsoundPackageHint);
     return finish(1);
   }
   // Pages need two more, loaded as well only now.

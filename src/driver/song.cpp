@@ -129,15 +129,6 @@ bool render_song(const char* path, double end, const std::string& orchestra,
   int kept = -1;
   const std::string named = folder_by_descriptor(folder, shown, kept);
   if (named.empty()) return false;
-  // Csound that runs out of memory as it starts may crash: a render that
-  // cannot fit is refused before it begins.
-  if (renders_that_fit(1) == 0) {
-    if (kept >= 0) (void)close(kept);
-    (void)std::fprintf(
-        stderr,
-        "dx7sco: %s: the limits on memory (ulimit -v, -d) leave too little for the render\n", path);
-    return false;
-  }
   const char* temp = replacement.reserve(name.c_str());
   if (temp == nullptr) {
     if (kept >= 0) (void)close(kept);
@@ -151,6 +142,15 @@ bool render_song(const char* path, double end, const std::string& orchestra,
   char* whole = realpath(path, nullptr);
   jobs[0].midi_file = whole != nullptr ? whole : path;
   std::free(whole);
+  // Csound that runs out of memory as it starts may crash: a render that
+  // cannot fit, as measured on the song itself, is refused before it begins.
+  if (renders_that_fit(1, *csound_library(), jobs[0]) == 0) {
+    if (kept >= 0) (void)close(kept);
+    (void)std::fprintf(
+        stderr,
+        "dx7sco: %s: the limits on memory (ulimit -v, -d) leave too little for the render\n", path);
+    return false;
+  }
   const SampleFormat format = options.float_samples ? SampleFormat::kFloat32 : SampleFormat::kPcm24;
   const int signal_number = render_all(*csound_library(), jobs, 1, format);
   if (kept >= 0) (void)close(kept);  // only read: nothing is lost
@@ -163,6 +163,10 @@ bool render_song(const char* path, double end, const std::string& orchestra,
   if (render.outcome == RenderOutcome::kRendered) return true;
   if (render.messages.disk_full()) {
     report_disk_full(shown);
+  } else if (render.out_of_memory) {
+    (void)std::fprintf(
+        stderr,
+        "dx7sco: %s: the limits on memory (ulimit -v, -d) leave too little for the render\n", path);
   } else {
     const Naming naming{jobs[0].output, shown + name, named, shown};
     for (const std::string& line : render.messages.complaints()) {

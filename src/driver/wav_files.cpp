@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <string>
@@ -119,7 +120,12 @@ bool render_wavs(const char* path, std::vector<WavVoice>& voices, Replacement& r
       jobs[i].context = voices[i].context;
     }
   }
-  const unsigned threads = renders_that_fit(options.jobs != 0 ? options.jobs : available_cores());
+  // Measured on the costliest render.
+  const RenderJob& sample =
+      *std::max_element(jobs.begin(), jobs.end(),
+                        [](const RenderJob& a, const RenderJob& b) { return a.cost < b.cost; });
+  const unsigned threads = renders_that_fit(options.jobs != 0 ? options.jobs : available_cores(),
+                                            *csound_library(), sample);
   if (threads == 0) {
     report_failure("Not enough memory to render %s\n", path);
     (void)std::fprintf(

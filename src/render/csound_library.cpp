@@ -8,6 +8,7 @@
 #include <type_traits>
 
 #include "render/csound_messages.h"
+#include "render/render_need.h"
 
 #ifndef DX7SCO_CSOUND_LIBRARY
 #error "DX7SCO_CSOUND_LIBRARY is set by the build"
@@ -18,6 +19,10 @@ namespace {
 // Why the library could not be used, for csound_library_failure().
 const char* tried = DX7SCO_CSOUND_LIBRARY;
 std::string failure;
+bool for_want_of_memory = false;
+
+constexpr const char* kTooLittleMemory =
+    "the limits on memory (ulimit -v, -d) leave too little to load it";
 
 // Looks up `name` in `handle` as a function of the type of `slot`; says so
 // when it is missing.
@@ -60,6 +65,13 @@ static_assert(same_type(CsoundLibrary{}.cleanup, &csoundCleanup));
 
 CsoundLibrary library{};
 
+// In a child process: whether an instance can be created, its plugins
+// loaded. Csound that cannot allocate what it needs there jumps to an error
+// handler that was never set, and crashes.
+bool can_create(void* /*context*/, MemoryUsed& /*measured*/) {
+  return library.create(nullptr) != nullptr;
+}
+
 // Csound's default message callback, which every new instance starts with,
 // from its creation on. The attributes are of no help in telling errors
 // apart: Csound marks much of what it says in passing as an error.
@@ -78,7 +90,13 @@ const CsoundLibrary* open_library() {
   // Loaded for the rest of the run: instances live until the last render.
   void* handle = dlopen(name, RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) {
+    // The loader's words for a library (or one it needs) that is there but
+    // finds no room to be mapped.
     failure = load_error(name);
+    for_want_of_memory =
+        memory_is_limited() && (failure.find("failed to map segment") != std::string::npos ||
+                                failure.find("Cannot allocate memory") != std::string::npos);
+    if (for_want_of_memory) failure = kTooLittleMemory;
     return nullptr;
   }
   decltype(&csoundInitialize) initialize = nullptr;
@@ -108,6 +126,13 @@ const CsoundLibrary* open_library() {
   // with the last one. One instance made now and kept for the run keeps
   // them loaded: each render's instance finds them there, and memory a
   // plugin keeps for good stays its own, not a leak of the converter's.
+  MemoryUsed unused;
+  if (memory_is_limited() && !survives_in_child(can_create, nullptr, unused)) {
+    for_want_of_memory = true;
+    failure = kTooLittleMemory;
+    (void)dlclose(handle);
+    return nullptr;
+  }
   if (library.create(nullptr) == nullptr) {
     failure = "it could not create an instance of Csound";
     (void)dlclose(handle);
@@ -124,5 +149,5 @@ const CsoundLibrary* csound_library() {
 }
 
 CsoundLibraryFailure csound_library_failure() {
-  return {tried, failure.c_str()};
+  return {tried, failure.c_str(), for_want_of_memory};
 }
