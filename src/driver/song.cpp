@@ -170,7 +170,7 @@ bool render_song(const char* path, double end, const std::string& orchestra,
   } else {
     const Naming naming{jobs[0].output, shown + name, named, shown};
     for (const std::string& line : render.messages.complaints()) {
-      (void)std::fprintf(stderr, "dx7sco: %s: %s\n", path, naming.shown_in(line).c_str());
+      (void)std::fprintf(stderr, "dx7sco: %s: %s\n", path, in_users_terms(line, naming).c_str());
     }
   }
   std::printf("Couldn't write %s%s\n", shown.c_str(), name.c_str());
