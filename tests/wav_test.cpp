@@ -292,6 +292,76 @@ INSTANTIATE_TEST_SUITE_P(Wav, WavUnderAMemoryLimit, ::testing::ValuesIn(kLimitCa
                            return std::string(row.param.name);
                          });
 
+// The rows of Wav.UnderAnyMemoryLimit: a kind of limit and an output, each
+// a test of its own so that they render side by side.
+const struct AnyLimitCase {
+  const char* name;   // the test's
+  const char* limit;  // prlimit's option
+  bool song;          // --midi, else --wav
+} kAnyLimitCases[] = {
+    {"AddressSpaceWav", "--as", false},
+    {"DataWav", "--data", false},
+    {"AddressSpaceMidi", "--as", true},
+    {"DataMidi", "--data", true},
+};
+
+void PrintTo(const AnyLimitCase& row, std::ostream* out) {
+  *out << row.name;
+}
+
+class WavUnderAnyMemoryLimit : public ::testing::TestWithParam<AnyLimitCase> {};
+
+// Whatever the limit, from one too low to load Csound to one with room for
+// many renders, a run renders everything or says why on one line, with
+// status 1 and nothing left behind: never a crash. What a render takes is
+// measured by the run itself, so no limit here is tuned to a machine.
+TEST_P(WavUnderAnyMemoryLimit, RendersOrSaysWhyNeverCrashes) {
+  if (kSanitized) GTEST_SKIP() << "AddressSanitizer cannot run under a memory limit";
+  constexpr long long kMegabyte = 1 << 20;
+  const AnyLimitCase& c = GetParam();
+  const std::string song(
+      "MThd\0\0\0\6\0\0\0\1\1\xE0MTrk\0\0\0\x0D\0\x90\x3C\x64\x87\x40\x80\x3C\0"
+      "\0\xFF\x2F\0",
+      35);
+  const std::regex said(
+      c.song ? "(Csound's library .* cannot be loaded: the limits on memory .*\n)?"
+             : "(Csound's library .* cannot be loaded: the limits on memory .*\n|Not enough memory "
+               "to render bank.syx\n|(Couldn't write out/patch\\d\\dALG\\d\\d\\.wav\n)+)?");
+  for (const long long megabytes : {10, 20, 40, 60, 80, 100, 150, 200, 300}) {
+    SCOPED_TRACE(std::string(c.limit) + " " + std::to_string(megabytes) + " MB");
+    TempDir dir;
+    write_file(dir / "bank.syx", three_voices());
+    write_file(dir / "song.mid", Bytes(song.begin(), song.end()));
+    std::vector<std::string> args = {
+        "prlimit", std::string(c.limit) + "=" + std::to_string(megabytes * kMegabyte),
+        DX7SCO_BINARY};
+    if (c.song) {
+      args.insert(args.end(), {"--midi", "song.mid", "-d", "out", "bank.syx"});
+    } else {
+      args.insert(args.end(), {"--wav", "-j", "1024", "-d", "out", "bank.syx"});
+    }
+    const RunResult run = run_program(dir.path(), args);
+    ASSERT_TRUE(run.status == 0 || run.status == 1) << run.status << run.output << run.errors;
+    const bool out = std::filesystem::exists(dir / "out");
+    if (run.status == 0) {
+      EXPECT_EQ(list_dir(dir / "out").size(), c.song ? 1U : 3U);
+      continue;
+    }
+    EXPECT_FALSE(out) << "nothing is left behind";
+    EXPECT_TRUE(std::regex_match(run.output, said)) << run.output;
+    // Why, on one line of standard error, unless the line above says it.
+    EXPECT_LE(std::count(run.errors.begin(), run.errors.end(), '\n'), run.output.empty() ? 1 : 3)
+        << run.errors;
+    EXPECT_NE((run.output + run.errors).find("memory"), std::string::npos)
+        << run.output << run.errors;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Wav, WavUnderAnyMemoryLimit, ::testing::ValuesIn(kAnyLimitCases),
+                         [](const ::testing::TestParamInfo<AnyLimitCase>& row) {
+                           return std::string(row.param.name);
+                         });
+
 // A folder that holds the demo bank and WAV files of an earlier run.
 struct Folder {
   TempDir dir;

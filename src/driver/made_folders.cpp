@@ -25,7 +25,7 @@ volatile std::sig_atomic_t signal_count = 0;
 
 // When the run began, by the clock that stamps a folder's birth: read as
 // the program starts, before any folder is made.
-const timespec run_start = [] {
+const timespec run_start = []() noexcept {
   timespec now{};
   (void)clock_gettime(CLOCK_REALTIME_COARSE, &now);
   return now;

@@ -93,6 +93,12 @@ bool outputs_are_distinct(const Options& options) {
   return true;
 }
 
+// True when the run renders the sound of several banks, whose progress
+// lines then name the bank.
+bool several_banks_render(const Options& options) {
+  return options.bank_count > 1 && renders(options.output) && !options.list;
+}
+
 // The renders of a run of --wav: a voice each, in every bank that can be
 // read; 0 where no progress line is shown (not on a terminal), or for
 // other outputs, whose renders are not counted ahead.
@@ -182,15 +188,14 @@ int convert_all(Options& options) {
   if (renders(options.output) && !options.list && csound_library() == nullptr) {
     const CsoundLibraryFailure failure = csound_library_failure();
     std::printf("Csound's library %s cannot be loaded: %s\n", failure.library, failure.reason);
-    std::printf("%s", kCsoundPackageHint);
+    if (!failure.memory) std::printf("%s", kCsoundPackageHint);
     return finish(1);
   }
   // Pages need two more, loaded as well only now.
   if (options.output == Output::kPages && !load_page_libraries()) return finish(1);
 
   install_signal_handlers();
-  const bool several = options.bank_count > 1 && renders(options.output) && !options.list;
-  const std::size_t run_renders = several ? renders_in_run(options) : 0;
+  const std::size_t run_renders = several_banks_render(options) ? renders_in_run(options) : 0;
   bool failed = false;
   bool close_failed = false;
   PageCollection pages;
@@ -200,7 +205,9 @@ int convert_all(Options& options) {
       failed = true;
       continue;
     }
-    if (several) begin_bank_progress(options.banks[i], i + 1, options.bank_count, run_renders);
+    if (several_banks_render(options)) {
+      begin_bank_progress({options.banks[i], i + 1, options.bank_count, run_renders});
+    }
     switch (convert_bank(options.banks[i], destination_of(options, i), options, &pages)) {
       case BankStatus::kConverted:
         break;

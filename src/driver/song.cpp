@@ -131,15 +131,6 @@ bool render_song(const char* path, double end, const std::string& orchestra,
   int kept = -1;
   const std::string named = folder_by_descriptor(folder, shown, kept);
   if (named.empty()) return false;
-  // Csound that runs out of memory as it starts may crash: a render that
-  // cannot fit is refused before it begins.
-  if (renders_that_fit(1) == 0) {
-    if (kept >= 0) (void)close(kept);
-    (void)std::fprintf(
-        stderr,
-        "dx7sco: %s: the limits on memory (ulimit -v, -d) leave too little for the render\n", path);
-    return false;
-  }
   const char* temp = replacement.reserve(name.c_str());
   if (temp == nullptr) {
     if (kept >= 0) (void)close(kept);
@@ -153,6 +144,15 @@ bool render_song(const char* path, double end, const std::string& orchestra,
   char* whole = realpath(path, nullptr);
   jobs[0].midi_file = whole != nullptr ? whole : path;
   std::free(whole);
+  // Csound that runs out of memory as it starts may crash: a render that
+  // cannot fit, as measured on the song itself, is refused before it begins.
+  if (renders_that_fit(1, *csound_library(), jobs[0]) == 0) {
+    if (kept >= 0) (void)close(kept);
+    (void)std::fprintf(
+        stderr,
+        "dx7sco: %s: the limits on memory (ulimit -v, -d) leave too little for the render\n", path);
+    return false;
+  }
   const SampleFormat format = options.float_samples ? SampleFormat::kFloat32 : SampleFormat::kPcm24;
   const int signal_number = render_all(*csound_library(), jobs, 1, format);
   if (kept >= 0) (void)close(kept);  // only read: nothing is lost
@@ -165,10 +165,14 @@ bool render_song(const char* path, double end, const std::string& orchestra,
   if (render.outcome == RenderOutcome::kRendered) return true;
   if (render.messages.disk_full()) {
     report_disk_full(shown);
+  } else if (render.out_of_memory) {
+    (void)std::fprintf(
+        stderr,
+        "dx7sco: %s: the limits on memory (ulimit -v, -d) leave too little for the render\n", path);
   } else {
     const Naming naming{jobs[0].output, shown + name, named, shown};
     for (const std::string& line : render.messages.complaints()) {
-      (void)std::fprintf(stderr, "dx7sco: %s: %s\n", path, naming.shown_in(line).c_str());
+      (void)std::fprintf(stderr, "dx7sco: %s: %s\n", path, in_users_terms(line, naming).c_str());
     }
   }
   std::printf("Couldn't write %s%s\n", shown.c_str(), name.c_str());

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <string>
@@ -31,7 +32,7 @@ void report(const char* path, const WavVoice& voice, const Render& render, const
   }
   for (const std::string& line : render.messages.complaints()) {
     (void)std::fprintf(stderr, "dx7sco: %s: voice %zu: %s\n", path, voice.number + 1,
-                       naming.shown_in(line).c_str());
+                       in_users_terms(line, naming).c_str());
   }
   if (const std::size_t more = render.messages.complaints_left_out(); more > 0) {
     (void)std::fprintf(stderr, "dx7sco: %s: voice %zu: (%zu more lines)\n", path, voice.number + 1,
@@ -41,7 +42,7 @@ void report(const char* path, const WavVoice& voice, const Render& render, const
 
 }  // namespace
 
-std::string Naming::shown_in(std::string line) const {
+std::string in_users_terms(std::string line, const Naming& naming) {
   const auto replace_all = [&line](const std::string& from, const std::string& to) {
     if (from.empty()) return;
     for (std::size_t at = line.find(from); at != std::string::npos;
@@ -49,8 +50,8 @@ std::string Naming::shown_in(std::string line) const {
       line.replace(at, from.size(), to);
     }
   };
-  replace_all(output, file);
-  replace_all(folder, shown);
+  replace_all(naming.output, naming.file);
+  replace_all(naming.folder, naming.shown);
   return line;
 }
 
@@ -98,6 +99,34 @@ unsigned render_cost(const Voice& voice) {
   return feedback_path_length(algorithm(played_algorithm(voice))) > 1 ? 4 : 3;
 }
 
+namespace {
+
+// Says which renders failed and why: "Couldn't write NAME" on standard
+// output for each, Csound's lines a voice on standard error, or for a full
+// disk one line for all. True when one failed. `folder` names the folder
+// as Csound was given it and as the user knows it.
+bool report_failed_renders(const char* path, const std::vector<WavVoice>& voices,
+                           const std::vector<RenderJob>& jobs, const Naming& folder) {
+  bool failed = false;
+  bool disk_full = false;
+  for (std::size_t i = 0; i < jobs.size(); ++i) {
+    if (jobs[i].render.outcome != RenderOutcome::kFailed) continue;
+    // A full disk is said once for all, below, not in Csound's words a voice.
+    if (jobs[i].render.messages.disk_full()) {
+      disk_full = true;
+    } else {
+      report(path, voices[i], jobs[i].render,
+             Naming{jobs[i].output, folder.shown + voices[i].name, folder.folder, folder.shown});
+    }
+    std::printf("Couldn't write %s%s\n", folder.shown.c_str(), voices[i].name);
+    failed = true;
+  }
+  if (disk_full) report_disk_full(folder.shown);
+  return failed;
+}
+
+}  // namespace
+
 bool render_wavs(const char* path, std::vector<WavVoice>& voices, Replacement& replacement,
                  int folder, const std::string& shown, const Options& options) {
   int kept = -1;
@@ -119,7 +148,12 @@ bool render_wavs(const char* path, std::vector<WavVoice>& voices, Replacement& r
       jobs[i].context = voices[i].context;
     }
   }
-  const unsigned threads = renders_that_fit(options.jobs != 0 ? options.jobs : available_cores());
+  // Measured on the costliest render.
+  const RenderJob& sample =
+      *std::max_element(jobs.begin(), jobs.end(),
+                        [](const RenderJob& a, const RenderJob& b) { return a.cost < b.cost; });
+  const unsigned threads = renders_that_fit(options.jobs != 0 ? options.jobs : available_cores(),
+                                            *csound_library(), sample);
   if (threads == 0) {
     report_failure("Not enough memory to render %s\n", path);
     (void)std::fprintf(
@@ -136,21 +170,7 @@ bool render_wavs(const char* path, std::vector<WavVoice>& voices, Replacement& r
     (void)std::fflush(stdout);    // ending anyway: a lost message cannot be reported
     end_by(signal_number);
   }
-  bool failed = false;
-  bool disk_full = false;
-  for (std::size_t i = 0; i < jobs.size(); ++i) {
-    if (jobs[i].render.outcome != RenderOutcome::kFailed) continue;
-    // A full disk is said once for all, below, not in Csound's words a voice.
-    if (jobs[i].render.messages.disk_full()) {
-      disk_full = true;
-    } else {
-      report(path, voices[i], jobs[i].render,
-             Naming{jobs[i].output, shown + voices[i].name, named, shown});
-    }
-    std::printf("Couldn't write %s%s\n", shown.c_str(), voices[i].name);
-    failed = true;
-  }
-  if (disk_full) report_disk_full(shown);
+  const bool failed = report_failed_renders(path, voices, jobs, Naming{"", "", named, shown});
   if (failed) return false;
   for (std::size_t i = 0; i < jobs.size(); ++i) {
     // Stopped with no render failing: the renders could not all be started.

@@ -64,10 +64,10 @@ struct Naming {
   std::string file;    // what the user knows it as: DIR/NAME
   std::string folder;  // the folder as Csound is given it: /proc/self/fd/N/
   std::string shown;   // as the user knows it: DIR/, or "" for the current one
-
-  // `line`, of Csound's, with the user's names for the file and the folder.
-  [[nodiscard]] std::string shown_in(std::string line) const;
 };
+
+// `line`, of Csound's, with the user's names for the file and the folder.
+std::string in_users_terms(std::string line, const Naming& naming);
 
 // Says on standard error, once, that the disk of the folder whose files
 // are named with `shown` before them is full: "dx7sco: DIR: the disk is

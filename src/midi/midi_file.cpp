@@ -210,12 +210,18 @@ struct Tracks {
   std::map<Tick, double> tempos;  // tick: microseconds a beat from there
 };
 
-// Adds the events of track `number`'s chunk of `length` bytes at `at` to
+// A track chunk: where it begins in the file, the length of its events.
+struct Chunk {
+  unsigned number = 0;  // of the track, from 1
+  std::size_t at = 0;   // bytes from the file's start to its name
+  std::size_t length = 0;
+};
+
+// Adds the events of the track chunk `chunk` of the file at `bytes` to
 // `read`.
-void read_track(const unsigned char* bytes, std::size_t at, std::size_t length, unsigned number,
-                Tracks& read) {
-  const unsigned char* data = bytes + at + kChunkHeader;
-  TrackReader track(data, length);
+void read_track(const unsigned char* bytes, const Chunk& chunk, Tracks& read) {
+  const unsigned char* data = bytes + chunk.at + kChunkHeader;
+  TrackReader track(data, chunk.length);
   Event e;
   while (track.next(e)) {
     // Meta events and sysex play nothing: the song lasts to the last
@@ -225,13 +231,23 @@ void read_track(const unsigned char* bytes, std::size_t at, std::size_t length, 
     if (e.status == kMeta && e.data[0] == kMetaTempo) read.tempos[e.tick] = tempo_of(e);
   }
   if (track.problem() != nullptr) {
-    read.problem = "track " + std::to_string(number) + " holds " + track.problem() + " (byte " +
-                   std::to_string(at + kChunkHeader + track.offset(data)) + ")";
+    read.problem = "track " + std::to_string(chunk.number) + " holds " + track.problem() +
+                   " (byte " + std::to_string(chunk.at + kChunkHeader + track.offset(data)) + ")";
   }
 }
 
-// Reads the `tracks` track chunks that follow one another from `at` on.
-Tracks read_tracks(const unsigned char* bytes, std::size_t size, std::size_t at, unsigned tracks) {
+// The bytes of a whole file.
+struct File {
+  const unsigned char* bytes;
+  std::size_t size;
+};
+
+// Reads the `tracks` track chunks that follow one another after the
+// header.
+Tracks read_tracks(const File& file, unsigned tracks) {
+  const unsigned char* bytes = file.bytes;
+  const std::size_t size = file.size;
+  std::size_t at = kChunkHeader + kHeaderLength;
   Tracks read;
   for (unsigned number = 1; number <= tracks; ++number) {
     if (size - at < kChunkHeader) {
@@ -251,7 +267,7 @@ Tracks read_tracks(const unsigned char* bytes, std::size_t size, std::size_t at,
       read.problem = "track " + std::to_string(number) + " runs past the end of the file";
       return read;
     }
-    read_track(bytes, at, length, number, read);
+    read_track(bytes, Chunk{number, at, length}, read);
     if (!read.problem.empty()) return read;
     at += kChunkHeader + length;
   }
@@ -295,13 +311,22 @@ MidiSummary refused(std::string problem) {
   return summary;
 }
 
+// The header's fields.
+struct Header {
+  std::uint32_t length;  // bytes after its name and length
+  unsigned format;
+  unsigned tracks;
+  unsigned division;  // ticks a beat, or SMPTE frames a second and ticks a frame
+};
+
 // Why the header's fields cannot be played, or "".
-std::string header_problem(std::uint32_t header_length, unsigned format, unsigned tracks,
-                           unsigned division) {
+std::string header_problem(const Header& header) {
+  const unsigned format = header.format;
+  const unsigned division = header.division;
   char text[160];
-  if (header_length != kHeaderLength) {
+  if (header.length != kHeaderLength) {
     (void)std::snprintf(text, sizeof text, "its header is %lu bytes long, where Csound reads 6",
-                        static_cast<unsigned long>(header_length));
+                        static_cast<unsigned long>(header.length));
     return text;
   }
   if (format == 2) {
@@ -311,7 +336,7 @@ std::string header_problem(std::uint32_t header_length, unsigned format, unsigne
     (void)std::snprintf(text, sizeof text, "it is of type %u, not 0 or 1", format);
     return text;
   }
-  if (tracks == 0) return "it has no tracks";
+  if (header.tracks == 0) return "it has no tracks";
   if ((division & kSmpte) == 0) return division == 0 ? "its time division is 0 ticks a beat" : "";
   if (frames_a_second(division >> 8U) == 0) {
     (void)std::snprintf(text, sizeof text,
@@ -329,14 +354,14 @@ MidiSummary summarize_midi(const unsigned char* bytes, std::size_t size) {
   if (size < kChunkHeader + kHeaderLength || !std::equal(bytes, bytes + 4, "MThd")) {
     return refused("it does not begin with a MIDI file header (MThd)");
   }
-  const std::uint32_t header_length = be(bytes + 4, 4);
-  const unsigned format = be(bytes + 8, 2);
-  const unsigned tracks = be(bytes + 10, 2);
-  const unsigned division = be(bytes + 12, 2);
-  std::string problem = header_problem(header_length, format, tracks, division);
+  const Header header{be(bytes + 4, 4), be(bytes + 8, 2), be(bytes + 10, 2), be(bytes + 12, 2)};
+  std::string problem = header_problem(header);
   if (!problem.empty()) return refused(std::move(problem));
 
-  const Tracks read = read_tracks(bytes, size, kChunkHeader + kHeaderLength, tracks);
+  const unsigned format = header.format;
+  const unsigned tracks = header.tracks;
+  const unsigned division = header.division;
+  const Tracks read = read_tracks(File{bytes, size}, tracks);
   if (!read.problem.empty()) return refused(read.problem);
   MidiSummary summary;
   summary.valid = true;

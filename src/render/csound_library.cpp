@@ -8,6 +8,7 @@
 #include <type_traits>
 
 #include "render/csound_messages.h"
+#include "render/render_need.h"
 #include "render/shared_library.h"
 
 #ifndef DX7SCO_CSOUND_LIBRARY
@@ -19,6 +20,10 @@ namespace {
 // Why the library could not be used, for csound_library_failure().
 const char* tried = DX7SCO_CSOUND_LIBRARY;
 std::string failure;
+bool for_want_of_memory = false;
+
+constexpr const char* kTooLittleMemory =
+    "the limits on memory (ulimit -v, -d) leave too little to load it";
 
 // The types the slots are filled with are those csound.h declares, so that a
 // change of signature fails the build rather than a render.
@@ -38,6 +43,13 @@ static_assert(same_type(CsoundLibrary{}.load_plugins, &csoundLoadPlugins));
 
 CsoundLibrary library{};
 
+// In a child process: whether an instance can be created, its plugins
+// loaded. Csound that cannot allocate what it needs there jumps to an error
+// handler that was never set, and crashes.
+bool can_create(void* /*context*/, MemoryUsed& /*measured*/) {
+  return library.create(nullptr) != nullptr;
+}
+
 // Csound's default message callback, which every new instance starts with,
 // from its creation on. The attributes are of no help in telling errors
 // apart: Csound marks much of what it says in passing as an error.
@@ -55,7 +67,15 @@ const CsoundLibrary* open_library() {
   tried = name;
   // Loaded for the rest of the run: instances live until the last render.
   void* handle = open_shared_library(name, failure);
-  if (handle == nullptr) return nullptr;
+  if (handle == nullptr) {
+    // The loader's words for a library (or one it needs) that is there but
+    // finds no room to be mapped.
+    for_want_of_memory =
+        memory_is_limited() && (failure.find("failed to map segment") != std::string::npos ||
+                                failure.find("Cannot allocate memory") != std::string::npos);
+    if (for_want_of_memory) failure = kTooLittleMemory;
+    return nullptr;
+  }
   decltype(&csoundInitialize) initialize = nullptr;
   decltype(&csoundSetDefaultMessageCallback) set_default_callback = nullptr;
   CsoundLibrary found{};
@@ -84,6 +104,13 @@ const CsoundLibrary* open_library() {
   // with the last one. One instance made now and kept for the run keeps
   // them loaded: each render's instance finds them there, and memory a
   // plugin keeps for good stays its own, not a leak of the converter's.
+  MemoryUsed unused;
+  if (memory_is_limited() && !survives_in_child(can_create, nullptr, unused)) {
+    for_want_of_memory = true;
+    failure = kTooLittleMemory;
+    close_shared_library(handle);
+    return nullptr;
+  }
   if (library.create(nullptr) == nullptr) {
     failure = "it could not create an instance of Csound";
     close_shared_library(handle);
@@ -100,7 +127,7 @@ const CsoundLibrary* csound_library() {
 }
 
 CsoundLibraryFailure csound_library_failure() {
-  return {tried, failure.c_str()};
+  return {tried, failure.c_str(), for_want_of_memory};
 }
 
 const char* native_engine_folder() {

@@ -33,6 +33,7 @@ const CsoundLibrary* csound_library();
 struct CsoundLibraryFailure {
   const char* library;
   const char* reason;
+  bool memory;  // a limit on memory (ulimit -v, -d) leaves too little to load it
 };
 CsoundLibraryFailure csound_library_failure();
 

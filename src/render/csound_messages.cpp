@@ -87,6 +87,23 @@ bool is_complaint(const std::string& line, bool judged) {
   return judged;
 }
 
+// True when a message, judged by the words `judged`, complains: by a word
+// of a complaint or by Csound's mark of an error, unless it is foreseen.
+bool complains(const std::string& judged) {
+  const bool foreseen = std::any_of(
+      std::begin(kForeseen), std::end(kForeseen),
+      [&judged](std::string_view warning) { return judged.find(warning) != std::string::npos; });
+  return !foreseen &&
+         (has_complaint_word(judged) || judged.compare(0, kErrorMark.size(), kErrorMark) == 0);
+}
+
+// True when a message, judged by the words `judged`, says that the disk is
+// full, or `message` gives the system's reason for a full disk.
+bool says_disk_is_full(const std::string& judged, std::string_view message) {
+  return judged.find(kShortWrite) != std::string::npos ||
+         message.find(std::strerror(ENOSPC)) != std::string_view::npos;
+}
+
 }  // namespace
 
 void CsoundMessages::append(const char* format, std::va_list args) {
@@ -120,16 +137,8 @@ void CsoundMessages::gather(const char* format, std::va_list args) {
   // message's.
   std::string judged = own_text(format);
   if (!has_letters(judged)) judged = message;
-  if (judged.find(kShortWrite) != std::string::npos ||
-      message.find(std::strerror(ENOSPC)) != std::string_view::npos) {
-    disk_full_ = true;
-  }
-  const bool foreseen = std::any_of(
-      std::begin(kForeseen), std::end(kForeseen),
-      [&judged](std::string_view warning) { return judged.find(warning) != std::string::npos; });
-  line_complains_ =
-      line_complains_ || (!foreseen && (has_complaint_word(judged) ||
-                                        judged.compare(0, kErrorMark.size(), kErrorMark) == 0));
+  if (says_disk_is_full(judged, message)) disk_full_ = true;
+  line_complains_ = line_complains_ || complains(judged);
   bool wrapped = false;
   bool after_wrap = false;
   for (std::size_t i = first; i <= last; ++i) {

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "render/render_need.h"
 #include "render/wav_file_check.h"
 
 namespace {
@@ -88,7 +89,11 @@ Render render_document(const CsoundLibrary& csound, const std::string& document,
   render.out_of_memory = messages.out_of_memory();
   const bool complained = !messages.complaints().empty() || render.out_of_memory;
   if (ok && complained) ok = false;
-  if (!ok && !complained) messages.complain("Csound failed without saying why");
+  // Csound that cannot allocate under a limit on memory fails without a word.
+  if (!ok && !complained && memory_is_limited()) render.out_of_memory = true;
+  if (!ok && !complained && !render.out_of_memory) {
+    messages.complain("Csound failed without saying why");
+  }
   render.outcome = ok ? RenderOutcome::kRendered : RenderOutcome::kFailed;
   return render;
 }

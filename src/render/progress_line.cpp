@@ -19,12 +19,11 @@ RunProgress run_progress;  // the run's, kept by the main thread alone
 
 }  // namespace
 
-void begin_bank_progress(const char* path, std::size_t number, std::size_t banks,
-                         std::size_t total) {
-  run_progress.bank = path;
-  run_progress.number = number;
-  run_progress.banks = banks;
-  run_progress.total = total;
+void begin_bank_progress(const BankProgress& bank) {
+  run_progress.bank = bank.path;
+  run_progress.number = bank.number;
+  run_progress.banks = bank.banks;
+  run_progress.total = bank.total;
 }
 
 ProgressLine::ProgressLine(std::size_t total) : total_(total), shown_(isatty(STDERR_FILENO) == 1) {

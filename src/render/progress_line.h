@@ -6,13 +6,18 @@
 
 #include <cstddef>
 
-// Shows bank `number` (from 1) of `banks`, read from `path`, in the
-// progress lines of its renders, the count going on from the renders of
-// the banks before; `total` is the run's renders in all, 0 when not known
-// (the count then goes to this bank's last). Called before each bank of a
-// run of several.
-void begin_bank_progress(const char* path, std::size_t number, std::size_t banks,
-                         std::size_t total);
+// A bank of a run of several, as its progress lines show it.
+struct BankProgress {
+  const char* path;    // the bank's
+  std::size_t number;  // from 1
+  std::size_t banks;   // in the run
+  std::size_t total;   // renders of the whole run; 0 when not known
+};
+
+// Shows `bank` in the progress lines of its renders, the count going on
+// from the renders of the banks before; with no total the count goes to
+// this bank's last. Called before each bank of a run of several.
+void begin_bank_progress(const BankProgress& bank);
 
 class ProgressLine {
  public:

@@ -23,6 +23,7 @@
 
 #include "render/ending_signals.h"
 #include "render/progress_line.h"
+#include "render/render_need.h"
 
 namespace {
 
@@ -128,16 +129,12 @@ int run_workers(Work& work, unsigned threads) {
   return signal_number;
 }
 
-// What a render takes of the address space, with room to spare: Csound's
-// instance and the worker's stack took 65 to 70 MB a render (the peak of
-// VmSize with 1, 4 and 8 at once, allocations sharing one arena). A Csound
-// that runs out of memory part of the way through a render may crash
-// rather than fail.
-constexpr std::uint64_t kRenderBytes = 96ULL << 20;
-// What a render takes of data (RLIMIT_DATA counts it): with -j 1 the demo
-// bank rendered under a data limit of 100 MB and failed, cleanly, under
-// one of 80 MB.
-constexpr std::uint64_t kRenderDataBytes = 80ULL << 20;
+// Room a render keeps beyond what its measure found: another voice may
+// take more than the one measured (half as much again), and each runs on a
+// thread of its own, whose stack takes address space (RLIMIT_STACK, 8 MB
+// here).
+constexpr std::uint64_t kMoreLater = 2;  // the need is taken 1 + 1/kMoreLater times
+constexpr std::uint64_t kThreadStack = 8ULL << 20;
 
 // The limit `resource` sets (RLIMIT_AS or RLIMIT_DATA), or RLIM_INFINITY.
 rlim_t limit_on(int resource) {
@@ -145,41 +142,15 @@ rlim_t limit_on(int resource) {
   return getrlimit(resource, &limit) == 0 ? limit.rlim_cur : RLIM_INFINITY;
 }
 
-// What the process takes now of its address space (the first number of
-// /proc/self/statm) and of data (the sixth, which RLIMIT_DATA counts),
-// in bytes; 0 each when they cannot be read.
-struct MemoryUsed {
-  std::uint64_t address_space = 0;
-  std::uint64_t data = 0;
-};
-MemoryUsed memory_used() {
-  MemoryUsed used;
-  const int fd = open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return used;
-  char text[128] = {};
-  const ssize_t n = read(fd, text, sizeof text - 1);
-  (void)close(fd);  // only read: nothing is lost
-  if (n <= 0) return used;
-  const long page_size = sysconf(_SC_PAGESIZE);
-  const std::uint64_t page = page_size > 0 ? static_cast<std::uint64_t>(page_size) : 4096;
-  // size resident shared text lib data dirty, in pages
-  std::uint64_t fields[6] = {};
-  char* at = text;
-  std::generate(std::begin(fields), std::end(fields), [&at] { return std::strtoull(at, &at, 10); });
-  used.address_space = fields[0] * page;
-  used.data = fields[5] * page;
-  return used;
-}
-
 // How many renders of `need` bytes fit below `limit` with `used` taken.
 std::uint64_t fitting(rlim_t limit, std::uint64_t used, std::uint64_t need) {
   if (limit == RLIM_INFINITY) return UINT64_MAX;
-  return (limit > used ? limit - used : 0) / need;
+  return (limit > used ? limit - used : 0) / std::max<std::uint64_t>(need, 1);
 }
 
 }  // namespace
 
-unsigned renders_that_fit(unsigned wanted) {
+unsigned renders_that_fit(unsigned wanted, const CsoundLibrary& csound, const RenderJob& sample) {
   const rlim_t address_space = limit_on(RLIMIT_AS);
   const rlim_t data = limit_on(RLIMIT_DATA);
   if (address_space == RLIM_INFINITY && data == RLIM_INFINITY) return wanted;
@@ -187,12 +158,19 @@ unsigned renders_that_fit(unsigned wanted) {
   // of address space; renders allocate as they start, one at a time, so
   // they lose nothing by sharing one.
   (void)mallopt(M_ARENA_MAX, 1);
+  // What a render takes here, measured on the sample: its orchestra, its
+  // notes, this machine's Csound and plugins. One that cannot render at
+  // all in a child process would fail, or crash, here.
+  MemoryUsed need;
+  if (!measure_render(csound, sample.document, sample.midi_file, need)) return 0;
+  need.address_space += need.address_space / kMoreLater + kThreadStack;
+  need.data += need.data / kMoreLater;
   // Each limit against what it counts: the address space against all of
   // it, data against the data alone (the libraries' code is not data).
   const MemoryUsed used = memory_used();
-  return static_cast<unsigned>(
-      std::min<std::uint64_t>({wanted, fitting(address_space, used.address_space, kRenderBytes),
-                               fitting(data, used.data, kRenderDataBytes)}));
+  return static_cast<unsigned>(std::min<std::uint64_t>(
+      {wanted, fitting(address_space, used.address_space, need.address_space),
+       fitting(data, used.data, need.data)}));
 }
 
 unsigned available_cores() {

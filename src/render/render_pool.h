@@ -33,8 +33,10 @@ unsigned available_cores();
 
 // Of `wanted` renders at once, how many fit in what the limits on the
 // address space and on data (ulimit -v, -d) leave; `wanted` without a
-// limit, 0 when not even one fits.
-unsigned renders_that_fit(unsigned wanted);
+// limit, 0 when not even one fits. What a render takes is measured on
+// `sample` (its document and MIDI file), rendered in a child process for
+// its first seconds (render_need.h).
+unsigned renders_that_fit(unsigned wanted, const CsoundLibrary& csound, const RenderJob& sample);
 
 // Renders every job, at most `threads` at once, the costliest first (in the
 // order given among equals), so that no long render starts last. The
