@@ -578,75 +578,35 @@ std::size_t temp_files(const std::string& dir) {
   return count;
 }
 
-// The converter in `dir` with `args`, started under strace so that each
-// folder it makes waits `delay` first: the pids of strace, which ends as the
-// converter ends (by its signal too), and of the converter.
-struct HeldBack {
-  pid_t strace = -1;
-  pid_t converter = -1;
-};
-HeldBack start_with_folders_held_back(const std::string& dir, std::vector<std::string> args,
-                                      std::chrono::microseconds delay) {
-  // (LeakSanitizer, where the tests have it, cannot work under strace)
-  const std::string held = "inject=mkdir,mkdirat:delay_enter=" + std::to_string(delay.count());
-  std::vector<std::string> argv = {
-      "env",        "ASAN_OPTIONS=detect_leaks=0", "strace", "-qq", "-o", "/dev/null", "-e", held,
-      DX7SCO_BINARY};
-  argv.insert(argv.end(), args.begin(), args.end());
-  std::vector<char*> raw;
-  for (std::string& arg : argv) raw.push_back(arg.data());
-  raw.push_back(nullptr);
-  HeldBack started;
-  started.strace = fork();
-  if (started.strace == 0) {
-    if (chdir(dir.c_str()) != 0) _exit(126);
-    execvp(raw[0], raw.data());
-    _exit(127);
-  }
-  // strace's one child is the converter (env has become strace)
-  const std::string children = "/proc/" + std::to_string(started.strace) + "/task/" +
-                               std::to_string(started.strace) + "/children";
-  for (int tries = 0; tries < 2000 && started.converter <= 0; ++tries) {
-    std::ifstream in(children);
-    if (!(in >> started.converter)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return started;
-}
-
 // Two runs into one new folder, both interrupted while they render: the
 // one that made the folders cannot remove them while the other's files are
-// there, and the other takes them away as it ends. The first run's folders
-// wait under strace until the second has begun, so that the second makes
-// them while the first runs, whatever the machine's load.
+// there, and the other takes them away as it ends. Both are stopped once
+// they render, and each goes on only to end, so that neither finishes
+// first, whatever the load.
 TEST(Wav, TwoRunsInterruptedAtOnceLeaveNoFolder) {
-  if (run_program("/", {"strace", "-V"}).status != 0) {
-    if (std::getenv("DX7SCO_REQUIRE_STRACE") != nullptr) FAIL() << "strace is not installed";
-    GTEST_SKIP() << "strace is not installed";
-  }
-  constexpr std::chrono::microseconds kHeldBack{1500000};
   for (const bool first_ends_first : {true, false}) {
     SCOPED_TRACE(first_ends_first ? "the first ends first" : "the second ends first");
     TempDir dir;
     write_file(dir / "bank.syx", demo_bank());
-    const HeldBack one = start_with_folders_held_back(
-        dir.path(), {"--wav", "-d", "fresh/a/b", "bank.syx"}, kHeldBack);
-    ASSERT_GT(one.converter, 0);
+    const pid_t one = start_dx7sco(dir.path(), {"--wav", "-d", "fresh/a/b", "bank.syx"});
     const pid_t two = start_dx7sco(dir.path(), {"--wav", "-d", "fresh/a/b", "bank.syx"});
+    ASSERT_GT(one, 0);
     ASSERT_GT(two, 0);
     // Both have their 32 temporary files, or one has ended.
     int status = 0;
-    while (temp_files(dir / "fresh/a/b") < 64 && waitpid(one.strace, &status, WNOHANG) == 0 &&
+    while (temp_files(dir / "fresh/a/b") < 64 && waitpid(one, &status, WNOHANG) == 0 &&
            waitpid(two, &status, WNOHANG) == 0) {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+    kill(one, SIGSTOP);
+    kill(two, SIGSTOP);
     ASSERT_EQ(temp_files(dir / "fresh/a/b"), 64U) << "both runs render";
-    const std::vector<std::pair<pid_t, pid_t>> order =
-        first_ends_first
-            ? std::vector<std::pair<pid_t, pid_t>>{{one.converter, one.strace}, {two, two}}
-            : std::vector<std::pair<pid_t, pid_t>>{{two, two}, {one.converter, one.strace}};
-    for (const auto& [signalled, waited] : order) {
-      kill(signalled, SIGINT);
-      EXPECT_TRUE(WIFSIGNALED(wait_for(waited)));
+    for (const pid_t pid :
+         first_ends_first ? std::vector<pid_t>{one, two} : std::vector<pid_t>{two, one}) {
+      kill(pid, SIGINT);
+      kill(pid, SIGCONT);
+      const int ended = wait_for(pid);
+      EXPECT_TRUE(WIFSIGNALED(ended)) << "status " << ended;
     }
     std::vector<std::string> left;
     for (const auto& [name, text] : list_dir(dir.path())) left.push_back(name);

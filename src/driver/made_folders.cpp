@@ -31,16 +31,22 @@ const timespec run_start = []() noexcept {
   return now;
 }();
 
-// True when the folder at `path` was made after the run began, as far as
-// its file system keeps a birth time (statx): by another run of the
-// converter that writes there too, most likely. Async-signal-safe.
+// Runs begun this many seconds apart count as begun at once: the one begun
+// second may find the folders the first has just made. (What it takes
+// away is an empty folder, never a file.)
+constexpr std::time_t kAtOnce = 2;
+
+// True when the folder at `path` was made after the run began, or just
+// before, as far as its file system keeps a birth time (statx): by another
+// run of the converter that writes there too, most likely.
+// Async-signal-safe.
+// A folder of the path that is gone already (removed by this run or
+// another) counts as born during the run too: its parents may be.
 bool born_during_run(const char* path) {
   struct statx info {};
-  if (statx(AT_FDCWD, path, AT_SYMLINK_NOFOLLOW, STATX_BTIME, &info) != 0 ||
-      (info.stx_mask & STATX_BTIME) == 0 || !S_ISDIR(info.stx_mode)) {
-    return false;
-  }
-  const auto seconds = static_cast<std::time_t>(info.stx_btime.tv_sec);
+  if (statx(AT_FDCWD, path, AT_SYMLINK_NOFOLLOW, STATX_BTIME, &info) != 0) return errno == ENOENT;
+  if ((info.stx_mask & STATX_BTIME) == 0 || !S_ISDIR(info.stx_mode)) return false;
+  const auto seconds = static_cast<std::time_t>(info.stx_btime.tv_sec) + kAtOnce;
   return seconds > run_start.tv_sec ||
          (seconds == run_start.tv_sec &&
           static_cast<long>(info.stx_btime.tv_nsec) >= run_start.tv_nsec);
