@@ -249,9 +249,10 @@ const struct LimitCase {
     // The three renders at once that -j asks for do not fit, one does.
     {"AnAddressSpaceLimitWithRoomForOneRender", "--as", 200, ""},
     {"ADataLimitWithRoomForOneRender", "--data", 200, ""},
-    // A data limit counts data alone, not the libraries' code: one render
-    // takes about 80 MB of it.
-    {"ADataLimitWithJustRoomForOneRender", "--data", 120, ""},
+    // A data limit counts data alone, not the libraries' code: the program
+    // and the measured need of one render, half as much again for safety
+    // (about 55 MB of data a voice's phrase), fit in 150 MB; three do not.
+    {"ADataLimitWithJustRoomForOneRender", "--data", 150, ""},
     // Not even one render fits: said before any is begun.
     {"AnAddressSpaceLimitTooLowForAnyRender", "--as", 60, "Not enough memory to render bank.syx\n"},
 };
