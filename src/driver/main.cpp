@@ -167,32 +167,33 @@ int main(int argc, char** argv) {
 
 namespace {
 
-int convert_all(Options& options) {
-  // The listing fills standard output; failures must not mix into it.
-  if (options.list) report_failures_on_standard_error();
+// What must hold before anything is written: false, its reason said, when
+// the run cannot begin.
+bool run_can_begin(Options& options) {
   // A listing writes nothing, so banks may share a folder there.
-  if (options.bank_count > 1 && !options.list && !outputs_are_distinct(options)) {
-    return finish(1);
-  }
-
+  if (options.bank_count > 1 && !options.list && !outputs_are_distinct(options)) return false;
   // Pages whose names clash are refused before anything is rendered.
-  if (options.output == Output::kPages && !page_names_are_free(options)) return finish(1);
-
+  if (options.output == Output::kPages && !page_names_are_free(options)) return false;
   // A MIDI file that cannot be played is refused before anything is written.
   if (options.midi != nullptr &&
       !song_can_play(options.midi, options.song, options.float_samples, options.song_end)) {
-    return finish(1);
+    return false;
   }
-
   // Rendering needs Csound's library, loaded only now that it is asked for.
   if (renders(options.output) && !options.list && csound_library() == nullptr) {
     const CsoundLibraryFailure failure = csound_library_failure();
     std::printf("Csound's library %s cannot be loaded: %s\n", failure.library, failure.reason);
     if (!failure.memory) std::printf("%s", kCsoundPackageHint);
-    return finish(1);
+    return false;
   }
   // Pages need two more, loaded as well only now.
-  if (options.output == Output::kPages && !load_page_libraries()) return finish(1);
+  return options.output != Output::kPages || load_page_libraries();
+}
+
+int convert_all(Options& options) {
+  // The listing fills standard output; failures must not mix into it.
+  if (options.list) report_failures_on_standard_error();
+  if (!run_can_begin(options)) return finish(1);
 
   install_signal_handlers();
   const std::size_t run_renders = several_banks_render(options) ? renders_in_run(options) : 0;
