@@ -169,6 +169,8 @@ int convert_all(Options& options) {
     return finish(1);
   }
 
+  // Taking banks out of a collection renders nothing.
+  if (options.output == Output::kPages && options.drop) return finish(drop_banks(options) ? 0 : 1);
   // Pages whose names clash are refused before anything is rendered.
   if (options.output == Output::kPages && !page_names_are_free(options)) return finish(1);
 
@@ -212,8 +214,9 @@ int convert_all(Options& options) {
         break;
     }
   }
-  // The index and the manifest list the banks whose pages were written.
-  if (options.output == Output::kPages && !pages.banks.empty() && !write_collection(options, pages))
+  // The index and the manifest list every bank of the folder, once one of
+  // the run's was written or found as it was.
+  if (options.output == Output::kPages && !pages.banks.empty() && !write_collection(options))
     failed = true;
   // As ever, a bank that cannot be closed after a full run gives 255, the
   // system's value for a failed close; any other failure gives 1.

@@ -103,21 +103,32 @@ bool render_wavs(const char* path, std::vector<WavVoice>& voices, Replacement& r
   int kept = -1;
   const std::string named = folder_by_descriptor(folder, shown, kept);
   if (named.empty()) return false;
-  std::vector<RenderJob> jobs(voices.size());
+  std::vector<RenderJob> jobs;
+  std::vector<std::size_t> voice_of;  // the voice of each job
   for (std::size_t i = 0; i < voices.size(); ++i) {
-    const char* temp = replacement.reserve(voices[i].name);
+    // A file made before is written as it is, in the voices' order.
+    const char* temp = voices[i].render
+                           ? replacement.reserve(voices[i].name)
+                           : (replacement.add(voices[i].name, voices[i].contents) ? "" : nullptr);
     if (temp == nullptr) {
       if (kept >= 0) (void)close(kept);
       return false;
     }
-    jobs[i].document = std::move(voices[i].document);
-    jobs[i].output = named + temp;
-    jobs[i].cost = voices[i].cost;
+    if (!voices[i].render) continue;
+    RenderJob& job = jobs.emplace_back();
+    voice_of.push_back(i);
+    job.document = std::move(voices[i].document);
+    job.output = named + temp;
+    job.cost = voices[i].cost;
     if (voices[i].after != nullptr) {
-      jobs[i].output += ".wav";
-      jobs[i].after = voices[i].after;
-      jobs[i].context = voices[i].context;
+      job.output += ".wav";
+      job.after = voices[i].after;
+      job.context = voices[i].context;
     }
+  }
+  if (jobs.empty()) {
+    if (kept >= 0) (void)close(kept);  // only read: nothing is lost
+    return true;
   }
   const unsigned threads = renders_that_fit(options.jobs != 0 ? options.jobs : available_cores());
   if (threads == 0) {
@@ -144,10 +155,10 @@ bool render_wavs(const char* path, std::vector<WavVoice>& voices, Replacement& r
     if (jobs[i].render.messages.disk_full()) {
       disk_full = true;
     } else {
-      report(path, voices[i], jobs[i].render,
-             Naming{jobs[i].output, shown + voices[i].name, named, shown});
+      report(path, voices[voice_of[i]], jobs[i].render,
+             Naming{jobs[i].output, shown + voices[voice_of[i]].name, named, shown});
     }
-    std::printf("Couldn't write %s%s\n", shown.c_str(), voices[i].name);
+    std::printf("Couldn't write %s%s\n", shown.c_str(), voices[voice_of[i]].name);
     failed = true;
   }
   if (disk_full) report_disk_full(shown);
@@ -155,7 +166,7 @@ bool render_wavs(const char* path, std::vector<WavVoice>& voices, Replacement& r
   for (std::size_t i = 0; i < jobs.size(); ++i) {
     // Stopped with no render failing: the renders could not all be started.
     if (jobs[i].render.outcome != RenderOutcome::kRendered) {
-      std::printf("Couldn't write %s%s\n", shown.c_str(), voices[i].name);
+      std::printf("Couldn't write %s%s\n", shown.c_str(), voices[voice_of[i]].name);
       return false;
     }
   }
