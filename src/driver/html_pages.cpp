@@ -474,9 +474,14 @@ bool write_bank_pages(const char* path, const FileScan& scan, const Destination&
 
 namespace {
 
+// "DIR/", or nothing for the current folder.
+std::string prefix_of(const std::string& given) {
+  return given.empty() || given.back() == '/' ? given : given + '/';
+}
+
 // Writes index.html and voices.csv of every bank the folder given as
 // `given`, open as `folder`, holds; the caller holds its lock.
-bool write_index_files(int folder, const std::string& given, const std::string& prefix) {
+bool write_index_files(int folder, const std::string& given) {
   std::vector<BankEntry> banks;
   std::vector<VoiceEntry> voices;
   read_collection(given, banks, voices);
@@ -485,16 +490,11 @@ bool write_index_files(int folder, const std::string& given, const std::string& 
   write_index_page(index, banks, voices);
   std::string manifest;
   write_voices_csv(manifest, banks, voices);
-  Replacement replacement(folder, prefix);
+  Replacement replacement(folder, prefix_of(given));
   const bool written = replacement.add(kIndex, index) && replacement.add(kManifest, manifest) &&
                        replacement.commit();
   if (!written) (void)replacement.discard();  // reports what it cannot remove
   return written;
-}
-
-// "DIR/", or nothing for the current folder.
-std::string prefix_of(const std::string& given) {
-  return given.empty() || given.back() == '/' ? given : given + '/';
 }
 
 // A bank taken out of the collection: its folder, open, and its manifest,
@@ -558,7 +558,6 @@ void remove_dropped(const DroppedBank& d) {
 
 bool write_collection(const Options& options) {
   const std::string given = options.directory == nullptr ? "" : options.directory;
-  const std::string prefix = prefix_of(given);
   MadeFolders made;
   if (!given.empty() && !made.make(given)) {
     report_failure("Cannot create folder %s\n", given.c_str());
@@ -576,7 +575,7 @@ bool write_collection(const Options& options) {
     // Another run into the folder writes the index before or after this
     // one, each of every bank there is.
     const CollectionLock lock(folder);
-    written = write_index_files(folder, given, prefix);
+    written = write_index_files(folder, given);
   }
   if (folder != AT_FDCWD) (void)close(folder);  // only read: nothing is lost
   if (!written) (void)made.remove();
@@ -601,7 +600,7 @@ bool drop_banks(const Options& options) {
     for (std::size_t i = 0; i < options.bank_count; ++i) {
       if (!park_manifest(options, i, dropped)) all = false;
     }
-    written = !dropped.empty() && write_index_files(folder, given, prefix_of(given));
+    written = !dropped.empty() && write_index_files(folder, given);
     // Not written: the banks stay in the collection, as they were.
     for (std::size_t i = 0; !written && i < dropped.size(); ++i) {
       const DroppedBank& d = dropped[i];

@@ -150,6 +150,8 @@ int main(int argc, char** argv) {
   // A limit on memory that leaves too little for the run ends it with one
   // line; what it had begun is removed as its owners go out of scope.
   try {
+    // Taking banks out of a collection of pages renders nothing.
+    if (options.drop) return finish(drop_banks(options) ? 0 : 1);
     return convert_all(options);
   } catch (const std::bad_alloc&) {
     (void)std::fprintf(stderr,
@@ -169,8 +171,6 @@ int convert_all(Options& options) {
     return finish(1);
   }
 
-  // Taking banks out of a collection renders nothing.
-  if (options.output == Output::kPages && options.drop) return finish(drop_banks(options) ? 0 : 1);
   // Pages whose names clash are refused before anything is rendered.
   if (options.output == Output::kPages && !page_names_are_free(options)) return finish(1);
 

@@ -98,6 +98,38 @@ unsigned render_cost(const Voice& voice) {
   return feedback_path_length(algorithm(played_algorithm(voice))) > 1 ? 4 : 3;
 }
 
+namespace {
+
+// Gives each voice of `voices` its temporary file in `replacement`: the
+// file made before as it is, or a job that renders into the file, named
+// as Csound sees `named`, the folder. False when a file cannot be made.
+bool queue_renders(std::vector<WavVoice>& voices, Replacement& replacement,
+                   const std::string& named, std::vector<RenderJob>& jobs,
+                   std::vector<std::size_t>& voice_of) {
+  for (std::size_t i = 0; i < voices.size(); ++i) {
+    WavVoice& voice = voices[i];
+    if (!voice.render) {
+      if (!replacement.add(voice.name, voice.contents)) return false;
+      continue;
+    }
+    const char* temp = replacement.reserve(voice.name);
+    if (temp == nullptr) return false;
+    RenderJob& job = jobs.emplace_back();
+    voice_of.push_back(i);
+    job.document = std::move(voice.document);
+    job.output = named + temp;
+    job.cost = voice.cost;
+    if (voice.after != nullptr) {
+      job.output += ".wav";
+      job.after = voice.after;
+      job.context = voice.context;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 bool render_wavs(const char* path, std::vector<WavVoice>& voices, Replacement& replacement,
                  int folder, const std::string& shown, const Options& options) {
   int kept = -1;
@@ -105,26 +137,9 @@ bool render_wavs(const char* path, std::vector<WavVoice>& voices, Replacement& r
   if (named.empty()) return false;
   std::vector<RenderJob> jobs;
   std::vector<std::size_t> voice_of;  // the voice of each job
-  for (std::size_t i = 0; i < voices.size(); ++i) {
-    // A file made before is written as it is, in the voices' order.
-    const char* temp = voices[i].render
-                           ? replacement.reserve(voices[i].name)
-                           : (replacement.add(voices[i].name, voices[i].contents) ? "" : nullptr);
-    if (temp == nullptr) {
-      if (kept >= 0) (void)close(kept);
-      return false;
-    }
-    if (!voices[i].render) continue;
-    RenderJob& job = jobs.emplace_back();
-    voice_of.push_back(i);
-    job.document = std::move(voices[i].document);
-    job.output = named + temp;
-    job.cost = voices[i].cost;
-    if (voices[i].after != nullptr) {
-      job.output += ".wav";
-      job.after = voices[i].after;
-      job.context = voices[i].context;
-    }
+  if (!queue_renders(voices, replacement, named, jobs, voice_of)) {
+    if (kept >= 0) (void)close(kept);
+    return false;
   }
   if (jobs.empty()) {
     if (kept >= 0) (void)close(kept);  // only read: nothing is lost
