@@ -15,16 +15,21 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <iterator>
 #include <map>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "examples/bank_maker.h"
@@ -806,6 +811,45 @@ TEST(Html, RunsSideBySideIntoOneFolderListEveryBank) {
             std::string::npos);
   for (const auto& [name, contents] : list_tree(dir / "out")) {
     EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
+  }
+}
+
+// A signal while a run renders a bank to add leaves the collection as it
+// was: no folder of the bank, no temporary file, the index and every
+// other bank's files untouched.
+TEST(Html, ASignalWhileAddingABankLeavesTheCollectionAsItWas) {
+  constexpr std::uintmax_t kWellUnderWay = 64 << 10;  // bytes of a render's WAV file
+  const TempDir dir;
+  write_file(dir / "a.syx", make_single_voice_dump(quick_voices()[0]));
+  ASSERT_EQ(run_dx7sco(dir.path(), {"--html", "-d", "out", "a.syx"}).status, 0);
+  const Files earlier = list_tree(dir / "out");
+  Bytes b;
+  for (std::size_t i = 1; i <= 2; ++i) {
+    const Bytes voice = make_single_voice_dump(quick_voices()[i]);
+    b.insert(b.end(), voice.begin(), voice.end());
+  }
+  write_file(dir / "b.syx", b);
+  for (const int signal_number : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(strsignal(signal_number));
+    const pid_t pid = start_dx7sco(dir.path(), {"--html", "-j", "2", "-d", "out", "b.syx"});
+    ASSERT_GT(pid, 0);
+    // Signalled once Csound is writing sound, or when the run has ended.
+    auto largest = [&dir] {
+      std::uintmax_t most = 0;
+      std::error_code error;
+      for (const auto& entry : std::filesystem::directory_iterator(dir / "out/b", error)) {
+        most = std::max(most, entry.file_size(error));
+      }
+      return most;
+    };
+    int status = 0;
+    while (largest() < kWellUnderWay && waitpid(pid, &status, WNOHANG) == 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    kill(pid, signal_number);
+    status = wait_for(pid);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << status;
+    EXPECT_EQ(list_tree(dir / "out"), earlier);
   }
 }
 
