@@ -745,8 +745,11 @@ TEST(Html, DropTakesABankOutOfTheCollection) {
   ASSERT_EQ(mkdir((dir / "banks").c_str(), 0755), 0);
   write_file(dir / "banks/a.syx", make_single_voice_dump(quick_voices()[0]));
   write_file(dir / "banks/b.syx", make_single_voice_dump(quick_voices()[1]));
-  const RunResult made =
-      run_dx7sco(dir.path(), {"--html", "-t", "-d", "out", "banks/a.syx", "banks/b.syx"});
+  // A bank in a folder whose name starts with '.' is in the collection too.
+  ASSERT_EQ(mkdir((dir / "banks/.old").c_str(), 0755), 0);
+  write_file(dir / "banks/.old/c.syx", make_single_voice_dump(quick_voices()[2]));
+  const RunResult made = run_dx7sco(
+      dir.path(), {"--html", "-t", "-d", "out", "banks/a.syx", "banks/b.syx", "banks/.old/c.syx"});
   ASSERT_EQ(made.status, 0) << made.output << made.errors;
   ASSERT_EQ(unlink((dir / "banks/a.syx").c_str()), 0);
 
@@ -757,10 +760,11 @@ TEST(Html, DropTakesABankOutOfTheCollection) {
   EXPECT_EQ(drop.errors, "");
   EXPECT_EQ(list_dir(dir / "out/banks").count("a"), 0u);
   const auto rows = csv_rows(read_file(dir / "out/voices.csv"));
-  ASSERT_EQ(rows.size(), 2u);
+  ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[1][0], "banks/b.syx");
+  EXPECT_EQ(rows[2][0], "banks/.old/c.syx");
   const std::string index = read_file(dir / "out/index.html");
-  EXPECT_NE(index.find("1 voices</output> in 1 bank;"), std::string::npos);
+  EXPECT_NE(index.find("2 voices</output> in 2 banks;"), std::string::npos);
   EXPECT_EQ(index.find("banks/a/"), std::string::npos);
 
   // Not there (any more): said, and nothing changes.

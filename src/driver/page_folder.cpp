@@ -22,15 +22,6 @@ namespace {
 
 constexpr const char* kPage = "index.html";  // a bank's page, beside its manifest
 
-// True when a component of `relative` starts with '.': the folders of
-// the run's own, and others that no bank's path gives.
-bool hidden(const fs::path& relative) {
-  return std::any_of(relative.begin(), relative.end(), [](const fs::path& part) {
-    const std::string name = part.string();
-    return !name.empty() && name[0] == '.';
-  });
-}
-
 // The bank whose manifest is `file`, its page `page`, added with its
 // voices; nothing when either cannot be read.
 void read_bank(const fs::path& file, const std::string& page, std::vector<BankEntry>& banks,
@@ -70,10 +61,6 @@ void read_collection(const std::string& given, std::vector<BankEntry>& banks,
   fs::recursive_directory_iterator it(top, fs::directory_options::skip_permission_denied, error);
   for (; !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
     const fs::path relative = it->path().lexically_relative(top);
-    if (hidden(relative)) {
-      if (it->is_directory(error)) it.disable_recursion_pending();
-      continue;
-    }
     if (relative.filename() != kBankManifest || !relative.has_parent_path()) continue;
     read_bank(it->path(), (relative.parent_path() / kPage).string(), found, found_voices);
   }

@@ -14,8 +14,8 @@ constexpr const char* kCollectionLock = ".lock";   // in the folder given
 
 // Every bank of the folder `given` ("" for the current one) whose manifest
 // is of the format kManifestMark (bank_manifest.h) and whose page is there, with
-// its voices, each bank's page relative to `given`; folders whose names
-// start with '.' are left out. In the order the banks came into the
+// its voices, each bank's page relative to `given`, in folders of any name
+// (with -t, "banks/.old/brass"). In the order the banks came into the
 // collection (then by page), as the index lists them. What cannot be read
 // adds nothing.
 void read_collection(const std::string& given, std::vector<BankEntry>& banks,
