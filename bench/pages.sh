@@ -8,7 +8,9 @@
 # WAV files. (That each sound file holds its WAV file's phrase is a test:
 # tests/html_test.cpp.) Then one call on BANKS random banks: its wall time
 # and MB a bank, and its peak memory (GNU time's maximum resident set).
-# Target: at most 8 MB a bank.
+# Target: at most 8 MB a bank. Then the same call again into the same
+# folder, which renders nothing, and one with a voice of each bank renamed,
+# whose pages are made again from sounds the folder holds.
 # Usage: bench/pages.sh [BUILD_DIR]
 #   ROUNDS=7 rounds by default; JOBS=$(nproc) renders at once in both;
 #   BANKS=10 random banks (0 leaves that part out); STRICT=1 makes the
@@ -91,6 +93,31 @@ if [ "$banks" -gt 0 ]; then
     "$(ms "$took")" "$(ms $((took / banks)))" "$per_bank" \
     "$(awk -v b="$largest" 'BEGIN { printf "%.2f", b / 1e6 }')" \
     "$(awk -v k="$(cat "$work/peak")" 'BEGIN { printf "%.0f", k / 1024 }')"
+  # The same call again: every bank is as its pages were, so nothing is
+  # rendered; then the banks with a voice renamed in each, for the cache:
+  # their pages are made again, every sound copied from the folder.
+  t0=${EPOCHREALTIME/./}
+  /usr/bin/time -f '%M' -o "$work/peak2" "$dx7sco" --html -j "$jobs" -d "$work/many" \
+    "$work"/banks/*.syx
+  again=$((${EPOCHREALTIME/./} - t0))
+  printf 'a second call on the same banks: %s ms (%s ms a bank), peak memory %s MB\n' \
+    "$(ms "$again")" "$(ms $((again / banks)))" \
+    "$(awk -v k="$(cat "$work/peak2")" 'BEGIN { printf "%.0f", k / 1024 }')"
+  # byte() FILE AT: the byte at AT; put() FILE AT VALUE writes one.
+  byte() { od -An -tu1 -j"$2" -N1 "$1" | tr -d ' '; }
+  put() { printf "\\$(printf '%03o' "$3")" | dd of="$1" bs=1 seek="$2" conv=notrunc status=none; }
+  for f in "$work"/banks/*.syx; do
+    # Voice 1's first name byte (6 + 118) with its low bit flipped, and the
+    # checksum (6 + 4096) to match: new bytes, the same sounds.
+    old=$(byte "$f" 124) sum=$(byte "$f" 4102)
+    put "$f" 124 $((old ^ 1))
+    put "$f" 4102 $(((sum - (old ^ 1) + old) & 127))
+  done
+  t0=${EPOCHREALTIME/./}
+  "$dx7sco" --html -j "$jobs" -d "$work/many" "$work"/banks/*.syx
+  renamed=$((${EPOCHREALTIME/./} - t0))
+  printf 'a call with a voice of each bank renamed (its pages made again, every sound\n'
+  printf '  taken from the cache): %s ms (%s ms a bank)\n' "$(ms "$renamed")" "$(ms $((renamed / banks)))"
   size_verdict=$(awk -v b="$largest" -v max="$max_mb_a_bank" 'BEGIN { print (b / 1e6 <= max ? "ok" : "OVER TARGET") }')
   printf 'the largest bank against %s MB: %s\n' "$max_mb_a_bank" "$size_verdict"
   [ "$size_verdict" = ok ] || failed=true

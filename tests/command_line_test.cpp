@@ -504,33 +504,35 @@ TEST(CommandLine, UsageErrorsSayWhatIsWrongAndWriteNothing) {
   std::vector<std::string> past_the_mix = {"--orc", "--number", "20000"};
   past_the_mix.insert(past_the_mix.end(), 101, "banks/brass.syx");
   const std::vector<std::string> cases[] = {
-      {},                                             // nothing at all: no bank
-      {"--bogus", "banks/brass.syx"},                 // an unknown option
-      {"-q", "banks/brass.syx"},                      // an unknown short option
-      {"banks/brass.syx", "-d"},                      // -d without its folder
-      {"-d", "out"},                                  // an option, but no bank
-      {"--list"},                                     // the same
-      {"--"},                                         // the end of options, but no bank
-      {"--csd=x", "banks/brass.syx"},                 // an argument to an option that takes none
-      {"banks/brass.syx", "--directory"},             // a long option without its folder
-      {"--csd", "--wav", "banks/brass.syx"},          // documents or sound, not both
-      {"--wav", "-j", "0", "banks/brass.syx"},        // no render at all
-      {"--wav", "-j", "4x", "banks/brass.syx"},       // not a number
-      {"--wav", "--jobs=-1", "banks/brass.syx"},      // nor this
-      {"-j", "4", "banks/brass.syx"},                 // renders, but nothing to render
-      {"--float", "banks/brass.syx"},                 // a sample format for no sound
-      {"--csd", "--orc", "banks/brass.syx"},          // documents or an orchestra, not both
-      {"--orc", "--wav", "banks/brass.syx"},          // an orchestra or sound, not both
-      {"--html", "--wav", "banks/brass.syx"},         // pages or WAV files, not both
-      {"--html", "--list", "banks/brass.syx"},        // pages are written; a listing writes nothing
-      {"--html", "--float", "banks/brass.syx"},       // the pages' sound is 24-bit
-      {"--orc", "--number", "0", "banks/brass.syx"},  // instruments count from 1
-      {"--orc", "--number", "20001", "banks/brass.syx"},  // past the largest first number
-      {"--orc", "--number=5x", "banks/brass.syx"},        // not a number
-      {"--orc", "--number", " 5", "banks/brass.syx"},     // nor a blank before one
-      {"--orc", "--number", "+5", "banks/brass.syx"},     // nor a sign
-      {"-d", "", "banks/brass.syx"},                      // a folder with no name
-      {"--number", "5", "banks/brass.syx"},               // numbers for no orchestra
+      {},                                         // nothing at all: no bank
+      {"--bogus", "banks/brass.syx"},             // an unknown option
+      {"-q", "banks/brass.syx"},                  // an unknown short option
+      {"banks/brass.syx", "-d"},                  // -d without its folder
+      {"-d", "out"},                              // an option, but no bank
+      {"--list"},                                 // the same
+      {"--"},                                     // the end of options, but no bank
+      {"--csd=x", "banks/brass.syx"},             // an argument to an option that takes none
+      {"banks/brass.syx", "--directory"},         // a long option without its folder
+      {"--csd", "--wav", "banks/brass.syx"},      // documents or sound, not both
+      {"--wav", "-j", "0", "banks/brass.syx"},    // no render at all
+      {"--wav", "-j", "4x", "banks/brass.syx"},   // not a number
+      {"--wav", "--jobs=-1", "banks/brass.syx"},  // nor this
+      {"-j", "4", "banks/brass.syx"},             // renders, but nothing to render
+      {"--float", "banks/brass.syx"},             // a sample format for no sound
+      {"--csd", "--orc", "banks/brass.syx"},      // documents or an orchestra, not both
+      {"--orc", "--wav", "banks/brass.syx"},      // an orchestra or sound, not both
+      {"--html", "--wav", "banks/brass.syx"},     // pages or WAV files, not both
+      {"--html", "--list", "banks/brass.syx"},    // pages are written; a listing writes nothing
+      {"--html", "--float", "banks/brass.syx"},   // the pages' sound is 24-bit
+      {"--drop", "banks/brass.syx"},              // taken out of no pages
+      {"--html", "--drop", "-j", "2", "banks/brass.syx"},  // taking out renders nothing
+      {"--orc", "--number", "0", "banks/brass.syx"},       // instruments count from 1
+      {"--orc", "--number", "20001", "banks/brass.syx"},   // past the largest first number
+      {"--orc", "--number=5x", "banks/brass.syx"},         // not a number
+      {"--orc", "--number", " 5", "banks/brass.syx"},      // nor a blank before one
+      {"--orc", "--number", "+5", "banks/brass.syx"},      // nor a sign
+      {"-d", "", "banks/brass.syx"},                       // a folder with no name
+      {"--number", "5", "banks/brass.syx"},                // numbers for no orchestra
       past_the_mix,
       {"--midi", "s.mid", "--rate", "22050", "banks/brass.syx"},   // not a rate a song renders at
       {"--midi", "s.mid", "--voice", "33", "banks/brass.syx"},     // a bank has 32

@@ -10,20 +10,26 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <iterator>
 #include <map>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "examples/bank_maker.h"
@@ -326,7 +332,9 @@ TEST(Html, PagesPlayEveryPhraseAndMarkEachSoundHeardBefore) {
     SCOPED_TRACE(bank);
     const std::string folder = dir / ("out/" + bank);
     const Files files = list_dir(folder);
-    EXPECT_EQ(files.size(), count + 1);  // the sounds and the page, no temporary file
+    // The sounds, their spectrograms, the page and its manifest, no
+    // temporary file.
+    EXPECT_EQ(files.size(), 2 * count + 2);
     const std::string page = read_file(folder + "/index.html");
     const auto sources = values_after(page, "<audio controls preload='none' src='", '\'');
     ASSERT_EQ(sources.size(), count);
@@ -635,7 +643,7 @@ TEST(Html, ARerunWithAChangedBankLeavesNoStaleSound) {
   write_file(dir / "b.syx", make_single_voice_dump(quick_voices()[0]));
   ASSERT_EQ(run_dx7sco(dir.path(), {"--html", "-d", "out", "b.syx"}).status, 0);
   const Files first = list_dir(dir / "out/b");
-  ASSERT_EQ(first.size(), 2u);
+  ASSERT_EQ(first.size(), 4u);  // the page, its manifest, the sound and its spectrogram
   write_file(dir / "out/b/patch07ALG05.flac", {'o', 'l', 'd'});
   write_file(dir / "out/b/patch01ALG05.ogg.99999.tmp", {'r', 'u', 'n'});
   voice_fields changed = quick_voices()[0];
@@ -648,8 +656,205 @@ TEST(Html, ARerunWithAChangedBankLeavesNoStaleSound) {
   for (const auto& [name, contents] : second) names.push_back(name);
   char sound[32];
   std::snprintf(sound, sizeof sound, "patch01ALG%02u.ogg", changed.global.ALGORITHM + 1u);
-  EXPECT_EQ(names, (std::vector<std::string>{"index.html", "patch01ALG05.ogg.99999.tmp", sound}))
+  char png[32];
+  std::snprintf(png, sizeof png, "patch01ALG%02u.png", changed.global.ALGORITHM + 1u);
+  EXPECT_EQ(names, (std::vector<std::string>{"bank.tsv", "index.html", "patch01ALG05.ogg.99999.tmp",
+                                             sound, png}))
       << "first run: " << first.begin()->first;
+}
+
+// Runs add their banks to the folder's collection: the index and the
+// manifest cover every bank there, a bank whose bytes are those of its
+// pages is left as it is, and a sound rendered before in any bank of the
+// folder is taken from there. A render that would fail (Csound's library
+// breaking the voice of that name) shows which voices were rendered.
+TEST(Html, AFolderIsACollectionThatRendersEachSoundOnce) {
+  const TempDir dir;
+  const bank_voices voices = quick_voices();
+  auto bank_of = [](std::initializer_list<voice_fields> list) {
+    Bytes file;
+    for (const voice_fields& voice : list) {
+      const Bytes dump = make_single_voice_dump(voice);
+      file.insert(file.end(), dump.begin(), dump.end());
+    }
+    return file;
+  };
+  // Voice 1 of the demo bank plays patch01ALG05, voice 2 patch02ALG01.
+  auto run_failing_on = [&](const std::string& wav, const std::string& bank) {
+    return run_program(
+        dir.path(), {"env", "DX7SCO_CSOUND_LIBRARY=" CSOUND_FAULT_LIBRARY,
+                     "DX7SCO_TEST_FAULT=table:" + wav, DX7SCO_BINARY, "--html", "-d", "out", bank});
+  };
+  write_file(dir / "a.syx", bank_of({voices[0], voices[1]}));
+  ASSERT_EQ(run_dx7sco(dir.path(), {"--html", "-d", "out", "a.syx"}).status, 0);
+  const Files a_first = list_tree(dir / "out/a");
+
+  // Another bank joins the collection; its first voice, a's first under
+  // another name, is not rendered again: its sound and spectrogram are a's.
+  voice_fields renamed = voices[0];
+  std::copy_n("SAME AS A1", kNameSize, renamed.name);
+  write_file(dir / "b.syx", bank_of({renamed, voices[2]}));
+  const RunResult b = run_failing_on("patch01ALG05.wav", "b.syx");
+  ASSERT_EQ(b.status, 0) << b.output << b.errors;
+  EXPECT_EQ(read_file(dir / "out/b/patch01ALG05.ogg"), read_file(dir / "out/a/patch01ALG05.ogg"));
+  EXPECT_EQ(read_file(dir / "out/b/patch01ALG05.png"), read_file(dir / "out/a/patch01ALG05.png"));
+  EXPECT_EQ(list_tree(dir / "out/a"), a_first);
+  auto rows = csv_rows(read_file(dir / "out/voices.csv"));
+  ASSERT_EQ(rows.size(), 5u);
+  EXPECT_EQ(rows[1][0] + ":" + rows[1][1], "a.syx:1");
+  EXPECT_EQ(rows[3][0] + ":" + rows[3][1], "b.syx:1");
+  EXPECT_EQ(rows[3][5], "a.syx:1");  // the same bytes
+  EXPECT_EQ(rows[3][6], "a.syx:1");  // and so the same samples
+  const std::string index = read_file(dir / "out/index.html");
+  EXPECT_NE(index.find("4 voices</output> in 2 banks"), std::string::npos);
+  EXPECT_NE(index.find("<a href='a/index.html#v2'>REED EP   </a>"), std::string::npos);
+
+  // A bank given again as it was renders nothing and changes nothing of
+  // its own; the collection keeps its order.
+  const Files b_first = list_tree(dir / "out/b");
+  const std::string csv_first = read_file(dir / "out/voices.csv");
+  const RunResult again = run_failing_on("patch02ALG01.wav", "a.syx");
+  ASSERT_EQ(again.status, 0) << again.output << again.errors;
+  EXPECT_EQ(list_tree(dir / "out/a"), a_first);
+  EXPECT_EQ(read_file(dir / "out/voices.csv"), csv_first);
+
+  // A bank changed has its pages replaced; its voice that kept its sound
+  // is not rendered again, the one changed is; b stays.
+  voice_fields brighter = voices[1];
+  brighter.operators[0].OP_EG_L1 = static_cast<std::uint8_t>(brighter.operators[0].OP_EG_L1 ^ 1u);
+  write_file(dir / "a.syx", bank_of({voices[0], brighter}));
+  EXPECT_EQ(run_failing_on("patch02ALG01.wav", "a.syx").status, 1);  // rendered, and failed
+  EXPECT_EQ(list_tree(dir / "out/a"), a_first);
+  const RunResult changed = run_failing_on("patch01ALG05.wav", "a.syx");
+  ASSERT_EQ(changed.status, 0) << changed.output << changed.errors;
+  EXPECT_NE(read_file(dir / "out/a/bank.tsv"), a_first.at("bank.tsv"));
+  EXPECT_EQ(read_file(dir / "out/a/patch01ALG05.ogg"), a_first.at("patch01ALG05.ogg"));
+  EXPECT_EQ(list_tree(dir / "out/b"), b_first);
+  const auto changed_rows = csv_rows(read_file(dir / "out/voices.csv"));
+  ASSERT_EQ(changed_rows.size(), 5u);
+  EXPECT_EQ(changed_rows[1][0] + ":" + changed_rows[1][1], "a.syx:1");  // a came first, still
+  EXPECT_EQ(changed_rows[3][0] + ":" + changed_rows[3][1], "b.syx:1");
+  EXPECT_NE(changed_rows[2][4], rows[2][4]);  // the changed voice's hash
+}
+
+// --drop takes a bank out of the collection, the bank's file needed no
+// more: the index and the manifest without it, its folder gone; a bank
+// not there is said, and an index that cannot be written keeps the bank.
+TEST(Html, DropTakesABankOutOfTheCollection) {
+  const TempDir dir;
+  ASSERT_EQ(mkdir((dir / "banks").c_str(), 0755), 0);
+  write_file(dir / "banks/a.syx", make_single_voice_dump(quick_voices()[0]));
+  write_file(dir / "banks/b.syx", make_single_voice_dump(quick_voices()[1]));
+  // A bank in a folder whose name starts with '.' is in the collection too.
+  ASSERT_EQ(mkdir((dir / "banks/.old").c_str(), 0755), 0);
+  write_file(dir / "banks/.old/c.syx", make_single_voice_dump(quick_voices()[2]));
+  const RunResult made = run_dx7sco(
+      dir.path(), {"--html", "-t", "-d", "out", "banks/a.syx", "banks/b.syx", "banks/.old/c.syx"});
+  ASSERT_EQ(made.status, 0) << made.output << made.errors;
+  ASSERT_EQ(unlink((dir / "banks/a.syx").c_str()), 0);
+
+  const RunResult drop =
+      run_dx7sco(dir.path(), {"--html", "--drop", "-t", "-d", "out", "banks/a.syx"});
+  ASSERT_EQ(drop.status, 0) << drop.output << drop.errors;
+  EXPECT_EQ(drop.output, "");
+  EXPECT_EQ(drop.errors, "");
+  EXPECT_EQ(list_dir(dir / "out/banks").count("a"), 0u);
+  const auto rows = csv_rows(read_file(dir / "out/voices.csv"));
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[1][0], "banks/b.syx");
+  EXPECT_EQ(rows[2][0], "banks/.old/c.syx");
+  const std::string index = read_file(dir / "out/index.html");
+  EXPECT_NE(index.find("2 voices</output> in 2 banks;"), std::string::npos);
+  EXPECT_EQ(index.find("banks/a/"), std::string::npos);
+
+  // Not there (any more): said, and nothing changes.
+  const Files after = list_tree(dir / "out");
+  const RunResult again =
+      run_dx7sco(dir.path(), {"--html", "--drop", "-t", "-d", "out", "banks/a.syx"});
+  EXPECT_EQ(again.status, 1);
+  EXPECT_EQ(again.output, "Bank banks/a.syx is not in the collection\n");
+  EXPECT_EQ(list_tree(dir / "out"), after);
+
+  // The index cannot be written (a folder at its name): b stays.
+  ASSERT_EQ(rename((dir / "out/index.html").c_str(), (dir / "index.html").c_str()), 0);
+  ASSERT_EQ(mkdir((dir / "out/index.html").c_str(), 0755), 0);
+  const Files blocked = list_tree(dir / "out");
+  const RunResult failed =
+      run_dx7sco(dir.path(), {"--html", "--drop", "-t", "-d", "out", "banks/b.syx"});
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_EQ(failed.output, "Couldn't write out/index.html\n");
+  EXPECT_EQ(list_tree(dir / "out"), blocked);
+}
+
+// Runs on parts of a collection go on side by side into one folder: each
+// writes its banks whole, and the last to write the index lists every bank
+// of them all.
+TEST(Html, RunsSideBySideIntoOneFolderListEveryBank) {
+  const TempDir dir;
+  constexpr std::size_t kRuns = 4;
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < kRuns; ++i) {
+    names.push_back("b" + std::to_string(i) + ".syx");
+    write_file(dir / names.back(), make_single_voice_dump(quick_voices()[i]));
+  }
+  std::vector<pid_t> runs;
+  for (const std::string& bank : names) {
+    runs.push_back(start_dx7sco(dir.path(), {"--html", "-j", "1", "-d", "out", bank.c_str()}));
+  }
+  for (const pid_t pid : runs) {
+    const int status = wait_for(pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  const auto rows = csv_rows(read_file(dir / "out/voices.csv"));
+  ASSERT_EQ(rows.size(), kRuns + 1);
+  std::vector<std::string> banks;
+  for (std::size_t i = 1; i < rows.size(); ++i) banks.push_back(rows[i][0]);
+  std::sort(banks.begin(), banks.end());
+  EXPECT_EQ(banks, (std::vector<std::string>{"b0.syx", "b1.syx", "b2.syx", "b3.syx"}));
+  EXPECT_NE(read_file(dir / "out/index.html").find("4 voices</output> in 4 banks"),
+            std::string::npos);
+  for (const auto& [name, contents] : list_tree(dir / "out")) {
+    EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
+  }
+}
+
+// A signal while a run renders a bank to add leaves the collection as it
+// was: no folder of the bank, no temporary file, the index and every
+// other bank's files untouched.
+TEST(Html, ASignalWhileAddingABankLeavesTheCollectionAsItWas) {
+  constexpr std::uintmax_t kWellUnderWay = 64 << 10;  // bytes of a render's WAV file
+  const TempDir dir;
+  write_file(dir / "a.syx", make_single_voice_dump(quick_voices()[0]));
+  ASSERT_EQ(run_dx7sco(dir.path(), {"--html", "-d", "out", "a.syx"}).status, 0);
+  const Files earlier = list_tree(dir / "out");
+  Bytes b;
+  for (std::size_t i = 1; i <= 2; ++i) {
+    const Bytes voice = make_single_voice_dump(quick_voices()[i]);
+    b.insert(b.end(), voice.begin(), voice.end());
+  }
+  write_file(dir / "b.syx", b);
+  for (const int signal_number : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(strsignal(signal_number));
+    const pid_t pid = start_dx7sco(dir.path(), {"--html", "-j", "2", "-d", "out", "b.syx"});
+    ASSERT_GT(pid, 0);
+    // Signalled once Csound is writing sound, or when the run has ended.
+    auto largest = [&dir] {
+      std::uintmax_t most = 0;
+      std::error_code error;
+      for (const auto& entry : std::filesystem::directory_iterator(dir / "out/b", error)) {
+        most = std::max(most, entry.file_size(error));
+      }
+      return most;
+    };
+    int status = 0;
+    while (largest() < kWellUnderWay && waitpid(pid, &status, WNOHANG) == 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    kill(pid, signal_number);
+    status = wait_for(pid);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << status;
+    EXPECT_EQ(list_tree(dir / "out"), earlier);
+  }
 }
 
 // A bank whose path holds bytes that are not UTF-8, and controls, is shown
@@ -689,12 +894,17 @@ TEST(Html, BankPathsAreShownAsPrintableUtf8) {
 TEST(Html, AFailedRunLeavesTheFolderAsItWas) {
   const TempDir dir;
   write_file(dir / "one.syx", make_single_voice_dump(demo_voices()[0]));
+  // The same bank changed, which a run must render again.
+  ASSERT_EQ(mkdir((dir / "changed").c_str(), 0755), 0);
+  voice_fields changed = demo_voices()[0];
+  changed.operators[0].OP_EG_R1 = static_cast<std::uint8_t>(changed.operators[0].OP_EG_R1 ^ 1u);
+  write_file(dir / "changed/one.syx", make_single_voice_dump(changed));
   write_file(dir / "text.syx", {'n', 'o', ' ', 'd', 'u', 'm', 'p'});
   ASSERT_EQ(mkdir((dir / "tt").c_str(), 0755), 0);
   ASSERT_EQ(mkdir((dir / "tt/a").c_str(), 0755), 0);
   ASSERT_EQ(mkdir((dir / "tt/a/index.html").c_str(), 0755), 0);
   for (const char* bank : {"voices.csv.syx", "index.html.syx", "tt/a.syx", "tt/a/index.html.syx",
-                           "tt/a/index.html/b.syx"}) {
+                           "tt/a/index.html/b.syx", "tt/a/bank.tsv.syx", ".lock.syx"}) {
     write_file(dir / bank, make_single_voice_dump(demo_voices()[0]));
   }
   ASSERT_EQ(mkdir((dir / "taken").c_str(), 0755), 0);
@@ -702,21 +912,26 @@ TEST(Html, AFailedRunLeavesTheFolderAsItWas) {
   // An earlier run's output: what every failed run must leave as it is.
   ASSERT_EQ(run_dx7sco(dir.path(), {"--html", "-d", "out", "one.syx"}).status, 0);
   const Files earlier = list_tree(dir / "out");
-  ASSERT_EQ(earlier.size(), 4u);  // index, manifest, the bank's page and sound
+  // The index, the manifest, the lock, and the bank's page, manifest, sound
+  // and spectrogram.
+  ASSERT_EQ(earlier.size(), 7u);
   const struct {
     const char* what;
     std::vector<std::string> args;
     const char* said;  // on standard output
   } cases[] = {
-      {"Csound fails on the voice",
+      {"Csound fails on the changed voice",
        {"env", "DX7SCO_CSOUND_LIBRARY=" CSOUND_FAULT_LIBRARY,
         "DX7SCO_TEST_FAULT=table:patch01ALG05.wav", DX7SCO_BINARY, "--html", "-d", "out",
-        "one.syx"},
+        "changed/one.syx"},
        "Couldn't write out/one/patch01ALG05.ogg\n"},
       // Bad input, refused as for every other output:
       {"no such bank",
        {DX7SCO_BINARY, "--html", "-d", "out", "none.syx"},
        "Cannot open file none.syx\n"},
+      {"--drop of a bank not in the collection",
+       {DX7SCO_BINARY, "--html", "--drop", "-d", "out", "none.syx"},
+       "Bank none.syx is not in the collection\n"},
       {"no dump in it",
        {DX7SCO_BINARY, "--html", "-d", "out", "text.syx"},
        "File text.syx holds no DX7 voice dump\n"},
@@ -733,6 +948,13 @@ TEST(Html, AFailedRunLeavesTheFolderAsItWas) {
        {DX7SCO_BINARY, "--html", "-t", "-d", "out", "tt/a/index.html.syx", "tt/a.syx"},
        "Bank tt/a/index.html.syx would go into the folder out/tt/a/index.html, where the run "
        "writes the page of bank tt/a.syx\n"},
+      {"with -t, a bank's folder at another bank's manifest",
+       {DX7SCO_BINARY, "--html", "-t", "-d", "out", "tt/a/bank.tsv.syx", "tt/a.syx"},
+       "Bank tt/a/bank.tsv.syx would go into the folder out/tt/a/bank.tsv, where the run "
+       "writes the manifest of bank tt/a.syx\n"},
+      {"a bank's folder at the lock's name",
+       {DX7SCO_BINARY, "--html", "-d", "out", ".lock.syx"},
+       "Bank .lock.syx would go into the folder out/.lock, where the run writes the lock\n"},
       {"with -t, a bank's folder inside another bank's page",
        {DX7SCO_BINARY, "--html", "-t", "-d", "out", "tt/a.syx", "tt/a/index.html/b.syx"},
        "Bank tt/a/index.html/b.syx would go into the folder out/tt/a/index.html, where the run "
@@ -771,8 +993,8 @@ TEST(Html, AFullDiskChangesNothing) {
   if (!filesystem.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
   const bank_voices voices = quick_voices();
   write_file(dir / "one.syx", make_single_voice_dump(voices[0]));
-  Bytes three;
-  for (std::size_t i = 0; i < 3; ++i) {
+  Bytes three;  // voices the earlier run did not render, which the run must render
+  for (std::size_t i = 1; i <= 3; ++i) {
     const Bytes voice = make_single_voice_dump(voices[i]);
     three.insert(three.end(), voice.begin(), voice.end());
   }

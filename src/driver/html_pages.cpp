@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -25,8 +26,10 @@
 #include "driver/options.h"
 #include "driver/orchestra_file.h"
 #include "driver/own_output.h"
+#include "driver/page_folder.h"
 #include "driver/replacement.h"
 #include "driver/wav_files.h"
+#include "html/bank_manifest.h"
 #include "html/bank_page.h"
 #include "html/fftw_library.h"
 #include "html/index_page.h"
@@ -49,6 +52,10 @@ constexpr int kPhraseRate = 48000;  // Hz, the renders' rate
 constexpr const char* kBankPage = "index.html";  // in the bank's folder
 constexpr const char* kIndex = "index.html";     // in the folder given
 constexpr const char* kManifest = "voices.csv";  // beside the index
+
+// What renders the sounds: a bank's pages and the sounds rendered by
+// another version are made again.
+constexpr const char* kProgram = "dx7sco " DX7SCO_VERSION;
 
 // The spectrogram's plan, made once per run on the main thread.
 const Spectrogram& spectrogram() {
@@ -150,25 +157,103 @@ VoiceEntry entry_of(VoicePlace place, const Voice& voice, VoiceNames names) {
   return entry;
 }
 
-// Drops the voices of a bank that was not written, and the sounds and
-// phrases they were the first of.
-void forget_from(PageCollection& collection, std::size_t first) {
-  for (std::size_t i = first; i < collection.voices.size(); ++i) {
-    const auto found = collection.first_of_hash.find(collection.voices[i].hash);
-    if (found != collection.first_of_hash.end() && found->second == i) {
-      collection.first_of_hash.erase(found);
+// The spectrogram's file of the sound file `sound`: "patch01ALG05.png".
+std::string png_of(const std::string& sound) {
+  return sound.substr(0, sound.rfind('.')) + ".png";
+}
+
+// The folder of a bank's page from the folder given: "banks/brass".
+std::string folder_of_page(const std::string& page) {
+  const std::size_t slash = page.rfind('/');
+  return slash == std::string::npos ? "" : page.substr(0, slash);
+}
+
+// `name` inside `folder` ("" for the current one).
+std::string inside(const std::string& folder, const std::string& name) {
+  if (folder.empty()) return name;
+  return folder + (folder.back() == '/' ? "" : "/") + name;
+}
+
+// Reads the folder's banks into `collection`, once.
+void read_known(const Options& options, PageCollection& collection) {
+  if (collection.read) return;
+  collection.read = true;
+  read_collection(options.directory == nullptr ? "" : options.directory, collection.known,
+                  collection.known_voices);
+  for (std::size_t i = 0; i < collection.known_voices.size(); ++i) {
+    collection.sound_of.emplace(collection.known_voices[i].hash, i);
+  }
+}
+
+// The sound files and spectrograms that `voice`'s sound hash had when
+// this program rendered it in a bank of the folder; false when there is
+// none, or its files cannot be read.
+bool sound_made_before(const Options& options, const PageCollection& collection, VoiceEntry& voice,
+                       std::string& ogg) {
+  const auto found = collection.sound_of.find(voice.hash);
+  if (found == collection.sound_of.end()) return false;
+  const VoiceEntry& before = collection.known_voices[found->second];
+  const BankEntry& bank = collection.known[before.bank];
+  if (bank.page.empty() || bank.program != kProgram) return false;
+  const std::string folder =
+      inside(options.directory == nullptr ? "" : options.directory, folder_of_page(bank.page));
+  if (!read_whole(AT_FDCWD, inside(folder, before.sound_file), ogg) ||
+      !read_whole(AT_FDCWD, inside(folder, png_of(before.sound_file)), voice.spectrogram_png)) {
+    return false;
+  }
+  voice.samples_hash = before.samples_hash;
+  voice.seconds = before.seconds;
+  return true;
+}
+
+// True when the folder's bank `old` shows the bank `now` and all its
+// files are in `folder`: its pages need not be made again.
+bool as_it_was(const BankEntry& old, const BankEntry& now, const PageCollection& collection,
+               std::size_t old_place, int folder) {
+  if (old.bytes_hash != now.bytes_hash || old.path != now.path || old.orchestra != now.orchestra ||
+      old.program != now.program) {
+    return false;
+  }
+  return std::all_of(collection.known_voices.begin(), collection.known_voices.end(),
+                     [&](const VoiceEntry& voice) {
+                       return voice.bank != old_place ||
+                              (faccessat(folder, voice.sound_file.c_str(), R_OK, 0) == 0 &&
+                               faccessat(folder, png_of(voice.sound_file).c_str(), R_OK, 0) == 0);
+                     });
+}
+
+// Adds the bank just written, `bank` and `voices`, to what the run knows,
+// in place of the bank that was at its page, if any (`old`).
+void know(PageCollection& collection, const BankEntry& bank, std::vector<VoiceEntry>& voices,
+          std::size_t old) {
+  const std::size_t place = collection.known.size();
+  collection.known.push_back(bank);
+  for (VoiceEntry& voice : voices) {
+    voice.bank = place;
+    std::string().swap(voice.spectrogram_png);  // on the page and on disk now
+    collection.known_voices.push_back(std::move(voice));
+  }
+  if (old == VoiceEntry::kUnique) {
+    for (std::size_t i = collection.known_voices.size() - voices.size();
+         i < collection.known_voices.size(); ++i) {
+      collection.sound_of.emplace(collection.known_voices[i].hash, i);
+    }
+    return;
+  }
+  // The earlier files at that page are gone: so are the sounds they held.
+  collection.known[old].page.clear();
+  collection.sound_of.clear();
+  for (std::size_t i = 0; i < collection.known_voices.size(); ++i) {
+    if (!collection.known[collection.known_voices[i].bank].page.empty()) {
+      collection.sound_of.emplace(collection.known_voices[i].hash, i);
     }
   }
-  for (auto at = collection.first_of_samples.begin(); at != collection.first_of_samples.end();) {
-    at = at->second >= first ? collection.first_of_samples.erase(at) : std::next(at);
-  }
-  collection.voices.resize(first);
 }
 
 // Removes from `folder` (AT_FDCWD or an open folder, shown as `prefix`)
-// the sound files of an earlier run that this one has not written: the
-// voices' sounds of another algorithm or past the bank's last voice, and
-// the FLAC files pages once had. Prints what it cannot remove.
+// the sound files and spectrograms of an earlier run that this one has not
+// written: those of voices of another algorithm or past the bank's last
+// voice, and the FLAC files pages once had. Prints what it cannot remove.
 bool remove_stale_sounds(int folder, const std::string& prefix,
                          const std::vector<WavVoice>& written) {
   const int listed = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -181,9 +266,11 @@ bool remove_stale_sounds(int folder, const std::string& prefix,
   while (const dirent* entry = readdir(entries)) {
     const std::string_view name = entry->d_name;
     const bool sound = score_name_number(name, ".ogg", kMaxVoicesPerFile) != 0 ||
-                       score_name_number(name, ".flac", kMaxVoicesPerFile) != 0;
-    const bool ours = std::any_of(written.begin(), written.end(),
-                                  [name](const WavVoice& voice) { return name == voice.name; });
+                       score_name_number(name, ".flac", kMaxVoicesPerFile) != 0 ||
+                       score_name_number(name, ".png", kMaxVoicesPerFile) != 0;
+    const bool ours = std::any_of(written.begin(), written.end(), [name](const WavVoice& voice) {
+      return name == voice.name || name == png_of(voice.name);
+    });
     if (sound && !ours) stale.emplace_back(name);
   }
   (void)closedir(entries);  // only read
@@ -196,21 +283,19 @@ bool remove_stale_sounds(int folder, const std::string& prefix,
   return removed;
 }
 
-// `name` inside `folder` ("" for the current one).
-std::string inside(const std::string& folder, const std::string& name) {
-  if (folder.empty()) return name;
-  return folder + (folder.back() == '/' ? "" : "/") + name;
-}
-
 // The files every run writes besides the sounds, by path, and what each
-// is, for the messages: the index, the manifest, every bank's page.
+// is, for the messages: the index, the manifest, the lock, every bank's
+// page and manifest.
 std::map<std::string, std::string> run_files(const Options& options) {
   const std::string given = options.directory == nullptr ? "" : options.directory;
   std::map<std::string, std::string> files = {{inside(given, kIndex), "the index"},
-                                              {inside(given, kManifest), "the manifest"}};
+                                              {inside(given, kManifest), "the manifest"},
+                                              {inside(given, kCollectionLock), "the lock"}};
   for (std::size_t i = 0; i < options.bank_count; ++i) {
-    files.emplace(inside(destination_of(options, i).folder, kBankPage),
-                  std::string("the page of bank ") + options.banks[i]);
+    const std::string folder = destination_of(options, i).folder;
+    files.emplace(inside(folder, kBankPage), std::string("the page of bank ") + options.banks[i]);
+    files.emplace(inside(folder, kBankManifest),
+                  std::string("the manifest of bank ") + options.banks[i]);
   }
   return files;
 }
@@ -279,12 +364,14 @@ bool load_page_libraries() {
 
 bool write_bank_pages(const char* path, const FileScan& scan, const Destination& to, int folder,
                       const Options& options, PageCollection& collection) {
+  read_known(options, collection);
   const std::string prefix = to.folder.empty() ? "" : to.folder + "/";
-  const std::size_t bank = collection.banks.size();
-  const std::size_t first = collection.voices.size();
   const std::string own = own_part(options, to.folder);
   const OwnOutput bank_file(path);
-  bool replaces_itself = bank_file.is_bank(folder, kBankPage);
+  bool replaces_itself =
+      bank_file.is_bank(folder, kBankPage) || bank_file.is_bank(folder, kBankManifest);
+  std::vector<VoiceEntry> voices;
+  voices.reserve(scan.voices);
   std::vector<WavVoice> wavs;
   std::vector<PhraseStep> steps_of(scan.voices);
   // The orchestra of `dx7sco --orc BANK`: this bank's alone, numbered as
@@ -301,14 +388,15 @@ bool write_bank_pages(const char* path, const FileScan& scan, const Destination&
       make_current(voice);  // for the score writers
       char sound[kScoreNameSize];
       voice_file_name(sound, number, scan, voice, FileKind::kOgg);
-      if (bank_file.possible() && bank_file.is_bank(folder, sound)) replaces_itself = true;
+      if (bank_file.possible() &&
+          (bank_file.is_bank(folder, sound) || bank_file.is_bank(folder, png_of(sound).c_str()))) {
+        replaces_itself = true;
+      }
       char score[kScoreNameSize];
       voice_file_name(score, number, scan, voice, FileKind::kScore);
-      VoiceEntry& entry = collection.voices.emplace_back(entry_of(
-          {bank, number + 1}, voice,
+      voices.push_back(entry_of(
+          {0, number + 1}, voice,
           {sound, score, instrument_name(stem, number, scan), instrument_number(alone, number)}));
-      const auto [place, fresh] = collection.first_of_hash.emplace(entry.hash, first + number);
-      if (!fresh) entry.same_as = place->second;
       fpout.clear();
       printscore(fpout, voice.name);
       std::string document;
@@ -323,53 +411,153 @@ bool write_bank_pages(const char* path, const FileScan& scan, const Destination&
   }
   if (replaces_itself) {
     report_failure("Bank %s would be replaced by its own output\n", path);
-    forget_from(collection, first);
     return false;
-  }
-  // The voices are all in place now: their entries stay where they are.
-  for (std::size_t i = 0; i < wavs.size(); ++i) {
-    steps_of[i].entry = &collection.voices[first + i];
-    wavs[i].context = &steps_of[i];
   }
   // Shown as printable UTF-8, as the pages are declared; the page's
   // address keeps the folder's own bytes, percent-encoded.
-  BankEntry entry{shown_path(path), own + "/" + kBankPage, shown_path(to.orchestra)};
-  collection.banks.push_back(entry);
-  Replacement replacement(folder, prefix);
-  bool written = render_wavs(path, wavs, replacement, folder, prefix, options);
-  if (written) {
-    // In the voices' order, once all are rendered, so that the first of
-    // each phrase is the first in the run whichever render ended first.
-    for (std::size_t i = first; i < collection.voices.size(); ++i) {
-      VoiceEntry& voice = collection.voices[i];
-      const auto [place, fresh] = collection.first_of_samples.emplace(voice.samples_hash, i);
-      if (!fresh) voice.sounds_as = place->second;
-    }
-    std::string page;
-    write_bank_page(page, entry, collection.banks, collection.voices, first, wavs.size(),
-                    index_from(own));
-    written = replacement.add(kBankPage, page) && replacement.commit();
-    // The spectrograms are on the page now: the index needs none, so that
-    // what the run holds of a bank does not grow with its pictures.
-    for (std::size_t i = first; i < collection.voices.size(); ++i) {
-      std::string().swap(collection.voices[i].spectrogram_png);
+  BankEntry entry{shown_path(path),
+                  own + "/" + kBankPage,
+                  shown_path(to.orchestra),
+                  file_hash(scan.bytes, scan.size),
+                  std::chrono::duration_cast<std::chrono::nanoseconds>(
+                      std::chrono::system_clock::now().time_since_epoch())
+                      .count(),
+                  kProgram};
+  const auto old =
+      std::find_if(collection.known.begin(), collection.known.end(),
+                   [&entry](const BankEntry& bank) { return bank.page == entry.page; });
+  const std::size_t old_place = old == collection.known.end()
+                                    ? VoiceEntry::kUnique
+                                    : static_cast<std::size_t>(old - collection.known.begin());
+  if (old_place != VoiceEntry::kUnique) {
+    // Its place in the collection stays.
+    entry.added = old->added;
+    if (as_it_was(*old, entry, collection, old_place, folder)) {
+      collection.banks.push_back(entry);
+      return true;
     }
   }
+  // The voices are all in place now: their entries stay where they are. A
+  // sound rendered before is taken as it is.
+  for (std::size_t i = 0; i < wavs.size(); ++i) {
+    steps_of[i].entry = &voices[i];
+    wavs[i].context = &steps_of[i];
+    wavs[i].render = !sound_made_before(options, collection, voices[i], wavs[i].contents);
+  }
+  bool written = false;
+  {
+    Replacement replacement(folder, prefix);
+    written = render_wavs(path, wavs, replacement, folder, prefix, options);
+    // The page marks the voices heard before in the bank, in its voices'
+    // order whichever render ended first; the index, in the collection.
+    mark_duplicates(voices);
+    for (std::size_t i = 0; written && i < voices.size(); ++i) {
+      written = replacement.add(png_of(voices[i].sound_file).c_str(), voices[i].spectrogram_png);
+    }
+    if (written) {
+      std::string page;
+      write_bank_page(page, entry, {entry}, voices, 0, voices.size(), index_from(own));
+      std::string manifest;
+      write_bank_manifest(manifest, entry, voices.data(), voices.size());
+      written = replacement.add(kBankPage, page) && replacement.add(kBankManifest, manifest) &&
+                replacement.commit();
+    }
+    if (!written) (void)replacement.discard();  // reports what it cannot remove
+  }
+  if (!written) return false;
   // The bank's pages are written; a stale file that stays is reported.
-  if (written) {
-    (void)remove_stale_sounds(folder, prefix, wavs);
+  (void)remove_stale_sounds(folder, prefix, wavs);
+  collection.banks.push_back(entry);
+  know(collection, entry, voices, old_place);
+  return true;
+}
+
+namespace {
+
+// "DIR/", or nothing for the current folder.
+std::string prefix_of(const std::string& given) {
+  return given.empty() || given.back() == '/' ? given : given + '/';
+}
+
+// Writes index.html and voices.csv of every bank the folder given as
+// `given`, open as `folder`, holds; the caller holds its lock.
+bool write_index_files(int folder, const std::string& given) {
+  std::vector<BankEntry> banks;
+  std::vector<VoiceEntry> voices;
+  read_collection(given, banks, voices);
+  mark_duplicates(voices);
+  std::string index;
+  write_index_page(index, banks, voices);
+  std::string manifest;
+  write_voices_csv(manifest, banks, voices);
+  Replacement replacement(folder, prefix_of(given));
+  const bool written = replacement.add(kIndex, index) && replacement.add(kManifest, manifest) &&
+                       replacement.commit();
+  if (!written) (void)replacement.discard();  // reports what it cannot remove
+  return written;
+}
+
+// A bank taken out of the collection: its folder, open, and its manifest,
+// renamed to `parked` until the index without it is written.
+struct DroppedBank {
+  std::string shown;  // its folder, as the messages name it
+  int folder;
+  std::string parked;
+  std::vector<std::string> files;  // its page, sounds and spectrograms
+};
+
+// Parks the manifest of bank `bank` of the options; false, said, when
+// its folder holds none.
+bool park_manifest(const Options& options, std::size_t bank, std::vector<DroppedBank>& dropped) {
+  const Destination to = destination_of(options, bank);
+  const int folder =
+      to.folder.empty() ? AT_FDCWD : open(to.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  std::string text;
+  BankEntry entry{};
+  std::vector<VoiceEntry> voices;
+  const bool found = folder != -1 && read_whole(folder, kBankManifest, text) &&
+                     read_bank_manifest(text, 0, entry, voices);
+  const std::string parked = std::string(kBankManifest) + "." + std::to_string(getpid()) + ".tmp";
+  if (found && renameat(folder, kBankManifest, folder, parked.c_str()) == 0) {
+    DroppedBank& d =
+        dropped.emplace_back(DroppedBank{shown_prefix(to), folder, parked, {kBankPage}});
+    for (const VoiceEntry& voice : voices) {
+      d.files.push_back(voice.sound_file);
+      d.files.push_back(png_of(voice.sound_file));
+    }
     return true;
   }
-  (void)replacement.discard();  // reports what it cannot remove
-  collection.banks.pop_back();
-  forget_from(collection, first);
+  if (found) {
+    const int error = errno;
+    report_failure("Couldn't remove %s%s\n", shown_prefix(to).c_str(), kBankManifest);
+    report_reason(shown_prefix(to), kBankManifest, error);
+  } else {
+    report_failure("Bank %s is not in the collection\n", options.banks[bank]);
+  }
+  if (folder != -1 && folder != AT_FDCWD) (void)close(folder);  // only read
   return false;
 }
 
-bool write_collection(const Options& options, const PageCollection& collection) {
+// Removes what is left of a bank taken out, then its folder if empty.
+void remove_dropped(const DroppedBank& d) {
+  for (const std::string& name : d.files) {
+    if (unlinkat(d.folder, name.c_str(), 0) == 0 || errno == ENOENT) continue;
+    report_failure("Couldn't remove %s%s\n", d.shown.c_str(), name.c_str());
+  }
+  if (unlinkat(d.folder, d.parked.c_str(), 0) != 0 && errno != ENOENT) {
+    report_failure("Couldn't remove %s%s\n", d.shown.c_str(), d.parked.c_str());
+  }
+  if (d.folder != AT_FDCWD) {
+    (void)close(d.folder);  // only read
+    // Left when it holds files of the user's.
+    (void)rmdir(d.shown.substr(0, d.shown.size() - 1).c_str());
+  }
+}
+
+}  // namespace
+
+bool write_collection(const Options& options) {
   const std::string given = options.directory == nullptr ? "" : options.directory;
-  std::string prefix = given;
-  if (!prefix.empty() && prefix.back() != '/') prefix += '/';
   MadeFolders made;
   if (!given.empty() && !made.make(given)) {
     report_failure("Cannot create folder %s\n", given.c_str());
@@ -382,18 +570,49 @@ bool write_collection(const Options& options, const PageCollection& collection) 
     report_failure("Cannot create folder %s\n", given.c_str());
     return false;
   }
-  std::string index;
-  write_index_page(index, collection.banks, collection.voices);
-  std::string manifest;
-  write_voices_csv(manifest, collection.banks, collection.voices);
   bool written = false;
   {
-    Replacement replacement(folder, prefix);
-    written = replacement.add(kIndex, index) && replacement.add(kManifest, manifest) &&
-              replacement.commit();
-    if (!written) (void)replacement.discard();  // reports what it cannot remove
+    // Another run into the folder writes the index before or after this
+    // one, each of every bank there is.
+    const CollectionLock lock(folder);
+    written = write_index_files(folder, given);
   }
   if (folder != AT_FDCWD) (void)close(folder);  // only read: nothing is lost
   if (!written) (void)made.remove();
   return written;
+}
+
+bool drop_banks(const Options& options) {
+  const std::string given = options.directory == nullptr ? "" : options.directory;
+  const int folder =
+      given.empty() ? AT_FDCWD : open(given.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder == -1) {
+    const int error = errno;
+    report_failure("Cannot open folder %s\n", given.c_str());
+    report_reason("", given, error);
+    return false;
+  }
+  bool all = true;
+  std::vector<DroppedBank> dropped;
+  bool written = false;
+  {
+    const CollectionLock lock(folder);
+    for (std::size_t i = 0; i < options.bank_count; ++i) {
+      if (!park_manifest(options, i, dropped)) all = false;
+    }
+    written = !dropped.empty() && write_index_files(folder, given);
+    // Not written: the banks stay in the collection, as they were.
+    for (std::size_t i = 0; !written && i < dropped.size(); ++i) {
+      const DroppedBank& d = dropped[i];
+      if (renameat(d.folder, d.parked.c_str(), d.folder, kBankManifest) != 0) {
+        report_failure("Couldn't write %s%s\n", d.shown.c_str(), kBankManifest);
+      }
+      if (d.folder != AT_FDCWD) (void)close(d.folder);  // only read
+    }
+  }
+  if (folder != AT_FDCWD) (void)close(folder);  // only read: nothing is lost
+  if (!written) return false;
+  // Out of the index now: their files can go.
+  for (const DroppedBank& d : dropped) remove_dropped(d);
+  return all;
 }

@@ -1,8 +1,11 @@
-// The files of --html: for each bank, in its own folder, a page and an Ogg
-// Vorbis file of each voice's rendered phrase; for the run, index.html and
-// voices.csv in the folder given. Each bank's files are replaced all at
-// once or not at all, as --wav replaces its WAV files, and the index and
-// the manifest last, for the banks that were written.
+// The files of --html: for each bank, in its own folder, a page, its
+// manifest (bank.tsv) and per voice an Ogg Vorbis file of its rendered
+// phrase and a PNG file of its spectrogram; for the collection, index.html
+// and voices.csv in the folder given, of every bank the folder holds. Each
+// bank's files are replaced all at once or not at all, as --wav replaces
+// its WAV files, and the index and the manifest last. A bank whose bytes
+// are those of its pages is left as it is, and a voice whose sound was
+// rendered before, in any bank of the folder, is not rendered again.
 #pragma once
 
 #include <cstdint>
@@ -15,12 +18,16 @@
 
 struct Options;
 
-// What the run has written so far, for the index and the manifest.
+// What the run knows of the collection.
 struct PageCollection {
-  std::vector<BankEntry> banks;
-  std::vector<VoiceEntry> voices;
-  std::map<std::uint64_t, std::size_t> first_of_hash;     // the first voice of each sound
-  std::map<std::uint64_t, std::size_t> first_of_samples;  // of each rendered phrase
+  std::vector<BankEntry> banks;  // the run's, written or found as they were
+  // The folder's banks, read as the run's first bank begins, and each of
+  // the run's once written; a bank written again leaves its earlier entry
+  // with no page.
+  std::vector<BankEntry> known;
+  std::vector<VoiceEntry> known_voices;
+  std::map<std::uint64_t, std::size_t> sound_of;  // a voice of known_voices by sound hash
+  bool read = false;                              // `known` is read
 };
 
 // Loads the libraries --html needs besides Csound's, libsndfile.so.1 (which
@@ -42,6 +49,18 @@ bool page_names_are_free(const Options& options);
 bool write_bank_pages(const char* path, const FileScan& scan, const Destination& to, int folder,
                       const Options& options, PageCollection& collection);
 
-// Writes index.html and voices.csv of `collection` into the folder given
-// with -d (made if missing) or the current one. Prints what fails.
-bool write_collection(const Options& options, const PageCollection& collection);
+// Writes index.html and voices.csv of every bank the folder given with -d
+// (made if missing) or the current one holds, read back from their
+// manifests, while holding the folder's lock. Prints what fails.
+bool write_collection(const Options& options);
+
+// --drop: takes each bank of the options out of the collection in the
+// folder given (or the current one), the folder its pages went into
+// named as when it was added: its manifest first, then, once index.html
+// and voices.csv without it are written (under the folder's lock), its
+// page, sounds and spectrograms, and its folder when that is empty. A
+// bank whose folder holds no manifest is said ("Bank BANK is not in the
+// collection"), and the others are still taken out. When the index cannot
+// be written, every bank stays as it was. True when every bank was taken
+// out.
+bool drop_banks(const Options& options);

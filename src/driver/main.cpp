@@ -156,6 +156,8 @@ int main(int argc, char** argv) {
   // A limit on memory that leaves too little for the run ends it with one
   // line; what it had begun is removed as its owners go out of scope.
   try {
+    // Taking banks out of a collection of pages renders nothing.
+    if (options.drop) return finish(drop_banks(options) ? 0 : 1);
     return convert_all(options);
   } catch (const std::bad_alloc&) {
     (void)std::fprintf(stderr,
@@ -220,8 +222,9 @@ int convert_all(Options& options) {
         break;
     }
   }
-  // The index and the manifest list the banks whose pages were written.
-  if (options.output == Output::kPages && !pages.banks.empty() && !write_collection(options, pages))
+  // The index and the manifest list every bank of the folder, once one of
+  // the run's was written or found as it was.
+  if (options.output == Output::kPages && !pages.banks.empty() && !write_collection(options))
     failed = true;
   // As ever, a bank that cannot be closed after a full run gives 255, the
   // system's value for a failed close; any other failure gives 1.

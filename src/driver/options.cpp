@@ -22,6 +22,7 @@ enum LongOnly {
   kRate,
   kVoice,
   kSet,
+  kDrop,
 };
 
 // More renders at once than this would only crowd the machine.
@@ -121,6 +122,7 @@ constexpr option kLongOptions[] = {
     {"rate", required_argument, nullptr, kRate},      // the song's sample rate
     {"voice", required_argument, nullptr, kVoice},    // the song's voice before a program change
     {"set", required_argument, nullptr, kSet},        // a function setting for the song
+    {"drop", no_argument, nullptr, kDrop},            // with --html: take banks out
     {nullptr, 0, nullptr, 0},
 };
 
@@ -131,18 +133,21 @@ struct OutputsAsked {
   bool orc = false;
   bool wav = false;
   bool html = false;
+  bool drop = false;
 };
 
 // False, with the reason on standard error, when the options given do not
 // go together.
 bool outputs_agree(const OutputsAsked& asked, const Options& options) {
-  const auto [csd, orc, wav, html] = asked;
+  const auto [csd, orc, wav, html, drop] = asked;
   const char* problem = nullptr;
   const bool midi = options.midi != nullptr;
   if (int(csd) + int(orc) + int(wav) > 1) {
     problem = "--csd, --orc and --wav exclude each other";
   } else if (html && (csd || orc || wav || options.list || midi)) {
     problem = "--html goes with none of --csd, --orc, --wav, --midi and --list";
+  } else if (drop && (!html || options.jobs != 0)) {
+    problem = "--drop goes with --html, -d and -t only";
   } else if (midi && (csd || orc || wav || options.list || options.tree || options.jobs != 0)) {
     problem = "--midi goes with -d, --float, --rate, --voice and --set only";
   } else if (!midi && options.song_settings) {
@@ -212,6 +217,10 @@ Command parse_options(int argc, char** argv, Options& options) {
       case kHtml:
         asked.html = true;
         break;
+      case kDrop:
+        asked.drop = true;
+        options.drop = true;
+        break;
       case kNumber:
         number = optarg;
         break;
@@ -252,6 +261,7 @@ void print_usage(std::FILE* to) {
       "       dx7sco --midi SONG.mid [-d DIR] [--float] [--rate HZ] [--voice N]\n"
       "              [--set NAME=VALUE]... [--] BANK\n"
       "       dx7sco --html [-d DIR] [-t] [-j N] [--] BANK...\n"
+      "       dx7sco --html --drop [-d DIR] [-t] [--] BANK...\n"
       "Converts each voice of each DX7 dump file BANK into a Csound test score,\n"
       "a complete Csound document or a WAV file, or each bank into an orchestra,\n"
       "or plays a MIDI file with a bank's voices.\n"
@@ -285,7 +295,11 @@ void print_usage(std::FILE* to) {
       "                       (range 0..99, then 0|1 for pitch, amplitude, EG bias)\n"
       "      --html           write index.html, voices.csv and a page per bank, in\n"
       "                       a folder of its own, of each voice's algorithm,\n"
-      "                       envelopes and rendered phrase (Ogg Vorbis)\n"
+      "                       envelopes and rendered phrase (Ogg Vorbis); a run\n"
+      "                       adds its banks to those already in DIR\n"
+      "      --drop           with --html, take each BANK's pages out of the\n"
+      "                       collection in DIR (BANK, named as when it was\n"
+      "                       added, need not exist any more)\n"
       "      --float          write 32-bit float samples instead of 24-bit\n"
       "      --list           print each voice's score name, algorithm and name\n"
       "                       (with --orc, its instrument's name); write nothing\n"

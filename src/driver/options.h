@@ -2,6 +2,7 @@
 //   dx7sco [-d DIR] [-t] [--csd | --orc [--number N] | --wav [-j N] [--float]] [--list] BANK...
 //   dx7sco --midi SONG.mid [-d DIR] [--float] [--rate HZ] [--voice N] [--set NAME=VALUE]... BANK
 //   dx7sco --html [-d DIR] [-t] [-j N] BANK...
+//   dx7sco --html --drop [-d DIR] [-t] BANK...
 #pragma once
 
 #include <cstddef>
@@ -40,6 +41,7 @@ struct Options {
   unsigned jobs = 0;                // -j N: voices rendered at once; 0 for one per core
   bool float_samples = false;       // --float: 32-bit float WAV files, not 24-bit PCM
   bool list = false;                // --list: print the voices, write nothing
+  bool drop = false;                // --drop, with --html: take the banks out of the pages
   const char* midi = nullptr;       // --midi SONG.mid: the song, with Output::kSong
   SongSettings song;                // --rate, --voice and --set, with --midi
   bool song_settings = false;       // one of those was given

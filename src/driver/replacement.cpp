@@ -53,7 +53,9 @@ struct Slot {
   char temp[kTempNameSize];
   char final[kScoreNameSize];
 };
-Slot slots[kMaxVoicesPerFile + 1];  // and one more, for a bank's page beside its sounds
+// Two files a voice and two more: a bank's sounds, its spectrograms, its
+// page and its manifest.
+Slot slots[2 * kMaxVoicesPerFile + 2];
 constexpr std::string_view kLongNameStandIn = "dx7sco-output";
 
 // Slots [first_armed, armed_count) in `armed_folder` (AT_FDCWD or an open folder)

@@ -31,9 +31,10 @@ class Replacement {
   Replacement& operator=(const Replacement&) = delete;
 
   // Writes `text` to a new temporary file for the score `score`, one of at
-  // most kMaxVoicesPerFile and one file more (a bank's page). Scores are added in the order of
-  // their voices' numbers, from 1, and named as score_name names them; one file of a longer name
-  // (an orchestra named after its bank) may stand alone instead. On failure prints "Couldn't open"
+  // most 2 kMaxVoicesPerFile + 2 (a bank's sounds, its spectrograms, its page and its manifest).
+  // Scores are added first, in the order of their voices' numbers, from 1, and named as
+  // score_name names them; one file of a longer name (an orchestra named after its bank) may
+  // stand alone instead. On failure prints "Couldn't open"
   // or "Couldn't write" with the score's name and returns false.
   bool add(const char* score, std::string_view text);
 

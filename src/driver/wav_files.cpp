@@ -103,10 +103,12 @@ namespace {
 
 // Says which renders failed and why: "Couldn't write NAME" on standard
 // output for each, Csound's lines a voice on standard error, or for a full
-// disk one line for all. True when one failed. `folder` names the folder
-// as Csound was given it and as the user knows it.
+// disk one line for all. True when one failed. `voice_of` gives each
+// job's voice; `folder` names the folder as Csound was given it and as the
+// user knows it.
 bool report_failed_renders(const char* path, const std::vector<WavVoice>& voices,
-                           const std::vector<RenderJob>& jobs, const Naming& folder) {
+                           const std::vector<RenderJob>& jobs,
+                           const std::vector<std::size_t>& voice_of, const Naming& folder) {
   bool failed = false;
   bool disk_full = false;
   for (std::size_t i = 0; i < jobs.size(); ++i) {
@@ -115,14 +117,43 @@ bool report_failed_renders(const char* path, const std::vector<WavVoice>& voices
     if (jobs[i].render.messages.disk_full()) {
       disk_full = true;
     } else {
-      report(path, voices[i], jobs[i].render,
-             Naming{jobs[i].output, folder.shown + voices[i].name, folder.folder, folder.shown});
+      const WavVoice& voice = voices[voice_of[i]];
+      report(path, voice, jobs[i].render,
+             Naming{jobs[i].output, folder.shown + voice.name, folder.folder, folder.shown});
     }
-    std::printf("Couldn't write %s%s\n", folder.shown.c_str(), voices[i].name);
+    std::printf("Couldn't write %s%s\n", folder.shown.c_str(), voices[voice_of[i]].name);
     failed = true;
   }
   if (disk_full) report_disk_full(folder.shown);
   return failed;
+}
+
+// Gives each voice of `voices` its temporary file in `replacement`: the
+// file made before as it is, or a job that renders into the file, named
+// as Csound sees `named`, the folder. False when a file cannot be made.
+bool queue_renders(std::vector<WavVoice>& voices, Replacement& replacement,
+                   const std::string& named, std::vector<RenderJob>& jobs,
+                   std::vector<std::size_t>& voice_of) {
+  for (std::size_t i = 0; i < voices.size(); ++i) {
+    WavVoice& voice = voices[i];
+    if (!voice.render) {
+      if (!replacement.add(voice.name, voice.contents)) return false;
+      continue;
+    }
+    const char* temp = replacement.reserve(voice.name);
+    if (temp == nullptr) return false;
+    RenderJob& job = jobs.emplace_back();
+    voice_of.push_back(i);
+    job.document = std::move(voice.document);
+    job.output = named + temp;
+    job.cost = voice.cost;
+    if (voice.after != nullptr) {
+      job.output += ".wav";
+      job.after = voice.after;
+      job.context = voice.context;
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -132,21 +163,15 @@ bool render_wavs(const char* path, std::vector<WavVoice>& voices, Replacement& r
   int kept = -1;
   const std::string named = folder_by_descriptor(folder, shown, kept);
   if (named.empty()) return false;
-  std::vector<RenderJob> jobs(voices.size());
-  for (std::size_t i = 0; i < voices.size(); ++i) {
-    const char* temp = replacement.reserve(voices[i].name);
-    if (temp == nullptr) {
-      if (kept >= 0) (void)close(kept);
-      return false;
-    }
-    jobs[i].document = std::move(voices[i].document);
-    jobs[i].output = named + temp;
-    jobs[i].cost = voices[i].cost;
-    if (voices[i].after != nullptr) {
-      jobs[i].output += ".wav";
-      jobs[i].after = voices[i].after;
-      jobs[i].context = voices[i].context;
-    }
+  std::vector<RenderJob> jobs;
+  std::vector<std::size_t> voice_of;  // the voice of each job
+  if (!queue_renders(voices, replacement, named, jobs, voice_of)) {
+    if (kept >= 0) (void)close(kept);
+    return false;
+  }
+  if (jobs.empty()) {
+    if (kept >= 0) (void)close(kept);  // only read: nothing is lost
+    return true;
   }
   // Measured on the costliest render.
   const RenderJob& sample =
@@ -170,12 +195,13 @@ bool render_wavs(const char* path, std::vector<WavVoice>& voices, Replacement& r
     (void)std::fflush(stdout);    // ending anyway: a lost message cannot be reported
     end_by(signal_number);
   }
-  const bool failed = report_failed_renders(path, voices, jobs, Naming{"", "", named, shown});
+  const bool failed =
+      report_failed_renders(path, voices, jobs, voice_of, Naming{"", "", named, shown});
   if (failed) return false;
   for (std::size_t i = 0; i < jobs.size(); ++i) {
     // Stopped with no render failing: the renders could not all be started.
     if (jobs[i].render.outcome != RenderOutcome::kRendered) {
-      std::printf("Couldn't write %s%s\n", shown.c_str(), voices[i].name);
+      std::printf("Couldn't write %s%s\n", shown.c_str(), voices[voice_of[i]].name);
       return false;
     }
   }

@@ -26,6 +26,10 @@ struct WavVoice {
   // file from it (see AfterRender).
   AfterRender after = nullptr;
   void* context = nullptr;
+  // False for a file made before: `contents` is written as it is, and
+  // nothing rendered.
+  bool render = true;
+  std::string contents = {};
 };
 
 // How long `voice` takes to render against a voice without feedback (1).

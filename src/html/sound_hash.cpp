@@ -48,6 +48,12 @@ std::uint64_t samples_hash(const float* samples, std::size_t count) {
       [](std::uint64_t hash, unsigned char byte) { return (hash ^ byte) * kFnvPrime; });
 }
 
+std::uint64_t file_hash(const unsigned char* bytes, std::size_t size) {
+  return std::accumulate(
+      bytes, bytes + size, kFnvBasis,
+      [](std::uint64_t hash, unsigned char byte) { return (hash ^ byte) * kFnvPrime; });
+}
+
 void hash_text(char (&out)[17], std::uint64_t hash) {
   constexpr char kDigits[] = "0123456789abcdef";
   constexpr unsigned kNibble = 4;

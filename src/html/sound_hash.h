@@ -19,5 +19,9 @@ std::uint64_t sound_hash(const Voice& voice);
 // samples match whatever bytes made them.
 std::uint64_t samples_hash(const float* samples, std::size_t count);
 
+// A file's bytes as one number: 64-bit FNV-1a over the `size` bytes at
+// `bytes`, so that a later run sees whether a bank changed.
+std::uint64_t file_hash(const unsigned char* bytes, std::size_t size);
+
 // The hash as 16 lower-case hexadecimal digits and a terminator.
 void hash_text(char (&out)[17], std::uint64_t hash);

@@ -9,7 +9,7 @@
 #include "html/envelope_svg.h"
 
 struct VoiceEntry {
-  std::size_t bank;            // the bank's place in the run's list of banks
+  std::size_t bank;            // the bank's place in the collection's list of banks
   std::size_t number;          // 1.., counted across its file
   std::string name;            // as shown: unprintable bytes are '?'
   int algorithm;               // 1..32
@@ -30,9 +30,12 @@ struct VoiceEntry {
   static constexpr std::size_t kUnique = static_cast<std::size_t>(-1);
 };
 
-// One bank of the run, as its voices refer to it.
+// One bank of the collection, as its voices refer to it.
 struct BankEntry {
-  std::string path;       // as given on the command line, as shown_path shows it
-  std::string page;       // its page, relative to the index: "brass/index.html"
-  std::string orchestra;  // the orchestra --orc writes of it alone, shown: "brass.orc"
+  std::string path;              // as given on the command line, as shown_path shows it
+  std::string page;              // its page, relative to the index: "brass/index.html"
+  std::string orchestra;         // the orchestra --orc writes of it alone, shown: "brass.orc"
+  std::uint64_t bytes_hash = 0;  // of its file's bytes (sound_hash.h), which its pages show
+  long long added = 0;           // ns since 1970 when it first came into the collection
+  std::string program = {};      // what rendered its sounds: "dx7sco 0.9.0"
 };
