@@ -1,7 +1,11 @@
 #include "html/bank_manifest.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <system_error>
 
 #include "html/sound_hash.h"
@@ -26,10 +30,14 @@ void append_hash(std::string& out, std::uint64_t hash) {
   out += text;
 }
 
+// (printf and strtod, which the C library has: the C++ library's
+// floating-point to_chars and from_chars would load libm at every start)
 void append_seconds(std::string& out, double seconds) {
   char text[32];
-  const auto [end, error] = std::to_chars(text, text + sizeof text, seconds);
-  if (error == std::errc()) out.append(text, end);
+  const int length = std::snprintf(text, sizeof text, "%.17g", seconds);  // exact to read back
+  if (length > 0 && static_cast<std::size_t>(length) < sizeof text) {
+    out.append(text, static_cast<std::size_t>(length));
+  }
 }
 
 // Takes the text up to `separator` (or the end) off the front of `text`.
@@ -49,9 +57,16 @@ bool number(std::string_view text, T& value, int base = 10) {
 }
 
 bool seconds_of(std::string_view text, double& value) {
-  if (text.empty()) return false;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return error == std::errc() && end == text.data() + text.size();
+  constexpr std::size_t kLongest = 31;  // characters append_seconds writes at most
+  if (text.empty() || text.size() > kLongest ||
+      text.find_first_not_of("0123456789.eE+-") != std::string_view::npos) {
+    return false;
+  }
+  const std::string whole(text);  // strtod reads up to a terminating zero
+  char* end = nullptr;
+  errno = 0;
+  value = std::strtod(whole.c_str(), &end);
+  return errno == 0 && end == whole.c_str() + whole.size();
 }
 
 // The value of the line "KEY\tVALUE" at the front of `text`, taken off.
