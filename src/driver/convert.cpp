@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -253,7 +254,16 @@ BankStatus convert_bank(const char* path, const Destination& to, const Options& 
     (void)made.remove();  // prints what it cannot remove
     return BankStatus::kFailed;
   }
-  const bool written = write_output(path, scan, to, folder, options, pages);
+  bool written = false;
+  try {
+    written = write_output(path, scan, to, folder, options, pages);
+  } catch (const std::bad_alloc&) {
+    // Out of memory: the files begun are gone as their owners went out of
+    // scope; the folders go too before the run ends.
+    if (folder != AT_FDCWD) (void)close(folder);
+    (void)made.remove();
+    throw;
+  }
   if (folder != AT_FDCWD) (void)close(folder);  // only read: nothing is lost
   if (!written) {
     (void)made.remove();  // the folders it made are empty again
