@@ -56,7 +56,8 @@ void write_frequency_marks(std::string& out) {
 // number of seconds.
 void write_time_marks(std::string& out, double seconds) {
   if (!(seconds > 0)) return;
-  const auto marks = static_cast<int>(std::floor(seconds / kSecondsApart));
+  // (a length is never negative: the cast is the floor, without libm's)
+  const auto marks = static_cast<int>(seconds / kSecondsApart);
   for (int mark = 0; mark <= marks; ++mark) {
     const double x = kScale + kWidth * mark * kSecondsApart / seconds;
     append_line(out, x, kHeight, x, kHeight + kTick);
