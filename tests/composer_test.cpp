@@ -407,7 +407,8 @@ TEST(Composer, AControlReachesItsInstrumentAlone) {
 
 // Controls from the score (Dx7Control), by the instrument's name or
 // number: a bend ramped up by the bend range, the wheel bringing in the
-// LFO's vibrato, the sustain holding a note's release until it lifts.
+// LFO's vibrato, the sustain holding a note's release until it lifts,
+// pressed before the note began or while its key was down.
 TEST(Composer, ControlsFromTheScoreBendAddVibratoAndSustain) {
   voice_fields vibrato = sine_voice();
   vibrato.global.LFO_SPEED = 35;  // about 5 Hz
@@ -423,7 +424,10 @@ TEST(Composer, ControlsFromTheScoreBendAddVibratoAndSustain) {
                         "i \"Dx7Control\" 4.4 0 \"bank_03\" \"sustain\" 127\n"
                         "i \"bank_03\" 4.5 0.3 8.09 100\n"
                         "i \"Dx7Control\" 5.5 0 \"bank_03\" \"sustain\" 0\n"
-                        "e 6\n");
+                        "i \"bank_04\" 6 0.3 8.09 100\n"
+                        "i \"Dx7Control\" 6.1 0 \"bank_04\" \"sustain\" 127\n"
+                        "i \"Dx7Control\" 7 0 \"bank_04\" \"sustain\" 0\n"
+                        "e 7.5\n");
   ASSERT_TRUE(clean(r, "the controls"));
   EXPECT_NEAR(pitch_error(excerpt(r.sound, 0.1, 0.45), r.sound.rate, 440), 0, 1);
   EXPECT_NEAR(pitch_error(excerpt(r.sound, 1.1, 1.9), r.sound.rate, 493.883), 0, 1) << "bent";
@@ -439,6 +443,9 @@ TEST(Composer, ControlsFromTheScoreBendAddVibratoAndSustain) {
   // Held by the sustain past its length, released when it lifts.
   EXPECT_GT(level_db(excerpt(r.sound, 5.2, 5.45)), -30) << "held";
   EXPECT_LT(level_db(excerpt(r.sound, 5.6, 5.9)), -80) << "released";
+  // Pressed after the note began, as a pianist's pedal: held as well.
+  EXPECT_GT(level_db(excerpt(r.sound, 6.6, 6.95)), -30) << "held, pressed after the note began";
+  EXPECT_LT(level_db(excerpt(r.sound, 7.1, 7.4)), -80) << "released, pressed after the note began";
 }
 
 // Including a bank's orchestra starts quietly at -d alone: Csound lists

@@ -60,7 +60,8 @@ giDx7PedalHold = 10         ; s: how long the sustain from the score can hold a
                             ; when it begins)
 
 ; How much longer a note from a score of the instrument in slot islot may
-; last (s): the sustain from the score is down as it begins.
+; last (s): the sustain from the score is down now (as the note begins, or
+; as it goes down before the note's key is up).
 opcode Dx7PedalHold, i, i
   islot xin
   iat = $Dx7ControlsOf(islot) + giDx7ScoreSustainAt

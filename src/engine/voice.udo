@@ -73,13 +73,15 @@ endop
 ; one, as those before it have ended; turnoff cannot end a note whose
 ; release has begun, and turnoff2 of the note an opcode runs in breaks
 ; it), or the piece would go on for as long after its score (a note that
-; only holds its key ends with its key). With isustain 1 a note from a score may last
-; giDx7PedalHold longer for the sustain from the score (Csound cannot
-; lengthen a note once it has begun), and stops computing once its release
-; has died away. The release lasts until the slowest of the carriers'
-; iCarrierTail has fallen silent (s; -1 when one of them sustains after
+; only holds its key ends with its key). With isustain the slot of its
+; instrument plus 1 (0: none), a note from a score may last giDx7PedalHold
+; longer for the sustain from the score: when the sustain goes down before
+; its key is up, kend is 2 once, and the instrument raises its xtratim
+; (Csound fixes a note's end as its release begins); it stops computing
+; once its release has died away. The release lasts until the slowest of
+; the carriers' iCarrierTail has fallen silent (s; -1 when one of them sustains after
 ; the key is up). Returns kdone 1 once the note is silent for good, kend
-; and the release (s, -1 for ever).
+; (1: end it, 2: raise its xtratim) and the release (s, -1 for ever).
 opcode Dx7NoteEnd, kki, iikkkk[]i[]i[]i
   irole, iat, kup, kover, ksound, kFreq[], iPhase[], iCarrierTail[], isustain xin
   if irole == giDx7Score goto kept
@@ -120,10 +122,19 @@ kept:
     endif
     kended = 1
   endif
-  if isustain == 1 && irole == giDx7Score then
+  if isustain > 0 && irole == giDx7Score then
     kreleased init 0  ; s since the envelopes released
     kreleased += kup * ksmps / sr
     kdone = kreleased > (irelease < 0 ? giDx7HeldRelease : irelease) ? 1 : 0
+    ; the sustain goes down before the key is up: once, the note may last
+    ; giDx7PedalHold longer (kend 2)
+    kpedalled init 0
+    islot = isustain - 1
+    ipedal = $Dx7ControlsOf(islot) + giDx7ScoreSustainAt
+    if kpedalled == 0 && kup == 0 && gkDx7ScoreControls[ipedal] >= giDx7SwitchOn then
+      kpedalled = 1
+      kend = 2
+    endif
   endif
   xout kdone, kend, irelease
 endop

@@ -149,19 +149,37 @@ void write_voice_body(std::string& out, const Algorithm& a, const VoiceSource& s
   out += "quiet:\n";
   appendf(out,
           "  kdone, kend, irelease Dx7NoteEnd irole, iat, kup, kover, ksound, kFreq, iPhase, "
-          "iCarrierTail, %d\n",
-          output.score_sustain ? 1 : 0);
-  // A note in mono mode that is silent for good ends itself.
+          "iCarrierTail, %s\n",
+          output.score_sustain ? (source.slot + " + 1").c_str() : "0");
+  // A note in mono mode that is silent for good ends itself; a note from a
+  // score whose key the sustain from the score holds before it is up
+  // takes the pedal's time (below).
   out +=
-      "  if kend == 1 then\n"
-      "    turnoff2 p1, 1, 0  ; the oldest, at once: this one\n"
+      "  if kend != 0 then\n"
+      "    if kend == 1 then\n"
+      "      turnoff2 p1, 1, 0  ; the oldest, at once: this one\n";
+  if (output.score_sustain) {
+    out +=
+        "    else\n"
+        "      reinit dx7_pedalled\n";
+  }
+  out +=
+      "    endif\n"
       "  endif\n";
-  std::string release = output.score_release;
-  // Csound cannot lengthen a note once it has begun: one that starts while
-  // the sustain from the score is down may last giDx7PedalHold more for it.
-  if (output.score_sustain) release = "Dx7PedalHold(" + source.slot + ") + " + release;
   out += "tied:\n";
-  out += "  xtratim Dx7NoteTime(irole, " + release + ")\n";
+  out += "  xtratim Dx7NoteTime(irole, " + output.score_release + ")\n";
+  if (output.score_sustain) {
+    // Csound fixes how long a note lasts past its length as its release
+    // begins: while the sustain from the score is down (as the note begins,
+    // or later, before its key is up, again from here) it may last
+    // giDx7PedalHold more, which the pedal holds its key for.
+    out +=
+        "dx7_pedalled:\n"
+        "  xtratim Dx7NoteTime(irole, Dx7PedalHold(" +
+        source.slot + ") + " + output.score_release +
+        ")\n"
+        "  rireturn\n";
+  }
 }
 
 VoiceSource score_source(const std::string& voice_table) {

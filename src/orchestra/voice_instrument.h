@@ -25,8 +25,9 @@ struct VoiceSource {
 struct VoiceOutput {
   std::string send;           // lines that send `acarriers` out
   std::string score_release;  // a Csound expression, s
-  // true: a score note that begins while the sustain from the score is
-  // down may last giDx7PedalHold longer, which the pedal holds its key for
+  // true: a score note over which the sustain from the score goes down
+  // before its key is up (or is down as it begins) may last
+  // giDx7PedalHold longer, which the pedal holds its key for
   bool score_sustain = false;
 };
 
