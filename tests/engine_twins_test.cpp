@@ -4,6 +4,7 @@
 // score notes, ties and a MIDI song with controllers, at several ksmps and
 // sample rates. Skipped without csound (see csound_main.cpp).
 #include <gtest/gtest.h>
+#include <sndfile.h>
 
 #include <algorithm>
 #include <cmath>
@@ -31,8 +32,16 @@ constexpr double kTwins = 1e-6;
 struct Rendered {
   int status = -1;
   std::string log;
-  Sound sound;
+  Sound sound;  // the left channel, or the only one
+  Sound right;  // the right channel of a stereo render, else empty
 };
+
+int channels_of(const std::string& path) {
+  SF_INFO info{};
+  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+  if (file == nullptr || sf_close(file) != 0) return 0;
+  return info.channels;
+}
 
 // Renders `document` (a file in `dir`) to `output` through the native
 // engine or the pure one, with `options` after the usual ones.
@@ -43,8 +52,11 @@ Rendered render(const std::string& dir, const std::string& document, const std::
   argv.insert(argv.end(), options.begin(), options.end());
   argv.push_back(document);
   const RunResult run = run_program(dir, argv, true);
-  Rendered r{run.status, run.output, {}};
-  if (r.status == 0) r.sound = read_sound(dir + "/" + output);
+  Rendered r{run.status, run.output, {}, {}};
+  if (r.status != 0) return r;
+  const std::string path = dir + "/" + output;
+  r.sound = read_sound(path);
+  if (channels_of(path) > 1) r.right = read_sound(path, 1);
   return r;
 }
 
@@ -66,6 +78,8 @@ void expect_twins(const std::string& dir, const std::string& document,
   ASSERT_EQ(native.sound.samples.size(), pure.sound.samples.size());
   EXPECT_GT(peak(pure.sound.samples), 0.01) << "something sounds";
   EXPECT_LE(largest_difference(native.sound, pure.sound), kTwins);
+  ASSERT_EQ(native.right.samples.size(), pure.right.samples.size());
+  EXPECT_LE(largest_difference(native.right, pure.right), kTwins) << "the right channel";
 }
 
 TEST(Engine, EveryDemoVoiceRendersItsPhraseTheSameThroughBothEngines) {
@@ -85,11 +99,15 @@ TEST(Engine, EveryDemoVoiceRendersItsPhraseTheSameThroughBothEngines) {
 
 // A piece of the demo bank's orchestra: score notes of voices with and
 // without feedback and with the loops of algorithms 4 and 6, a tie, score
-// controls, and a MIDI song of chords with the pitch bend, the mod wheel,
-// aftertouch, the sustain pedal and a program change.
+// controls and routes, and a MIDI song of chords with the pitch bend, the
+// mod wheel, aftertouch, the sustain pedal, the channel's volume,
+// expression and pan, and a program change.
 std::string piece(int rate, int ksmps) {
   std::string score =
       "i \"Dx7Control\" 0 1 \"demo_02\" \"wheel\" 0 90\n"
+      "i \"Dx7Control\" 0 0 \"demo_04\" \"pan\" 0.2\n"  // the mix's route
+      "i \"Dx7Control\" 0 0.5 \"demo_12\" \"volume\" 1 0.4\n"
+      "i \"Dx7Control\" 0 0 \"demo_02\" \"send\" 0.3\n"
       "i \"demo_02\" 0 0.6 8.00 100\n"
       "i \"demo_04\" 0.1 0.5 7.07 90\n"   // algorithm 6's loop
       "i \"demo_12\" 0.2 0.5 8.04 127\n"  // algorithm 4's loop
@@ -104,9 +122,10 @@ std::string piece(int rate, int ksmps) {
 }
 
 std::string song() {
-  std::vector<MidiEvent> events = {program(0, 5),        control(0, 64, 127),
-                                   pressure(0.2, 90),    pitch_bend(0.3, 12000),
-                                   control(0.4, 1, 100), control(0.7, 64, 0)};
+  std::vector<MidiEvent> events = {
+      program(0, 5),          control(0, 64, 127),  pressure(0.2, 90),
+      pitch_bend(0.3, 12000), control(0.4, 1, 100), control(0.7, 64, 0),
+      control(0, 7, 100),     control(0.1, 10, 20), control(0.25, 11, 90)};
   for (int n = 0; n < 8; ++n) {
     events.push_back(note_on(0.05 * n, 48 + 3 * n, 60 + 8 * n));
     events.push_back(note_off(0.5 + 0.03 * n, 48 + 3 * n));

@@ -3,6 +3,7 @@
 ;
 ;   kgain, kpan Dx7ChannelRoute kpan
 ;   Dx7ToMix asig, islot
+;   Dx7ToBus asig, islot, kControls[], aBus[]
 ;   aleft, aright, asendleft, asendright Dx7FromBus
 ;   aleft, aright Dx7Limiter aleft, aright
 ;   instr 30000, the mixer (always on)
@@ -92,6 +93,18 @@ opcode Dx7ToMix, 0, ai
     gaDx7Bus[2 * giDx7BusParts + kpart] = gaDx7Bus[2 * giDx7BusParts + kpart] + aleft * ksend
     gaDx7Bus[3 * giDx7BusParts + kpart] = gaDx7Bus[3 * giDx7BusParts + kpart] + aright * ksend
   endif
+endop
+
+; Dx7ToMix's work through the native engine, given the controls from a
+; score (gkDx7ScoreControls) and the bus (gaDx7Bus) themselves: an array
+; passed to a native opcode is the array, where one passed to an opcode
+; of the orchestra's is copied in and out each period. A voice calls it in
+; place of Dx7ToMix when the native engine plays (giDx7Native 1); this
+; definition, Dx7ToMix's in pure Csound, lets an orchestra compile without
+; the plugin.
+opcode Dx7ToBus, 0, aik[]a[]
+  asig, islot, kControls[], aBus[] xin
+  Dx7ToMix asig, islot
 endop
 
 ; The bus's four parts, left, right, send left and send right, emptied for

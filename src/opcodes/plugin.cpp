@@ -7,6 +7,7 @@
 #include <modload.h>
 #include <plugin.h>
 
+#include "opcodes/mix.h"
 #include "opcodes/modulation.h"
 #include "opcodes/operators.h"
 #include "opcodes/oscillators.h"
@@ -33,4 +34,5 @@ void csnd::on_load(csnd::Csound *csound) {
   dx7::add_oscillators(csound);
   dx7::add_operators(csound);
   dx7::add_modulation(csound);
+  dx7::add_mix(csound);
 }

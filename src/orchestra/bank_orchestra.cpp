@@ -112,7 +112,15 @@ void write_bank_voice(std::string& out, const std::string& instrument, const Voi
   out += "  iksmps Dx7ControlKsmps  ; the same at any ksmps of the piece\n  setksmps iksmps\n";
   out += "  midinoteonpch p4, p5  ; a note from MIDI: its key and velocity\n";
   write_voice_body(out, a, source,
-                   {"  Dx7ToMix acarriers * giDx7Gain, " + source.slot + "\n",
+                   {"  if giDx7Native == 1 then  ; the native engine's adds to the bus itself\n"
+                    "    Dx7ToBus acarriers * giDx7Gain, " +
+                        source.slot +
+                        ", gkDx7ScoreControls, gaDx7Bus\n"
+                        "  else\n"
+                        "    Dx7ToMix acarriers * giDx7Gain, " +
+                        source.slot +
+                        "\n"
+                        "  endif\n",
                     "(irelease < 0 ? giDx7HeldRelease : irelease)", true});
   out += "endin\n";
   // the name and the number are one instrument to the controls from the score

@@ -1,0 +1,123 @@
+#include "opcodes/mix.h"
+
+#include <plugin.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace dx7 {
+namespace {
+
+// The MIDI controllers of a channel's volume, its expression and its pan,
+// which moves the instrument's by nothing at kPanMiddle, all the way to the
+// left kPanLeftSteps below it, to the right kPanRightSteps above it.
+constexpr int kVolumeControl = 7;
+constexpr int kExpressionControl = 11;
+constexpr int kPanControl = 10;
+constexpr double kPanMiddle = 64;
+constexpr double kPanLeftSteps = 128;
+constexpr double kPanRightSteps = 126;
+
+// midictrl:k of a channel's controller, as Csound scales it: 0..127.
+double controller(const MCHNBLK &channel, int number) {
+  constexpr double kTop = 127;
+  return channel.ctl_val[number] * (kTop * (1.0 / kTop));
+}
+
+// Csound's limit of a pan, 0..1.
+double pan_limit(double pan) {
+  return pan <= 1 && pan >= 0 ? pan : (pan > 1 ? 1 : 0);
+}
+
+// The controls from a score, an instrument's values after another's, as
+// controls.udo lays them out: its pan (0..1), send (0..1) and volume (a
+// gain).
+constexpr int kControlsEach = 9;
+constexpr int kPanAt = 6;
+constexpr int kSendAt = 7;
+constexpr int kVolumeAt = 8;
+// The bus's four parts: left, right, send left and send right.
+constexpr int kBusParts = 4;
+
+// Dx7ToBus asig, islot, kControls[], aBus[]: a note's sound asig (a
+// fraction of 0dbfs) into the bus aBus (gaDx7Bus), at the volume, pan and
+// send of the instrument in slot islot of kControls (gkDx7ScoreControls)
+// and, for a note from MIDI, its channel's volume, expression and pan: the
+// work of the pure engine's Dx7ToMix, sample for sample.
+struct ToBus : csnd::InPlug<4> {
+  enum In { kSound, kSlot, kControls, kBus };
+
+  int init() {
+    CSOUND *cs = csound->get_csound();
+    controls_ = reinterpret_cast<const ARRAYDAT *>(args(kControls));
+    bus_ = reinterpret_cast<ARRAYDAT *>(args(kBus));
+    // each part of the bus holds a signal for each period of the note's
+    // in the piece's (the note's may be shorter: setksmps)
+    parts_ = static_cast<int>(cs->GetKsmps(cs) / insdshead->ksmps);
+    at_ = static_cast<int>(args[kSlot]) * kControlsEach;
+    if (at_ < 0 || controls_->dimensions != 1 || at_ + kControlsEach > controls_->sizes[0] ||
+        bus_->dimensions != 1 || kBusParts * parts_ > bus_->sizes[0]) {
+      return csound->init_error("Dx7ToBus: no such instrument in the mix");
+    }
+    channel_ = cs->GetMidiChannelNumber(this) >= 0 ? insdshead->m_chnbp : nullptr;
+    block_ = 0;
+    return OK;
+  }
+
+  int aperf() {
+    const int part = block_ % parts_;
+    block_ += 1;
+    const MYFLT *controls = controls_->data + at_;
+    double gain = 1;
+    double pan = controls[kPanAt];
+    if (channel_ != nullptr) {
+      gain = std::pow(controller(*channel_, kVolumeControl) / 127, 2) *
+             std::pow(controller(*channel_, kExpressionControl) / 127, 2);
+      const double cc = std::round(controller(*channel_, kPanControl));
+      pan = pan_limit(pan + (cc - kPanMiddle) / (cc < kPanMiddle ? kPanLeftSteps : kPanRightSteps));
+    }
+    gain *= controls[kVolumeAt];
+    const double send = controls[kSendAt];
+    const double left_gain = gain * std::min(1.0, 2 - 2 * pan);
+    const double right_gain = gain * std::min(1.0, 2 * pan);
+    const MYFLT *in = args(kSound);
+    MYFLT *left = signal(part);
+    MYFLT *right = signal(parts_ + part);
+    const uint32_t to = nsmps;
+    for (uint32_t n = offset; n < to; ++n) {
+      left[n] += in[n] * left_gain;
+      right[n] += in[n] * right_gain;
+    }
+    if (send > 0) {
+      MYFLT *send_left = signal(2 * parts_ + part);
+      MYFLT *send_right = signal(3 * parts_ + part);
+      for (uint32_t n = offset; n < to; ++n) {
+        send_left[n] += in[n] * left_gain * send;
+        send_right[n] += in[n] * right_gain * send;
+      }
+    }
+    return OK;
+  }
+
+ private:
+  // The bus's signal n.
+  MYFLT *signal(int n) {
+    const auto samples = static_cast<std::ptrdiff_t>(bus_->arrayMemberSize / sizeof(MYFLT));
+    return bus_->data + n * samples;
+  }
+
+  const ARRAYDAT *controls_ = nullptr;
+  ARRAYDAT *bus_ = nullptr;
+  const MCHNBLK *channel_ = nullptr;  // a note from MIDI's channel, else null
+  int parts_ = 1;
+  int at_ = 0;     // where the instrument's controls begin
+  int block_ = 0;  // the note's periods so far
+};
+
+}  // namespace
+
+void add_mix(csnd::Csound *csound) {
+  csnd::plugin<ToBus>(csound, "Dx7ToBus", "", "aik[]a[]", csnd::thread::ia);
+}
+
+}  // namespace dx7
