@@ -101,8 +101,9 @@ TEST(Engine, EveryDemoVoiceRendersItsPhraseTheSameThroughBothEngines) {
 // without feedback and with the loops of algorithms 4 and 6, a tie, score
 // controls and routes, and a MIDI song of chords with the pitch bend, the
 // mod wheel, aftertouch, the sustain pedal, the channel's volume,
-// expression and pan, and a program change.
-std::string piece(int rate, int ksmps) {
+// expression and pan, and a program change; `functions` sets the function
+// settings after the orchestra, and `ending` ends the score.
+std::string piece(int rate, int ksmps, const std::string& functions, const std::string& ending) {
   std::string score =
       "i \"Dx7Control\" 0 1 \"demo_02\" \"wheel\" 0 90\n"
       "i \"Dx7Control\" 0 0 \"demo_04\" \"pan\" 0.2\n"  // the mix's route
@@ -112,12 +113,12 @@ std::string piece(int rate, int ksmps) {
       "i \"demo_04\" 0.1 0.5 7.07 90\n"   // algorithm 6's loop
       "i \"demo_12\" 0.2 0.5 8.04 127\n"  // algorithm 4's loop
       "i 117.1 0.3 -1 8.09 80\n"          // a tie: one note moving to another key
-      "i 117.1 0.6 0.3 9.02 60\n"
-      "f0 1.2\n";
+      "i 117.1 0.6 0.3 9.02 60\n" +
+      ending;
   char header[96];
   std::snprintf(header, sizeof header, "sr = %d\nksmps = %d\nnchnls = 2\n0dbfs = 1\n", rate, ksmps);
   return std::string("<CsoundSynthesizer>\n<CsInstruments>\n") + header +
-         "#include \"demo.orc\"\n</CsInstruments>\n<CsScore>\n" + score +
+         "#include \"demo.orc\"\n" + functions + "</CsInstruments>\n<CsScore>\n" + score +
          "</CsScore>\n</CsoundSynthesizer>\n";
 }
 
@@ -142,19 +143,28 @@ TEST(Engine, APieceRendersTheSameThroughBothEnginesAtAnyRateAndKsmps) {
   struct Setting {
     int rate;
     int ksmps;
+    const char* functions;
+    const char* ending = "f0 1.2\n";
   };
   const std::vector<Setting> settings = {
-      {48000, 64},   // the engine's own rate and step
-      {48000, 16},   // steps of several periods
-      {48000, 1},    // a period a sample
-      {44100, 100},  // periods longer than a step, at another rate
-      {96000, 64},   // the feedback loops read between at twice their rate
+      {48000, 64, ""},   // the engine's own rate and step
+      {48000, 16, ""},   // steps of several periods
+      {48000, 1, ""},    // a period a sample
+      {44100, 100, ""},  // periods longer than a step, at another rate
+      {96000, 64, ""},   // the feedback loops read between at twice their rate
+      // mono mode, legato, gliding between keys, to the end of the song (a
+      // note in mono mode lasts until it has died away: past the f0 of a
+      // score, until Csound's own end for it, an hour on)
+      {48000, 64, "giDx7Mono = 1\ngiDx7PortaTime = 50\n", "i \"Dx7EndOfSong\" 0.8 600\n"},
+      // the portamento of chords, in semitones
+      {44100, 16, "giDx7PortaTime = 80\ngiDx7Glissando = 1\n"},
   };
   side_by_side(settings.size(), [&](std::size_t i) {
     const Setting& s = settings[i];
-    const std::string name = "piece" + std::to_string(s.rate) + "-" + std::to_string(s.ksmps);
+    const std::string name =
+        "piece" + std::to_string(i) + "-" + std::to_string(s.rate) + "-" + std::to_string(s.ksmps);
     SCOPED_TRACE(name);
-    const std::string document = piece(s.rate, s.ksmps);
+    const std::string document = piece(s.rate, s.ksmps, s.functions, s.ending);
     write_file(dir / (name + ".csd"), Bytes(document.begin(), document.end()));
     expect_twins(dir.path(), name + ".csd", {"-F", "song.mid"}, name);
   });

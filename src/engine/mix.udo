@@ -3,7 +3,7 @@
 ;
 ;   kgain, kpan Dx7ChannelRoute kpan
 ;   Dx7ToMix asig, islot
-;   Dx7ToBus asig, islot, kControls[], aBus[]
+;   Dx7ToMixNative asig, islot, kControls[], aBus[]
 ;   aleft, aright, asendleft, asendright Dx7FromBus
 ;   aleft, aright Dx7Limiter aleft, aright
 ;   instr 30000, the mixer (always on)
@@ -102,7 +102,7 @@ endop
 ; place of Dx7ToMix when the native engine plays (giDx7Native 1); this
 ; definition, Dx7ToMix's in pure Csound, lets an orchestra compile without
 ; the plugin.
-opcode Dx7ToBus, 0, aik[]a[]
+opcode Dx7ToMixNative, 0, aik[]a[]
   asig, islot, kControls[], aBus[] xin
   Dx7ToMix asig, islot
 endop

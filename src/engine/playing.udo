@@ -5,6 +5,8 @@
 ;   kspeed Dx7GlideSpeed ktime, igliss, ksteps
 ;   kkey, kup, kover, kmoved, kbase Dx7Playing islot, iat, iid, ikey, ifrom, irole, krelease,
 ;       ksteps, kdone
+;   kkey, kup, kover, kmoved, kbase Dx7PlayingNative islot, iat, iid, ikey, ifrom, irole,
+;       krelease, ksteps, kdone, igliss, kPlaying[], kKeyOffs[], kControls[], ksounding
 ;   iphase Dx7StartPhase iat, irole, iop, iscore
 
 ; The highest key held (MIDI) among the live notes of the playing state
@@ -117,4 +119,20 @@ endop
 opcode Dx7StartPhase, i, iiii
   iat, irole, iop, iscore xin
   xout irole == giDx7Score ? iscore : i(gkDx7Playing, iat + giDx7PhaseAt + iop - 1)
+endop
+
+; Dx7Playing's work through the native engine, given the playing state
+; (gkDx7Playing), each channel's key-offs (gkDx7KeyOffs), the controls from
+; a score (gkDx7ScoreControls), gkDx7Sounding and the glissando setting
+; themselves: an array passed to a native opcode is the array, where one
+; passed to an opcode of the orchestra's is copied in and out each period.
+; Dx7Note calls it in place of Dx7Playing when the native engine plays
+; (giDx7Native 1); this definition, Dx7Playing's in pure Csound, lets an
+; orchestra compile without the plugin.
+opcode Dx7PlayingNative, kkkkk, iiiiiikkkik[]k[]k[]k
+  islot, iat, iid, ikey, ifrom, irole, krelease, ksteps, kdone, igliss, kPlaying[], kKeyOffs[], \
+      kControls[], ksounding xin
+  kkey, kup, kover, kmoved, kbase Dx7Playing islot, iat, iid, ikey, ifrom, irole, krelease, ksteps, \
+      kdone
+  xout kkey, kup, kover, kmoved, kbase
 endop

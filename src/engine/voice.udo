@@ -30,8 +30,14 @@ opcode Dx7Note, iikkkk[]k[]i[]i[]i[], iii[]i[]ikikiiik
 begun:
   krelease release
   ksteps, kfrac Dx7Clock$DX7SCO_ENGINE.
-  kkey, kup, kover, kmoved, kbase Dx7Playing islot, iat, iid, inote, ifrom, irole, krelease, \
-      ksteps, kdone
+  if giDx7Native == 1 then  ; the native engine's, given the playing state itself
+    kkey, kup, kover, kmoved, kbase Dx7PlayingNative islot, iat, iid, inote, ifrom, irole, \
+        krelease, ksteps, kdone, giDx7Glissando, gkDx7Playing, gkDx7KeyOffs, gkDx7ScoreControls, \
+        gkDx7Sounding
+  else
+    kkey, kup, kover, kmoved, kbase Dx7Playing islot, iat, iid, inote, ifrom, irole, krelease, \
+        ksteps, kdone
+  endif
   ksound = 0
   if irole == giDx7Holds || kover == 1 || kdone == 1 kgoto quiet
   ; the controls move in steps: between them only the sound is made

@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "opcodes/midi_channel.h"
+#include "opcodes/playing_state.h"
+#include "opcodes/voice_values.h"
+
 namespace dx7 {
 namespace {
 
@@ -18,33 +22,20 @@ constexpr double kPanMiddle = 64;
 constexpr double kPanLeftSteps = 128;
 constexpr double kPanRightSteps = 126;
 
-// midictrl:k of a channel's controller, as Csound scales it: 0..127.
-double controller(const MCHNBLK &channel, int number) {
-  constexpr double kTop = 127;
-  return channel.ctl_val[number] * (kTop * (1.0 / kTop));
-}
-
 // Csound's limit of a pan, 0..1.
 double pan_limit(double pan) {
   return pan <= 1 && pan >= 0 ? pan : (pan > 1 ? 1 : 0);
 }
 
-// The controls from a score, an instrument's values after another's, as
-// controls.udo lays them out: its pan (0..1), send (0..1) and volume (a
-// gain).
-constexpr int kControlsEach = 9;
-constexpr int kPanAt = 6;
-constexpr int kSendAt = 7;
-constexpr int kVolumeAt = 8;
 // The bus's four parts: left, right, send left and send right.
 constexpr int kBusParts = 4;
 
-// Dx7ToBus asig, islot, kControls[], aBus[]: a note's sound asig (a
+// Dx7ToMixNative asig, islot, kControls[], aBus[]: a note's sound asig (a
 // fraction of 0dbfs) into the bus aBus (gaDx7Bus), at the volume, pan and
 // send of the instrument in slot islot of kControls (gkDx7ScoreControls)
 // and, for a note from MIDI, its channel's volume, expression and pan: the
 // work of the pure engine's Dx7ToMix, sample for sample.
-struct ToBus : csnd::InPlug<4> {
+struct ToMixNative : csnd::InPlug<4> {
   enum In { kSound, kSlot, kControls, kBus };
 
   int init() {
@@ -57,9 +48,9 @@ struct ToBus : csnd::InPlug<4> {
     at_ = static_cast<int>(args[kSlot]) * kControlsEach;
     if (at_ < 0 || controls_->dimensions != 1 || at_ + kControlsEach > controls_->sizes[0] ||
         bus_->dimensions != 1 || kBusParts * parts_ > bus_->sizes[0]) {
-      return csound->init_error("Dx7ToBus: no such instrument in the mix");
+      return csound->init_error("Dx7ToMixNative: no such instrument in the mix");
     }
-    channel_ = cs->GetMidiChannelNumber(this) >= 0 ? insdshead->m_chnbp : nullptr;
+    channel_ = note_channel(cs, this);
     block_ = 0;
     return OK;
   }
@@ -73,7 +64,7 @@ struct ToBus : csnd::InPlug<4> {
     if (channel_ != nullptr) {
       gain = std::pow(controller(*channel_, kVolumeControl) / 127, 2) *
              std::pow(controller(*channel_, kExpressionControl) / 127, 2);
-      const double cc = std::round(controller(*channel_, kPanControl));
+      const double cc = csound_round(controller(*channel_, kPanControl));
       pan = pan_limit(pan + (cc - kPanMiddle) / (cc < kPanMiddle ? kPanLeftSteps : kPanRightSteps));
     }
     gain *= controls[kVolumeAt];
@@ -117,7 +108,7 @@ struct ToBus : csnd::InPlug<4> {
 }  // namespace
 
 void add_mix(csnd::Csound *csound) {
-  csnd::plugin<ToBus>(csound, "Dx7ToBus", "", "aik[]a[]", csnd::thread::ia);
+  csnd::plugin<ToMixNative>(csound, "Dx7ToMixNative", "", "aik[]a[]", csnd::thread::ia);
 }
 
 }  // namespace dx7

@@ -1,5 +1,5 @@
 // A note's way into the mix of a bank's orchestra as a native opcode of
-// the name and types of the orchestra's Dx7ToBus.
+// the name and types of the orchestra's Dx7ToMixNative.
 #pragma once
 
 namespace csnd {

@@ -11,6 +11,7 @@
 #include "opcodes/modulation.h"
 #include "opcodes/operators.h"
 #include "opcodes/oscillators.h"
+#include "opcodes/playing.h"
 
 namespace {
 
@@ -35,4 +36,5 @@ void csnd::on_load(csnd::Csound *csound) {
   dx7::add_operators(csound);
   dx7::add_modulation(csound);
   dx7::add_mix(csound);
+  dx7::add_playing(csound);
 }

@@ -19,6 +19,12 @@ inline double whole(double x) {
   return std::trunc(x);
 }
 
+// Csound's round: to the nearest whole number, halves to the even one
+// (midictrl's 50.5 is 50).
+inline double csound_round(double x) {
+  return static_cast<double>(std::lrint(x));
+}
+
 // Csound's limit: x kept to lo..hi; a value that is no number gives lo.
 inline double limit(double x, double lo, double hi) {
   if (x <= hi && x >= lo) return x;

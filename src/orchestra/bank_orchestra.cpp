@@ -113,7 +113,7 @@ void write_bank_voice(std::string& out, const std::string& instrument, const Voi
   out += "  midinoteonpch p4, p5  ; a note from MIDI: its key and velocity\n";
   write_voice_body(out, a, source,
                    {"  if giDx7Native == 1 then  ; the native engine's adds to the bus itself\n"
-                    "    Dx7ToBus acarriers * giDx7Gain, " +
+                    "    Dx7ToMixNative acarriers * giDx7Gain, " +
                         source.slot +
                         ", gkDx7ScoreControls, gaDx7Bus\n"
                         "  else\n"
