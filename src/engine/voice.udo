@@ -6,6 +6,8 @@
 ;       ipmd, kdone
 ;   kdone, kend, irelease Dx7NoteEnd irole, iat, kup, kover, ksound, kFreq[], iPhase[],
 ;       iCarrierTail[], isustain
+;   kdone, kend, irelease Dx7NoteEndNative irole, iat, kup, kover, ksound, kFreq[],
+;       iPhase[], iCarrierTail[], isustain, kPlaying[], kControls[], iheld
 ;   iextra Dx7NoteTime irole, iscore
 ;   i "Dx7EndOfSong" START LENGTH   (instr Dx7EndOfSong)
 
@@ -87,7 +89,8 @@ endop
 ; once its release has died away. The release lasts until the slowest of
 ; the carriers' iCarrierTail has fallen silent (s; -1 when one of them sustains after
 ; the key is up). Returns kdone 1 once the note is silent for good, kend
-; (1: end it, 2: raise its xtratim) and the release (s, -1 for ever).
+; (1: end it as the oldest of its instrument, 2: raise its xtratim, 3: end
+; it, taken over) and the release (s, -1 for ever).
 opcode Dx7NoteEnd, kki, iikkkk[]i[]i[]i
   irole, iat, kup, kover, ksound, kFreq[], iPhase[], iCarrierTail[], isustain xin
   if irole == giDx7Score goto kept
@@ -112,15 +115,13 @@ kept:
   ilongest maxarray iCarrierTail
   irelease = ishortest < 0 ? -1 : ilongest
   kdone init 0
-  if irole == giDx7Poly && kover == 1 then
-    turnoff  ; taken over: nothing of it sounds again (one held ends with its release)
-  endif
   if irole == giDx7MonoSounding then
     kfading init 0  ; s since the envelopes released
     kfading += kup * ksmps / sr
     kdone = kfading > (irelease < 0 ? giDx7HeldRelease : irelease) ? 1 : 0
   endif
-  kend = 0
+  ; taken over: nothing of it sounds again (one held ends with its release)
+  kend = irole == giDx7Poly && kover == 1 ? 3 : 0
   if irole == giDx7MonoSounding && kdone == 1 then
     kended init 0
     if kended == 0 then
@@ -142,6 +143,21 @@ kept:
       kend = 2
     endif
   endif
+  xout kdone, kend, irelease
+endop
+
+; Dx7NoteEnd's work through the native engine, given the playing state
+; (gkDx7Playing), the controls from a score (gkDx7ScoreControls) and
+; giDx7HeldRelease themselves: an array passed to a native opcode is the
+; array, where one passed to an opcode of the orchestra's is copied in and
+; out each period. A voice calls it in place of Dx7NoteEnd when the native
+; engine plays (giDx7Native 1); this definition, Dx7NoteEnd's in pure
+; Csound, lets an orchestra compile without the plugin.
+opcode Dx7NoteEndNative, kki, iikkkk[]i[]i[]ik[]k[]i
+  irole, iat, kup, kover, ksound, kFreq[], iPhase[], iCarrierTail[], isustain, kPlaying[], \
+      kControls[], iheld xin
+  kdone, kend, irelease Dx7NoteEnd irole, iat, kup, kover, ksound, kFreq, iPhase, iCarrierTail, \
+      isustain
   xout kdone, kend, irelease
 endop
 

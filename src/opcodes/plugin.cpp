@@ -9,6 +9,7 @@
 
 #include "opcodes/mix.h"
 #include "opcodes/modulation.h"
+#include "opcodes/note_end.h"
 #include "opcodes/operators.h"
 #include "opcodes/oscillators.h"
 #include "opcodes/playing.h"
@@ -37,4 +38,5 @@ void csnd::on_load(csnd::Csound *csound) {
   dx7::add_modulation(csound);
   dx7::add_mix(csound);
   dx7::add_playing(csound);
+  dx7::add_note_end(csound);
 }

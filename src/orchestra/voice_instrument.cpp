@@ -147,17 +147,25 @@ void write_voice_body(std::string& out, const Algorithm& a, const VoiceSource& s
           tails.c_str(), sum.c_str());
   out += output.send;
   out += "quiet:\n";
+  const std::string sustain = output.score_sustain ? source.slot + " + 1" : "0";
   appendf(out,
-          "  kdone, kend, irelease Dx7NoteEnd irole, iat, kup, kover, ksound, kFreq, iPhase, "
-          "iCarrierTail, %s\n",
-          output.score_sustain ? (source.slot + " + 1").c_str() : "0");
-  // A note in mono mode that is silent for good ends itself; a note from a
-  // score whose key the sustain from the score holds before it is up
-  // takes the pedal's time (below).
+          "  if giDx7Native == 1 then  ; the native engine's, given the playing state itself\n"
+          "    kdone, kend, irelease Dx7NoteEndNative irole, iat, kup, kover, ksound, kFreq, "
+          "iPhase, iCarrierTail, %s, gkDx7Playing, gkDx7ScoreControls, giDx7HeldRelease\n"
+          "  else\n"
+          "    kdone, kend, irelease Dx7NoteEnd irole, iat, kup, kover, ksound, kFreq, iPhase, "
+          "iCarrierTail, %s\n"
+          "  endif\n",
+          sustain.c_str(), sustain.c_str());
+  // A note in mono mode that is silent for good ends itself, and so does one
+  // taken over; a note from a score whose key the sustain from the score
+  // holds before it is up takes the pedal's time (below).
   out +=
       "  if kend != 0 then\n"
       "    if kend == 1 then\n"
-      "      turnoff2 p1, 1, 0  ; the oldest, at once: this one\n";
+      "      turnoff2 p1, 1, 0  ; the oldest, at once: this one\n"
+      "    elseif kend == 3 then\n"
+      "      turnoff  ; taken over: nothing of it sounds again\n";
   if (output.score_sustain) {
     out +=
         "    else\n"
