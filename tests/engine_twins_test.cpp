@@ -100,9 +100,9 @@ TEST(Engine, EveryDemoVoiceRendersItsPhraseTheSameThroughBothEngines) {
 // A piece of the demo bank's orchestra: score notes of voices with and
 // without feedback and with the loops of algorithms 4 and 6, a tie, score
 // controls and routes, and a MIDI song of chords with the pitch bend, the
-// mod wheel, aftertouch, the sustain pedal, the channel's volume,
-// expression and pan, and a program change; `functions` sets the function
-// settings after the orchestra, and `ending` ends the score.
+// mod wheel, the foot and breath controllers, aftertouch, the sustain
+// pedal, the channel's volume, expression and pan, and a program change; `functions` sets the
+// function settings after the orchestra, and `ending` ends the score.
 std::string piece(int rate, int ksmps, const std::string& functions, const std::string& ending) {
   std::string score =
       "i \"Dx7Control\" 0 1 \"demo_02\" \"wheel\" 0 90\n"
@@ -124,9 +124,13 @@ std::string piece(int rate, int ksmps, const std::string& functions, const std::
 
 std::string song() {
   std::vector<MidiEvent> events = {
-      program(0, 5),          control(0, 64, 127),  pressure(0.2, 90),
-      pitch_bend(0.3, 12000), control(0.4, 1, 100), control(0.7, 64, 0),
-      control(0, 7, 100),     control(0.1, 10, 20), control(0.25, 11, 90)};
+      program(0, 5), control(0, 64, 127), pressure(0.2, 90), pitch_bend(0.3, 12000),
+      control(0.4, 1, 100), control(0.7, 64, 0), control(0, 7, 100), control(0.1, 10, 20),
+      control(0.25, 11, 90), control(0.15, 4, 70), control(0.35, 2, 110),
+      // a second channel plays the strings, whose pitch and amplitude
+      // follow the LFO as the controllers assign it
+      program(0, 16, 1), control(0.15, 4, 70, 1), control(0.35, 2, 110, 1), control(0.2, 1, 127, 1),
+      pressure(0.3, 60, 1), note_on(0.05, 62, 90, 1), note_off(0.9, 62, 1)};
   for (int n = 0; n < 8; ++n) {
     events.push_back(note_on(0.05 * n, 48 + 3 * n, 60 + 8 * n));
     events.push_back(note_off(0.5 + 0.03 * n, 48 + 3 * n));
@@ -156,8 +160,11 @@ TEST(Engine, APieceRendersTheSameThroughBothEnginesAtAnyRateAndKsmps) {
       // note in mono mode lasts until it has died away: past the f0 of a
       // score, until Csound's own end for it, an hour on)
       {48000, 64, "giDx7Mono = 1\ngiDx7PortaTime = 50\n", "i \"Dx7EndOfSong\" 0.8 600\n"},
-      // the portamento of chords, in semitones
-      {44100, 16, "giDx7PortaTime = 80\ngiDx7Glissando = 1\n"},
+      // the portamento of chords, in semitones; a bend in steps, and the
+      // foot and breath controllers assigned
+      {44100, 16,
+       "giDx7PortaTime = 80\ngiDx7Glissando = 1\ngiDx7BendStep = 1\ngiDx7FootAssign = 7\n"
+       "giDx7BreathRange = 60\ngiDx7BreathAssign = 6\n"},
   };
   side_by_side(settings.size(), [&](std::size_t i) {
     const Setting& s = settings[i];

@@ -9,6 +9,9 @@
 ;   koctaves, kpitch, kamp, kfloor Dx7ControlEffects kbend, kwheel, kfoot, kbreath,
 ;       kpressure, isteps
 ;   koctaves, kpitch, kamp, kfloor Dx7Controls [islot]
+;   koctaves, kpitch, kamp, kfloor Dx7ControlsNative islot, kControls[], kHeard[], ibendrange,
+;       ibendstep, iwheelrange, iwheelassign, ifootrange, ifootassign, ibreathrange,
+;       ibreathassign, ipressurerange, ipressureassign
 
 gkDx7PressureHeard[] init 16  ; a channel each: 1 once it sent aftertouch
 
@@ -199,5 +202,20 @@ set:
     kfloor = 0
   endif
 same:
+  xout koctaves, kpitch, kamp, kfloor
+endop
+
+; Dx7Controls's work through the native engine, given the controls from a
+; score (gkDx7ScoreControls), the channels' aftertouch heard so far
+; (gkDx7PressureHeard) and the function settings themselves: an array
+; passed to a native opcode is the array, where one passed to an opcode of
+; the orchestra's is copied in and out each period. Dx7Note calls it in
+; place of Dx7Controls when the native engine plays (giDx7Native 1); this
+; definition, Dx7Controls's in pure Csound, lets an orchestra compile
+; without the plugin.
+opcode Dx7ControlsNative, kkkk, ik[]k[]iiiiiiiiii
+  islot, kControls[], kHeard[], ibendrange, ibendstep, iwheelrange, iwheelassign, ifootrange, \
+      ifootassign, ibreathrange, ibreathassign, ipressurerange, ipressureassign xin
+  koctaves, kpitch, kamp, kfloor Dx7Controls islot
   xout koctaves, kpitch, kamp, kfloor
 endop

@@ -44,7 +44,14 @@ begun:
   if irole == giDx7Holds || kover == 1 || kdone == 1 kgoto quiet
   ; the controls move in steps: between them only the sound is made
   if ksteps > 0 || kmoved == 1 then
-    kbend, kpitch2, kamp2, kfloor Dx7Controls islot
+    if giDx7Native == 1 then  ; the native engine's, given the controls and settings
+      kbend, kpitch2, kamp2, kfloor Dx7ControlsNative islot, gkDx7ScoreControls, \
+          gkDx7PressureHeard, giDx7BendRange, giDx7BendStep, giDx7WheelRange, giDx7WheelAssign, \
+          giDx7FootRange, giDx7FootAssign, giDx7BreathRange, giDx7BreathAssign, \
+          giDx7PressureRange, giDx7PressureAssign
+    else
+      kbend, kpitch2, kamp2, kfloor Dx7Controls islot
+    endif
     kenvelope Dx7PitchEnvelope$DX7SCO_ENGINE. iVoice, kup, ksteps, kmoved
     klfostart = -1           ; when the instrument's LFO last started, from MIDI
     if midichn() > 0 then

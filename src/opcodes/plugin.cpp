@@ -7,6 +7,7 @@
 #include <modload.h>
 #include <plugin.h>
 
+#include "opcodes/controls.h"
 #include "opcodes/mix.h"
 #include "opcodes/modulation.h"
 #include "opcodes/note_end.h"
@@ -39,4 +40,5 @@ void csnd::on_load(csnd::Csound *csound) {
   dx7::add_mix(csound);
   dx7::add_playing(csound);
   dx7::add_note_end(csound);
+  dx7::add_controls(csound);
 }
