@@ -29,11 +29,16 @@ struct SampleTime {
 class Ramp {
  public:
   void fill(double target, double *out, Period p) {
-    double now = before_;
-    const double step = (target - now) / static_cast<double>(p.to - p.from);
-    for (uint32_t n = p.from; n < p.to; ++n) out[n] = now += step;
-    before_ = now;
+    const double step = start(target, p);
+    for (uint32_t n = p.from; n < p.to; ++n) out[n] = next(step);
   }
+  // The same a sample at a time: the step towards target, then each value.
+  double start(double target, Period p) const {
+    return (target - before_) / static_cast<double>(p.to - p.from);
+  }
+  double next(double step) { return before_ += step; }
+  // Whether the period towards target is 0 throughout.
+  bool silent(double target) const { return before_ == 0 && target == 0; }
 
  private:
   double before_ = 0;
@@ -47,16 +52,25 @@ class Phasor {
   Phasor(double start, SampleTime sample)
       : phase_(start >= 0 ? start - whole(start) : 0), one_over_sr_(sample.seconds) {}
   void fill(double hz, double *out, Period p) {
-    const double step = hz * one_over_sr_;
-    for (uint32_t n = p.from; n < p.to; ++n) {
-      out[n] = phase_;
-      phase_ += step;
-      if (phase_ >= 1.0) {
-        phase_ -= 1.0;
-      } else if (phase_ < 0.0) {
-        phase_ += 1.0;
-      }
+    const double step = step_of(hz);
+    for (uint32_t n = p.from; n < p.to; ++n) out[n] = next(step);
+  }
+  // The same a sample at a time: the step at hz, then each phase.
+  double step_of(double hz) const { return hz * one_over_sr_; }
+  double next(double step) {
+    const double now = phase_;
+    phase_ += step;
+    if (phase_ >= 1.0) {
+      phase_ -= 1.0;
+    } else if (phase_ < 0.0) {
+      phase_ += 1.0;
     }
+    return now;
+  }
+  // Moves on over a period whose phases are not needed.
+  void skip(double hz, Period p) {
+    const double step = step_of(hz);
+    for (uint32_t n = p.from; n < p.to; ++n) next(step);
   }
 
  private:
@@ -94,13 +108,22 @@ class TableOscillator {
       const double fraction = at_ - point;
       const double below = sine.ftable[point];
       out[n] = amplitude[n] * (below + (sine.ftable[point + 1] - below) * fraction);
-      at_ += step;
-      while (at_ >= points_) at_ -= points_;
-      while (at_ < 0.0) at_ += points_;
+      move(step);
     }
+  }
+  // Moves on over a period whose samples are not needed.
+  void skip(double hz, Period p) {
+    const double step = hz * points_ * one_over_sr_;
+    for (uint32_t n = p.from; n < p.to; ++n) move(step);
   }
 
  private:
+  void move(double step) {
+    at_ += step;
+    while (at_ >= points_) at_ -= points_;
+    while (at_ < 0.0) at_ += points_;
+  }
+
   double points_ = 0;
   double at_ = 0;
   double one_over_sr_ = 0;

@@ -69,6 +69,12 @@ struct Sine : csnd::Plugin<1, 4> {
       silence(out, p);
       return OK;
     }
+    // an operator silent for the whole period only moves on
+    if (gain_.silent(inargs[1])) {
+      silence(out, p);
+      oscillator_.skip(inargs[0], p);
+      return OK;
+    }
     gain_.fill(inargs[1], amplitude_.data(), p);
     oscillator_.fill(*sine_, inargs[0], amplitude_.data(), out, p);
     return OK;
@@ -91,8 +97,6 @@ struct Oscillator : csnd::Plugin<1, 5> {
     silent_ = inargs[4] == 1;
     phasor_ = Phasor(inargs[3], sample_time(csound));
     gain_ = Ramp();
-    phase_.allocate(csound, insdshead->ksmps);
-    amplitude_.allocate(csound, insdshead->ksmps);
     return OK;
   }
   int aperf() {
@@ -102,13 +106,18 @@ struct Oscillator : csnd::Plugin<1, 5> {
       silence(out, p);
       return OK;
     }
+    // an operator silent for the whole period only moves on
+    if (gain_.silent(inargs[1])) {
+      silence(out, p);
+      phasor_.skip(inargs[0], p);
+      return OK;
+    }
     const MYFLT *modulation = inargs(2);
-    double *phase = phase_.data();
-    double *amplitude = amplitude_.data();
-    phasor_.fill(inargs[0], phase, p);
-    gain_.fill(inargs[1], amplitude, p);
+    const double step = phasor_.step_of(inargs[0]);
+    const double rise = gain_.start(inargs[1], p);
     for (uint32_t n = p.from; n < p.to; ++n) {
-      out[n] = sine_at(*sine_, phase[n] + modulation[n]) * amplitude[n];
+      const double phase = phasor_.next(step);
+      out[n] = sine_at(*sine_, phase + modulation[n]) * gain_.next(rise);
     }
     return OK;
   }
@@ -118,8 +127,6 @@ struct Oscillator : csnd::Plugin<1, 5> {
   bool silent_ = false;
   Phasor phasor_;
   Ramp gain_;
-  Samples phase_;
-  Samples amplitude_;
 };
 
 // The loop of an operator that modulates itself, at sr equal to the loop's
