@@ -100,14 +100,15 @@ class TableOscillator {
     at_ = phase >= 0 ? phase * points_ : 0;
     while (at_ >= points_) at_ -= points_;
   }
-  // out = amplitude times the sine, at hz
-  void fill(const FUNC &sine, double hz, const double *amplitude, double *out, Period p) {
+  // out = the gain, moving to target over the period, times the sine, at hz
+  void fill(const FUNC &sine, double hz, Ramp &gain, double target, double *out, Period p) {
     const double step = hz * points_ * one_over_sr_;
+    const double rise = gain.start(target, p);
     for (uint32_t n = p.from; n < p.to; ++n) {
       const auto point = static_cast<int32_t>(at_);
       const double fraction = at_ - point;
       const double below = sine.ftable[point];
-      out[n] = amplitude[n] * (below + (sine.ftable[point + 1] - below) * fraction);
+      out[n] = gain.next(rise) * (below + (sine.ftable[point + 1] - below) * fraction);
       move(step);
     }
   }

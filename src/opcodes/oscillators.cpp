@@ -59,7 +59,6 @@ struct Sine : csnd::Plugin<1, 4> {
     silent_ = inargs[3] == 1;
     oscillator_.start(*sine_, inargs[2], sample_time(csound));
     gain_ = Ramp();
-    amplitude_.allocate(csound, insdshead->ksmps);
     return OK;
   }
   int aperf() {
@@ -75,8 +74,7 @@ struct Sine : csnd::Plugin<1, 4> {
       oscillator_.skip(inargs[0], p);
       return OK;
     }
-    gain_.fill(inargs[1], amplitude_.data(), p);
-    oscillator_.fill(*sine_, inargs[0], amplitude_.data(), out, p);
+    oscillator_.fill(*sine_, inargs[0], gain_, inargs[1], out, p);
     return OK;
   }
 
@@ -85,7 +83,6 @@ struct Sine : csnd::Plugin<1, 4> {
   bool silent_ = false;
   TableOscillator oscillator_;
   Ramp gain_;
-  Samples amplitude_;
 };
 
 // Dx7Oscillator kfreq, kgain, amod, iphase, isilent: as Dx7Sine, its phase
