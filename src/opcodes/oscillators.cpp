@@ -133,9 +133,14 @@ class SelfModulated {
  public:
   SelfModulated() = default;
   explicit SelfModulated(double half) : half_(half) {}
-  void run(const FUNC &sine, const double *phase, const double *gain, double *out, Period p) {
+  // at hz, its gain moving to target over the period
+  void run(const FUNC &sine, Phasor &phasor, double hz, Ramp &gain, double target, double *out,
+           Period p) {
+    const double step = phasor.step_of(hz);
+    const double rise = gain.start(target, p);
     for (uint32_t n = p.from; n < p.to; ++n) {
-      const double y = sine_at(sine, phase[n] + back_) * gain[n];
+      const double phase = phasor.next(step);
+      const double y = sine_at(sine, phase + back_) * gain.next(rise);
       back_ = (y + last_) * half_;
       last_ = y;
       out[n] = y;
@@ -200,7 +205,6 @@ struct FeedbackOperator : csnd::Plugin<1, 5> {
     gain_ = Ramp();
     was_ = 0;
     zeros_ = 0;
-    phase_.allocate(csound, insdshead->ksmps);
     amplitude_.allocate(csound, insdshead->ksmps);
     return OK;
   }
@@ -218,17 +222,16 @@ struct FeedbackOperator : csnd::Plugin<1, 5> {
       loop_.run(*sine_, hz / kEngineRate, amplitude_.data(), out, p);
       return OK;
     }
-    phasor_.fill(hz, phase_.data(), p);
     // from the second period whose gain is 0 throughout the loop holds
     // nothing: it need not run
     zeros_ = gain == 0 && was_ == 0 ? zeros_ + 1 : 0;
     was_ = gain;
     if (zeros_ >= 2) {
       silence(out, p);
+      phasor_.skip(hz, p);
       return OK;
     }
-    gain_.fill(gain, amplitude_.data(), p);
-    self_.run(*sine_, phase_.data(), amplitude_.data(), out, p);
+    self_.run(*sine_, phasor_, hz, gain_, gain, out, p);
     return OK;
   }
 
@@ -240,10 +243,9 @@ struct FeedbackOperator : csnd::Plugin<1, 5> {
   SelfModulated self_;
   SelfModulatedLoop loop_;
   Ramp gain_;
-  double was_ = 0;  // the gain at the end of the period before
-  int zeros_ = 0;   // periods in a row whose gain is 0 throughout
-  Samples phase_;
-  Samples amplitude_;
+  double was_ = 0;     // the gain at the end of the period before
+  int zeros_ = 0;      // periods in a row whose gain is 0 throughout
+  Samples amplitude_;  // the gains of a period, for the loop at another rate
 };
 
 // Dx7FeedbackLoop icount, kf1, kf2, kf3, kg1, kg2, kg3, ifeedback,
