@@ -151,11 +151,12 @@ TEST(Engine, APieceRendersTheSameThroughBothEnginesAtAnyRateAndKsmps) {
     const char* ending = "f0 1.2\n";
   };
   const std::vector<Setting> settings = {
-      {48000, 64, ""},   // the engine's own rate and step
-      {48000, 16, ""},   // steps of several periods
-      {48000, 1, ""},    // a period a sample
-      {44100, 100, ""},  // periods longer than a step, at another rate
-      {96000, 64, ""},   // the feedback loops read between at twice their rate
+      {48000, 64, ""},  // the engine's own rate and step
+      {48000, 16, ""},  // steps of several periods
+      {48000, 1, ""},   // a period a sample
+      // periods longer than a step, at another rate, the limit's gain at work
+      {44100, 100, "giDx7Ceiling = 0.05\n"},
+      {96000, 64, ""},  // the feedback loops read between at twice their rate
       // mono mode, legato, gliding between keys, to the end of the song (a
       // note in mono mode lasts until it has died away: past the f0 of a
       // score, until Csound's own end for it, an hour on)

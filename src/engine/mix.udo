@@ -5,7 +5,7 @@
 ;   Dx7ToMix asig, islot
 ;   Dx7ToMixNative asig, islot, kControls[], aBus[]
 ;   aleft, aright, asendleft, asendright Dx7FromBus
-;   aleft, aright Dx7Limiter aleft, aright
+;   aleft, aright Dx7Limiter aleft, aright, iperiod, iholding, irelease, iceiling
 ;   instr 30000, the mixer (always on)
 
 ; The mix of the voices of a bank's orchestra. Each note adds its sound to
@@ -139,12 +139,13 @@ endop
 ; steady chord is turned down rather than rippled, and the waveform is
 ; never bent while the piece's blocks are whole periods. (With a ksmps
 ; shorter than a period the mixer sees fewer samples ahead, and the
-; gain may come down along the crest of a first loud peak.)
-opcode Dx7Limiter, aa, aa
-  aleft, aright xin
-  iperiod = giDx7LimitPeriod
-  irecover = exp(-iperiod / (giDx7LimitRelease * sr))
-  iholdfor = round(giDx7LimitHold * sr / iperiod)  ; periods
+; gain may come down along the crest of a first loud peak.) The period
+; (samples), hold and release (s) and ceiling come as iperiod, iholding,
+; irelease and iceiling.
+opcode Dx7Limiter$DX7SCO_ENGINE., aa, aaiiii
+  aleft, aright, iperiod, iholding, irelease, iceiling xin
+  irecover = exp(-iperiod / (irelease * sr))
+  iholdfor = round(iholding * sr / iperiod)  ; periods
   kinto init 0               ; samples of the period so far
   kneed init 1               ; what the period's samples so far need
   kgain init 1               ; the gain now
@@ -173,7 +174,7 @@ opcode Dx7Limiter, aa, aa
         kpeak = max(kpeak, abs(vaget(kat, aleft)), abs(vaget(kat, aright)))
         kat += 1
       od
-      kneed = min(kneed, kpeak > giDx7Ceiling ? giDx7Ceiling / kpeak : 1)
+      kneed = min(kneed, kpeak > iceiling ? iceiling / kpeak : 1)
       kleft = iperiod - kinto  ; samples left in the period
       if kneed < kgain + kstep * kleft then  ; (its end) no higher than the need
         if kneed < kgain then  ; down at once, and held again
@@ -208,7 +209,8 @@ instr 30000              ; the mixer (giDx7MixerNumber)
     aleft = gaDx7MixLeft
     aright = gaDx7MixRight
   else
-    aleft, aright Dx7Limiter gaDx7MixLeft, gaDx7MixRight
+    aleft, aright Dx7Limiter$DX7SCO_ENGINE. gaDx7MixLeft, gaDx7MixRight, giDx7LimitPeriod, \
+        giDx7LimitHold, giDx7LimitRelease, giDx7Ceiling
   endif
   if nchnls == 1 then
     out (aleft + aright) * 0.5 * 0dbfs

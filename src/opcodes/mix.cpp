@@ -105,9 +105,91 @@ struct ToMixNative : csnd::InPlug<4> {
   int block_ = 0;  // the note's periods so far
 };
 
+// aleft, aright Dx7Limiter aleft, aright, iperiod, iholding, irelease,
+// iceiling: the stereo mix times a gain that keeps every sample within
+// iceiling, moving in periods of iperiod samples, holding iholding s after it
+// came down and recovering with the time constant irelease s: mix.udo's
+// Dx7Limiter, sample for sample.
+struct Limiter : csnd::Plugin<2, 6> {
+  enum In { kLeft, kRight, kPeriod, kHold, kRelease, kCeiling };
+
+  int init() {
+    period_ = inargs[kPeriod];
+    if (!(period_ >= 1)) return csound->init_error("Dx7Limiter: a period of no samples");
+    recover_ = std::exp(-period_ / (inargs[kRelease] * csound->sr()));
+    hold_for_ = csound_round(inargs[kHold] * csound->sr() / period_);
+    ceiling_ = inargs[kCeiling];
+    into_ = 0;
+    need_ = 1;
+    gain_ = 1;
+    step_ = 0;
+    held_ = 0;
+    return OK;
+  }
+
+  int aperf() {
+    const MYFLT *left = inargs(kLeft);
+    const MYFLT *right = inargs(kRight);
+    MYFLT *out_left = outargs(0);
+    MYFLT *out_right = outargs(1);
+    const auto samples = static_cast<double>(insdshead->ksmps);
+    for (uint32_t n = 0; n < insdshead->ksmps; ++n) {
+      const auto sample = static_cast<double>(n);
+      if (into_ == 0) begin_period();
+      // the peak of what is known of the period: the rest of the block in it
+      if (n == 0 || into_ == 0) {
+        const double last = std::min(samples, sample + period_ - into_);
+        double peak = 0;
+        for (double at = sample; at < last; at += 1) {
+          const auto i = static_cast<std::size_t>(at);
+          peak = std::max({peak, std::fabs(left[i]), std::fabs(right[i])});
+        }
+        need_ = std::min(need_, peak > ceiling_ ? ceiling_ / peak : 1);
+        const double left_in_period = period_ - into_;
+        if (need_ < gain_ + step_ * left_in_period) {  // (its end) no higher than the need
+          if (need_ < gain_) {                         // down at once, and held again
+            gain_ = need_;
+            held_ = 0;
+          }
+          step_ = (need_ - gain_) / left_in_period;
+        }
+      }
+      out_left[n] = left[n] * gain_;
+      out_right[n] = right[n] * gain_;
+      gain_ += step_;
+      into_ = std::fmod(into_ + 1, period_);
+    }
+    return OK;
+  }
+
+ private:
+  // A period begins: the gain's course across it.
+  void begin_period() {
+    double end = gain_;
+    if (held_ < hold_for_) {
+      held_ += 1;
+    } else {
+      end = 1 - (1 - gain_) * recover_;
+    }
+    step_ = (end - gain_) / period_;
+    need_ = 1;
+  }
+
+  double period_ = 1;    // samples
+  double recover_ = 0;   // what is left of the way to 1 after a period
+  double hold_for_ = 0;  // periods
+  double ceiling_ = 1;
+  double into_ = 0;  // samples of the period so far
+  double need_ = 1;  // what the period's samples so far need
+  double gain_ = 1;  // the gain now
+  double step_ = 0;  // its change a sample, across the period
+  double held_ = 0;  // periods it has held since it last came down
+};
+
 }  // namespace
 
 void add_mix(csnd::Csound *csound) {
+  csnd::plugin<Limiter>(csound, "Dx7Limiter", "aa", "aaiiii", csnd::thread::ia);
   csnd::plugin<ToMixNative>(csound, "Dx7ToMixNative", "", "aik[]a[]", csnd::thread::ia);
 }
 
