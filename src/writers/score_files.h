@@ -2,7 +2,7 @@
 #pragma once
 
 #include "bank/sysex.h"
-#include "driver/destination.h"
+#include "writers/destination.h"
 
 // Writes the score of every voice of `scan` into `folder` (AT_FDCWD or an
 // open folder), all of them or none; says why when it fails.

@@ -1,11 +1,11 @@
-#include "driver/options.h"
+#include "cli/options.h"
 
 #include <getopt.h>
 
 #include <cerrno>
 #include <cstdlib>
 
-#include "driver/destination.h"
+#include "writers/destination.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "driver/song_settings.h"
+#include "cli/song_settings.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "driver/made_folders.h"
+#include "disk/made_folders.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,7 +10,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "driver/messages.h"
+#include "disk/messages.h"
 
 namespace {
 

@@ -15,17 +15,17 @@
 #include <vector>
 
 #include "bank/sysex.h"
-#include "driver/bank_file.h"
-#include "driver/bank_folder.h"
-#include "driver/convert.h"
-#include "driver/html_pages.h"
-#include "driver/messages.h"
-#include "driver/options.h"
-#include "driver/orchestra_file.h"
-#include "driver/replacement.h"
-#include "driver/song.h"
+#include "cli/bank_folder.h"
+#include "cli/convert.h"
+#include "cli/options.h"
+#include "disk/bank_file.h"
+#include "disk/messages.h"
+#include "disk/replacement.h"
 #include "render/csound_library.h"
 #include "render/progress_line.h"
+#include "writers/html_pages.h"
+#include "writers/orchestra_file.h"
+#include "writers/song.h"
 
 #ifndef DX7SCO_VERSION
 #error "DX7SCO_VERSION is set by the build"
@@ -93,6 +93,15 @@ bool outputs_are_distinct(const Options& options) {
   return true;
 }
 
+// The banks of the run and where their pages go, for the pages.
+std::vector<PageBank> page_banks(const Options& options) {
+  std::vector<PageBank> banks;
+  for (std::size_t i = 0; i < options.bank_count; ++i) {
+    banks.push_back({options.banks[i], destination_of(options, i)});
+  }
+  return banks;
+}
+
 // True when the run renders the sound of several banks, whose progress
 // lines then name the bank.
 bool several_banks_render(const Options& options) {
@@ -157,7 +166,7 @@ int main(int argc, char** argv) {
   // line; what it had begun is removed as its owners go out of scope.
   try {
     // Taking banks out of a collection of pages renders nothing.
-    if (options.drop) return finish(drop_banks(options) ? 0 : 1);
+    if (options.drop) return finish(drop_banks(given_folder(options), page_banks(options)) ? 0 : 1);
     return convert_all(options);
   } catch (const std::bad_alloc&) {
     (void)std::fprintf(stderr,
@@ -175,7 +184,10 @@ bool run_can_begin(Options& options) {
   // A listing writes nothing, so banks may share a folder there.
   if (options.bank_count > 1 && !options.list && !outputs_are_distinct(options)) return false;
   // Pages whose names clash are refused before anything is rendered.
-  if (options.output == Output::kPages && !page_names_are_free(options)) return false;
+  if (options.output == Output::kPages &&
+      !page_names_are_free(given_folder(options), page_banks(options))) {
+    return false;
+  }
   // A MIDI file that cannot be played is refused before anything is written.
   if (options.midi != nullptr &&
       !song_can_play(options.midi, options.song, options.float_samples, options.song_end)) {
@@ -224,7 +236,8 @@ int convert_all(Options& options) {
   }
   // The index and the manifest list every bank of the folder, once one of
   // the run's was written or found as it was.
-  if (options.output == Output::kPages && !pages.banks.empty() && !write_collection(options))
+  if (options.output == Output::kPages && !pages.banks.empty() &&
+      !write_collection(given_folder(options)))
     failed = true;
   // As ever, a bank that cannot be closed after a full run gives 255, the
   // system's value for a failed close; any other failure gives 1.

@@ -1,9 +1,9 @@
-#include "driver/voice_files.h"
+#include "writers/voice_files.h"
 
 #include <cstdio>
 
-#include "driver/messages.h"
-#include "driver/replacement.h"
+#include "disk/messages.h"
+#include "disk/replacement.h"
 #include "score/score.h"
 
 bool write_voice_score(ScoreStream& fpout, const Voice& voice, const Destination& to,

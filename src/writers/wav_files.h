@@ -9,12 +9,18 @@
 
 #include "bank/sysex.h"
 #include "bank/voice.h"
-#include "driver/destination.h"
+#include "render/csound_render.h"
 #include "render/render_pool.h"
 #include "score/score_name.h"
+#include "writers/destination.h"
 
 class Replacement;
-struct Options;
+
+// How a run renders its sound: -j and --float.
+struct RenderSettings {
+  unsigned jobs;        // voices rendered at once; 0 for one per core
+  SampleFormat format;  // of the WAV files' samples
+};
 
 struct WavVoice {
   std::size_t number;         // counted across the file from 0
@@ -47,14 +53,14 @@ unsigned render_cost(const Voice& voice);
 // replacement. A signal while rendering stops every render, removes the temporary files and ends
 // the run by that signal. Csound's library must be loaded (csound_library).
 bool render_wavs(const char* path, std::vector<WavVoice>& voices, Replacement& replacement,
-                 int folder, const std::string& shown, const Options& options);
+                 int folder, const std::string& shown, const RenderSettings& settings);
 
 // --wav: renders every voice of `scan`, from the document --csd would
 // write for it, into its WAV file in `folder` (AT_FDCWD or an open folder),
 // all of them or none, as render_wavs says. Every voice's algorithm must
 // have an orchestra.
 bool write_wav_files(const char* path, const FileScan& scan, const Destination& to, int folder,
-                     const Options& options);
+                     const RenderSettings& settings);
 
 // What the renders of --wav and --midi share. The folder `folder` as Csound
 // is to name it, "/proc/self/fd/N/", where N is a descriptor of `folder`

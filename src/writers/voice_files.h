@@ -6,8 +6,8 @@
 #include <string>
 
 #include "bank/voice.h"
-#include "driver/destination.h"
 #include "score/score_stream.h"
+#include "writers/destination.h"
 
 class Replacement;
 

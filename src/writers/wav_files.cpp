@@ -1,4 +1,4 @@
-#include "driver/wav_files.h"
+#include "writers/wav_files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,15 +11,14 @@
 #include <utility>
 
 #include "bank/voice.h"
-#include "csd/document.h"
-#include "driver/bank_voices.h"
-#include "driver/messages.h"
-#include "driver/options.h"
-#include "driver/replacement.h"
-#include "driver/voice_files.h"
+#include "disk/messages.h"
+#include "disk/replacement.h"
 #include "orchestra/algorithms.h"
 #include "render/csound_library.h"
 #include "render/render_pool.h"
+#include "writers/bank_voices.h"
+#include "writers/voice_document.h"
+#include "writers/voice_files.h"
 
 namespace {
 
@@ -159,7 +158,7 @@ bool queue_renders(std::vector<WavVoice>& voices, Replacement& replacement,
 }  // namespace
 
 bool render_wavs(const char* path, std::vector<WavVoice>& voices, Replacement& replacement,
-                 int folder, const std::string& shown, const Options& options) {
+                 int folder, const std::string& shown, const RenderSettings& settings) {
   int kept = -1;
   const std::string named = folder_by_descriptor(folder, shown, kept);
   if (named.empty()) return false;
@@ -177,7 +176,7 @@ bool render_wavs(const char* path, std::vector<WavVoice>& voices, Replacement& r
   const RenderJob& sample =
       *std::max_element(jobs.begin(), jobs.end(),
                         [](const RenderJob& a, const RenderJob& b) { return a.cost < b.cost; });
-  const unsigned threads = renders_that_fit(options.jobs != 0 ? options.jobs : available_cores(),
+  const unsigned threads = renders_that_fit(settings.jobs != 0 ? settings.jobs : available_cores(),
                                             *csound_library(), sample);
   if (threads == 0) {
     report_failure("Not enough memory to render %s\n", path);
@@ -187,8 +186,7 @@ bool render_wavs(const char* path, std::vector<WavVoice>& voices, Replacement& r
     if (kept >= 0) (void)close(kept);
     return false;
   }
-  const SampleFormat format = options.float_samples ? SampleFormat::kFloat32 : SampleFormat::kPcm24;
-  const int signal_number = render_all(*csound_library(), jobs, threads, format);
+  const int signal_number = render_all(*csound_library(), jobs, threads, settings.format);
   if (kept >= 0) (void)close(kept);  // only read: nothing is lost
   if (signal_number != 0) {
     (void)replacement.discard();  // reports what it cannot remove
@@ -209,17 +207,15 @@ bool render_wavs(const char* path, std::vector<WavVoice>& voices, Replacement& r
 }
 
 bool write_wav_files(const char* path, const FileScan& scan, const Destination& to, int folder,
-                     const Options& options) {
+                     const RenderSettings& settings) {
   Replacement replacement(folder, shown_prefix(to));
-  ScoreStream fpout;
+  VoiceDocuments documents(scan, to);
   std::vector<WavVoice> wavs;
   bool written = for_each_voice(scan, [&](std::size_t number, const Voice& voice) {
     WavVoice& render = wavs.emplace_back(WavVoice{number, {}, {}, render_cost(voice)});
     voice_file_name(render.name, number, scan, voice, FileKind::kWav);
-    if (!write_voice_score(fpout, voice, to, render.name)) return false;
-    write_csd(render.document, render.name, voice, fpout.str());
-    return true;
+    return documents.write(render.document, number, voice, render.name);
   });
-  if (written) written = render_wavs(path, wavs, replacement, folder, shown_prefix(to), options);
+  if (written) written = render_wavs(path, wavs, replacement, folder, shown_prefix(to), settings);
   return finish_voice_files(replacement, written, to, "WAV file");
 }

@@ -1,4 +1,4 @@
-#include "driver/bank_file.h"
+#include "disk/bank_file.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -1,4 +1,4 @@
-#include "driver/song.h"
+#include "writers/song.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,13 +11,12 @@
 #include <iterator>
 
 #include "csd/song_document.h"
-#include "driver/options.h"
-#include "driver/orchestra_file.h"
-#include "driver/replacement.h"
-#include "driver/wav_files.h"
+#include "disk/replacement.h"
 #include "midi/midi_file.h"
 #include "render/csound_library.h"
 #include "render/render_pool.h"
+#include "writers/orchestra_file.h"
+#include "writers/wav_files.h"
 
 namespace {
 
@@ -124,9 +123,9 @@ std::string song_wav_name(const char* path) {
   return name + ".wav";
 }
 
-bool render_song(const char* path, double end, const std::string& orchestra,
-                 Replacement& replacement, int folder, const std::string& shown,
-                 const Options& options) {
+bool render_song(const SongRender& song, const std::string& orchestra, Replacement& replacement,
+                 int folder, const std::string& shown) {
+  const char* path = song.midi;
   const std::string name = song_wav_name(path);
   int kept = -1;
   const std::string named = folder_by_descriptor(folder, shown, kept);
@@ -137,7 +136,7 @@ bool render_song(const char* path, double end, const std::string& orchestra,
     return false;
   }
   std::vector<RenderJob> jobs(1);
-  write_song_document(jobs[0].document, orchestra, options.song, end);
+  write_song_document(jobs[0].document, orchestra, song.settings, song.end);
   jobs[0].output = named + temp;
   // Csound looks for a relative name in its own folders too: it gets the
   // file's whole path.
@@ -153,8 +152,7 @@ bool render_song(const char* path, double end, const std::string& orchestra,
         "dx7sco: %s: the limits on memory (ulimit -v, -d) leave too little for the render\n", path);
     return false;
   }
-  const SampleFormat format = options.float_samples ? SampleFormat::kFloat32 : SampleFormat::kPcm24;
-  const int signal_number = render_all(*csound_library(), jobs, 1, format);
+  const int signal_number = render_all(*csound_library(), jobs, 1, song.format);
   if (kept >= 0) (void)close(kept);  // only read: nothing is lost
   if (signal_number != 0) {
     (void)replacement.discard();  // reports what it cannot remove
@@ -179,13 +177,12 @@ bool render_song(const char* path, double end, const std::string& orchestra,
   return false;
 }
 
-bool write_song(const FileScan& scan, const Destination& to, int folder, const Options& options) {
+bool write_song(const FileScan& scan, const Destination& to, int folder, const SongRender& song) {
   std::vector<std::string> instruments;
   const std::string text = bank_orchestra_text(scan, to, instruments);
   const std::string shown = shown_prefix(to);
   Replacement replacement(folder, shown);
-  if (render_song(options.midi, options.song_end, text, replacement, folder, shown, options) &&
-      replacement.commit()) {
+  if (render_song(song, text, replacement, folder, shown) && replacement.commit()) {
     return true;
   }
   (void)replacement.discard();  // reports what it cannot remove

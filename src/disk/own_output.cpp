@@ -1,4 +1,4 @@
-#include "driver/own_output.h"
+#include "disk/own_output.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,8 +1,8 @@
-#include "driver/score_files.h"
+#include "writers/score_files.h"
 
-#include "driver/bank_voices.h"
-#include "driver/replacement.h"
-#include "driver/voice_files.h"
+#include "disk/replacement.h"
+#include "writers/bank_voices.h"
+#include "writers/voice_files.h"
 
 bool write_score_files(const FileScan& scan, const Destination& to, int folder) {
   Replacement replacement(folder, shown_prefix(to));

@@ -1,4 +1,4 @@
-#include "driver/convert.h"
+#include "cli/convert.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -10,19 +10,19 @@
 #include <string_view>
 
 #include "bank/sysex.h"
-#include "driver/bank_file.h"
-#include "driver/bank_voices.h"
-#include "driver/document_files.h"
-#include "driver/html_pages.h"
-#include "driver/made_folders.h"
-#include "driver/messages.h"
-#include "driver/options.h"
-#include "driver/orchestra_file.h"
-#include "driver/own_output.h"
-#include "driver/score_files.h"
-#include "driver/song.h"
-#include "driver/wav_files.h"
+#include "cli/options.h"
+#include "disk/bank_file.h"
+#include "disk/made_folders.h"
+#include "disk/messages.h"
+#include "disk/own_output.h"
 #include "score/score_name.h"
+#include "writers/bank_voices.h"
+#include "writers/document_files.h"
+#include "writers/html_pages.h"
+#include "writers/orchestra_file.h"
+#include "writers/score_files.h"
+#include "writers/song.h"
+#include "writers/wav_files.h"
 
 namespace {
 
@@ -205,6 +205,16 @@ bool song_replaces_its_input(const char* path, int folder, const Options& option
   return true;
 }
 
+// What the renders of --wav are told of the options.
+RenderSettings render_settings(const Options& options) {
+  return {options.jobs, options.float_samples ? SampleFormat::kFloat32 : SampleFormat::kPcm24};
+}
+
+// What --midi renders, once song_can_play has read the song.
+SongRender song_render(const Options& options) {
+  return {options.midi, options.song_end, options.song, render_settings(options).format};
+}
+
 // Writes the bank's output of the kind the options ask for into `folder`,
 // by the module of that output.
 bool write_output(const char* path, const FileScan& scan, const Destination& to, int folder,
@@ -212,9 +222,11 @@ bool write_output(const char* path, const FileScan& scan, const Destination& to,
   switch (options.output) {
     case Output::kSong:
       return !song_replaces_its_input(path, folder, options) &&
-             write_song(scan, to, folder, options);
+             write_song(scan, to, folder, song_render(options));
     case Output::kPages:  // looks for its own files among the bank's
-      return write_bank_pages(path, scan, to, folder, options, *pages);
+      return write_bank_pages(path, scan, to, folder,
+                              {given_folder(options), options.first_instrument, options.jobs},
+                              *pages);
     case Output::kOrchestra:
       return !replaces_itself(path, scan, to, folder, options) &&
              write_orchestra_file(scan, to, folder);
@@ -226,7 +238,7 @@ bool write_output(const char* path, const FileScan& scan, const Destination& to,
              write_document_files(scan, to, folder);
     case Output::kWavs:
       return !replaces_itself(path, scan, to, folder, options) &&
-             write_wav_files(path, scan, to, folder, options);
+             write_wav_files(path, scan, to, folder, render_settings(options));
   }
   return false;
 }

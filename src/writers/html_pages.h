@@ -10,13 +10,25 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "bank/sysex.h"
-#include "driver/destination.h"
 #include "html/voice_entry.h"
+#include "writers/destination.h"
 
-struct Options;
+// What the pages of a bank are told of the run besides the bank.
+struct PageSettings {
+  std::string given;     // the folder given with -d, "" for the current one
+  int first_instrument;  // --number: where the orchestra of a bank alone numbers from
+  unsigned jobs;         // -j: voices rendered at once; 0 for one per core
+};
+
+// A bank of the run, as given, and where its pages go.
+struct PageBank {
+  const char* path;
+  Destination to;
+};
 
 // What the run knows of the collection.
 struct PageCollection {
@@ -41,26 +53,27 @@ bool load_page_libraries();
 // index, the manifest or another bank's page ("Bank BANK would go into the
 // folder DIR, where the run writes WHAT"), or any of those files' names
 // taken by a folder on disk ("Couldn't write NAME", and why).
-bool page_names_are_free(const Options& options);
+// `given` is the folder given with -d, "" for the current one.
+bool page_names_are_free(const std::string& given, const std::vector<PageBank>& banks);
 
 // Renders every voice of the bank `path`, read into `scan`, and writes its
 // page and sound files into `to`'s folder, open as `folder`; adds the bank
 // and its voices to `collection` when they are written. Prints what fails.
 bool write_bank_pages(const char* path, const FileScan& scan, const Destination& to, int folder,
-                      const Options& options, PageCollection& collection);
+                      const PageSettings& settings, PageCollection& collection);
 
-// Writes index.html and voices.csv of every bank the folder given with -d
-// (made if missing) or the current one holds, read back from their
+// Writes index.html and voices.csv of every bank the folder `given` (made
+// if missing; "" for the current one) holds, read back from their
 // manifests, while holding the folder's lock. Prints what fails.
-bool write_collection(const Options& options);
+bool write_collection(const std::string& given);
 
-// --drop: takes each bank of the options out of the collection in the
-// folder given (or the current one), the folder its pages went into
-// named as when it was added: its manifest first, then, once index.html
+// --drop: takes each of `banks` out of the collection in the folder
+// `given` ("" for the current one), the folder its pages went into named
+// as when it was added: its manifest first, then, once index.html
 // and voices.csv without it are written (under the folder's lock), its
 // page, sounds and spectrograms, and its folder when that is empty. A
 // bank whose folder holds no manifest is said ("Bank BANK is not in the
 // collection"), and the others are still taken out. When the index cannot
 // be written, every bank stays as it was. True when every bank was taken
 // out.
-bool drop_banks(const Options& options);
+bool drop_banks(const std::string& given, const std::vector<PageBank>& banks);

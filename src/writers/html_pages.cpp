@@ -1,4 +1,4 @@
-#include "driver/html_pages.h"
+#include "writers/html_pages.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -18,17 +18,10 @@
 #include <string_view>
 #include <utility>
 
-#include "csd/document.h"
-#include "driver/bank_folder.h"
-#include "driver/bank_voices.h"
-#include "driver/made_folders.h"
-#include "driver/messages.h"
-#include "driver/options.h"
-#include "driver/orchestra_file.h"
-#include "driver/own_output.h"
-#include "driver/page_folder.h"
-#include "driver/replacement.h"
-#include "driver/wav_files.h"
+#include "disk/made_folders.h"
+#include "disk/messages.h"
+#include "disk/own_output.h"
+#include "disk/replacement.h"
 #include "html/bank_manifest.h"
 #include "html/bank_page.h"
 #include "html/fftw_library.h"
@@ -41,9 +34,12 @@
 #include "html/spectrogram.h"
 #include "html/voices_csv.h"
 #include "html/zlib_library.h"
-#include "score/score.h"
 #include "score/score_name.h"
-#include "score/score_stream.h"
+#include "writers/bank_voices.h"
+#include "writers/orchestra_file.h"
+#include "writers/page_folder.h"
+#include "writers/voice_document.h"
+#include "writers/wav_files.h"
 
 namespace {
 
@@ -94,8 +90,7 @@ bool after_render(RenderJob& job, void* context) {
 
 // The part of `folder` below the folder given: "banks/brass" of
 // "out/banks/brass" with -d out.
-std::string own_part(const Options& options, const std::string& folder) {
-  std::string given = options.directory == nullptr ? "" : options.directory;
+std::string own_part(std::string given, const std::string& folder) {
   if (!given.empty() && given.back() != '/') given += '/';
   return folder.substr(std::min(given.size(), folder.size()));
 }
@@ -175,11 +170,10 @@ std::string inside(const std::string& folder, const std::string& name) {
 }
 
 // Reads the folder's banks into `collection`, once.
-void read_known(const Options& options, PageCollection& collection) {
+void read_known(const std::string& given, PageCollection& collection) {
   if (collection.read) return;
   collection.read = true;
-  read_collection(options.directory == nullptr ? "" : options.directory, collection.known,
-                  collection.known_voices);
+  read_collection(given, collection.known, collection.known_voices);
   for (std::size_t i = 0; i < collection.known_voices.size(); ++i) {
     collection.sound_of.emplace(collection.known_voices[i].hash, i);
   }
@@ -188,15 +182,14 @@ void read_known(const Options& options, PageCollection& collection) {
 // The sound files and spectrograms that `voice`'s sound hash had when
 // this program rendered it in a bank of the folder; false when there is
 // none, or its files cannot be read.
-bool sound_made_before(const Options& options, const PageCollection& collection, VoiceEntry& voice,
-                       std::string& ogg) {
+bool sound_made_before(const std::string& given, const PageCollection& collection,
+                       VoiceEntry& voice, std::string& ogg) {
   const auto found = collection.sound_of.find(voice.hash);
   if (found == collection.sound_of.end()) return false;
   const VoiceEntry& before = collection.known_voices[found->second];
   const BankEntry& bank = collection.known[before.bank];
   if (bank.page.empty() || bank.program != kProgram) return false;
-  const std::string folder =
-      inside(options.directory == nullptr ? "" : options.directory, folder_of_page(bank.page));
+  const std::string folder = inside(given, folder_of_page(bank.page));
   if (!read_whole(AT_FDCWD, inside(folder, before.sound_file), ogg) ||
       !read_whole(AT_FDCWD, inside(folder, png_of(before.sound_file)), voice.spectrogram_png)) {
     return false;
@@ -286,16 +279,15 @@ bool remove_stale_sounds(int folder, const std::string& prefix,
 // The files every run writes besides the sounds, by path, and what each
 // is, for the messages: the index, the manifest, the lock, every bank's
 // page and manifest.
-std::map<std::string, std::string> run_files(const Options& options) {
-  const std::string given = options.directory == nullptr ? "" : options.directory;
+std::map<std::string, std::string> run_files(const std::string& given,
+                                             const std::vector<PageBank>& banks) {
   std::map<std::string, std::string> files = {{inside(given, kIndex), "the index"},
                                               {inside(given, kManifest), "the manifest"},
                                               {inside(given, kCollectionLock), "the lock"}};
-  for (std::size_t i = 0; i < options.bank_count; ++i) {
-    const std::string folder = destination_of(options, i).folder;
-    files.emplace(inside(folder, kBankPage), std::string("the page of bank ") + options.banks[i]);
-    files.emplace(inside(folder, kBankManifest),
-                  std::string("the manifest of bank ") + options.banks[i]);
+  for (const PageBank& bank : banks) {
+    const std::string& folder = bank.to.folder;
+    files.emplace(inside(folder, kBankPage), std::string("the page of bank ") + bank.path);
+    files.emplace(inside(folder, kBankManifest), std::string("the manifest of bank ") + bank.path);
   }
   return files;
 }
@@ -314,14 +306,13 @@ std::map<std::string, std::string>::const_iterator clash(
 
 }  // namespace
 
-bool page_names_are_free(const Options& options) {
-  const std::map<std::string, std::string> files = run_files(options);
-  for (std::size_t i = 0; i < options.bank_count; ++i) {
-    const std::string folder = destination_of(options, i).folder;
-    const auto found = clash(files, folder);
+bool page_names_are_free(const std::string& given, const std::vector<PageBank>& banks) {
+  const std::map<std::string, std::string> files = run_files(given, banks);
+  for (const PageBank& bank : banks) {
+    const auto found = clash(files, bank.to.folder);
     if (found == files.end()) continue;
-    report_failure("Bank %s would go into the folder %s, where the run writes %s\n",
-                   options.banks[i], found->first.c_str(), found->second.c_str());
+    report_failure("Bank %s would go into the folder %s, where the run writes %s\n", bank.path,
+                   found->first.c_str(), found->second.c_str());
     return false;
   }
   for (const auto& [path, what] : files) {
@@ -363,10 +354,10 @@ bool load_page_libraries() {
 }
 
 bool write_bank_pages(const char* path, const FileScan& scan, const Destination& to, int folder,
-                      const Options& options, PageCollection& collection) {
-  read_known(options, collection);
+                      const PageSettings& settings, PageCollection& collection) {
+  read_known(settings.given, collection);
   const std::string prefix = to.folder.empty() ? "" : to.folder + "/";
-  const std::string own = own_part(options, to.folder);
+  const std::string own = own_part(settings.given, to.folder);
   const OwnOutput bank_file(path);
   bool replaces_itself =
       bank_file.is_bank(folder, kBankPage) || bank_file.is_bank(folder, kBankManifest);
@@ -377,38 +368,27 @@ bool write_bank_pages(const char* path, const FileScan& scan, const Destination&
   // The orchestra of `dx7sco --orc BANK`: this bank's alone, numbered as
   // the first bank's.
   Destination alone = to;
-  alone.first_instrument = options.first_instrument;
+  alone.first_instrument = settings.first_instrument;
   const std::string stem = instruments_of(alone);
-  ScoreStream fpout;
-  std::size_t number = 0;
-  Dump dump{};
-  for (std::size_t at = 0; next_dump(scan, at, dump);) {
-    for (std::size_t index = 0; index < voice_count(dump); ++index, ++number) {
-      const Voice voice = dump_voice(dump, index);
-      make_current(voice);  // for the score writers
-      char sound[kScoreNameSize];
-      voice_file_name(sound, number, scan, voice, FileKind::kOgg);
-      if (bank_file.possible() &&
-          (bank_file.is_bank(folder, sound) || bank_file.is_bank(folder, png_of(sound).c_str()))) {
-        replaces_itself = true;
-      }
-      char score[kScoreNameSize];
-      voice_file_name(score, number, scan, voice, FileKind::kScore);
-      voices.push_back(entry_of(
-          {0, number + 1}, voice,
-          {sound, score, instrument_name(stem, number, scan), instrument_number(alone, number)}));
-      fpout.clear();
-      printscore(fpout, voice.name);
-      std::string document;
-      char wav[kScoreNameSize];
-      voice_file_name(wav, number, scan, voice, FileKind::kWav);
-      write_csd(document, wav, voice, fpout.str());
-      WavVoice& render =
-          wavs.emplace_back(WavVoice{number, {}, std::move(document), render_cost(voice)});
-      std::memcpy(render.name, sound, sizeof sound);
-      render.after = after_render;
+  VoiceDocuments documents(scan, to);
+  const bool made = for_each_voice(scan, [&](std::size_t number, const Voice& voice) {
+    char sound[kScoreNameSize];
+    voice_file_name(sound, number, scan, voice, FileKind::kOgg);
+    if (bank_file.possible() &&
+        (bank_file.is_bank(folder, sound) || bank_file.is_bank(folder, png_of(sound).c_str()))) {
+      replaces_itself = true;
     }
-  }
+    char score[kScoreNameSize];
+    voice_file_name(score, number, scan, voice, FileKind::kScore);
+    voices.push_back(entry_of(
+        {0, number + 1}, voice,
+        {sound, score, instrument_name(stem, number, scan), instrument_number(alone, number)}));
+    WavVoice& render = wavs.emplace_back(WavVoice{number, {}, {}, render_cost(voice)});
+    std::memcpy(render.name, sound, sizeof sound);
+    render.after = after_render;
+    return documents.write(render.document, number, voice, sound);
+  });
+  if (!made) return false;
   if (replaces_itself) {
     report_failure("Bank %s would be replaced by its own output\n", path);
     return false;
@@ -442,12 +422,13 @@ bool write_bank_pages(const char* path, const FileScan& scan, const Destination&
   for (std::size_t i = 0; i < wavs.size(); ++i) {
     steps_of[i].entry = &voices[i];
     wavs[i].context = &steps_of[i];
-    wavs[i].render = !sound_made_before(options, collection, voices[i], wavs[i].contents);
+    wavs[i].render = !sound_made_before(settings.given, collection, voices[i], wavs[i].contents);
   }
   bool written = false;
   {
     Replacement replacement(folder, prefix);
-    written = render_wavs(path, wavs, replacement, folder, prefix, options);
+    written =
+        render_wavs(path, wavs, replacement, folder, prefix, {settings.jobs, SampleFormat::kPcm24});
     // The page marks the voices heard before in the bank, in its voices'
     // order whichever render ended first; the index, in the collection.
     mark_duplicates(voices);
@@ -506,10 +487,9 @@ struct DroppedBank {
   std::vector<std::string> files;  // its page, sounds and spectrograms
 };
 
-// Parks the manifest of bank `bank` of the options; false, said, when
-// its folder holds none.
-bool park_manifest(const Options& options, std::size_t bank, std::vector<DroppedBank>& dropped) {
-  const Destination to = destination_of(options, bank);
+// Parks the manifest of `bank`; false, said, when its folder holds none.
+bool park_manifest(const PageBank& bank, std::vector<DroppedBank>& dropped) {
+  const Destination& to = bank.to;
   const int folder =
       to.folder.empty() ? AT_FDCWD : open(to.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   std::string text;
@@ -532,7 +512,7 @@ bool park_manifest(const Options& options, std::size_t bank, std::vector<Dropped
     report_failure("Couldn't remove %s%s\n", shown_prefix(to).c_str(), kBankManifest);
     report_reason(shown_prefix(to), kBankManifest, error);
   } else {
-    report_failure("Bank %s is not in the collection\n", options.banks[bank]);
+    report_failure("Bank %s is not in the collection\n", bank.path);
   }
   if (folder != -1 && folder != AT_FDCWD) (void)close(folder);  // only read
   return false;
@@ -556,8 +536,7 @@ void remove_dropped(const DroppedBank& d) {
 
 }  // namespace
 
-bool write_collection(const Options& options) {
-  const std::string given = options.directory == nullptr ? "" : options.directory;
+bool write_collection(const std::string& given) {
   MadeFolders made;
   if (!given.empty() && !made.make(given)) {
     report_failure("Cannot create folder %s\n", given.c_str());
@@ -582,8 +561,7 @@ bool write_collection(const Options& options) {
   return written;
 }
 
-bool drop_banks(const Options& options) {
-  const std::string given = options.directory == nullptr ? "" : options.directory;
+bool drop_banks(const std::string& given, const std::vector<PageBank>& banks) {
   const int folder =
       given.empty() ? AT_FDCWD : open(given.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folder == -1) {
@@ -597,8 +575,8 @@ bool drop_banks(const Options& options) {
   bool written = false;
   {
     const CollectionLock lock(folder);
-    for (std::size_t i = 0; i < options.bank_count; ++i) {
-      if (!park_manifest(options, i, dropped)) all = false;
+    for (const PageBank& bank : banks) {
+      if (!park_manifest(bank, dropped)) all = false;
     }
     written = !dropped.empty() && write_index_files(folder, given);
     // Not written: the banks stay in the collection, as they were.

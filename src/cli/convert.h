@@ -4,7 +4,7 @@
 // html_pages.h).
 #pragma once
 
-#include "driver/destination.h"
+#include "writers/destination.h"
 
 struct Options;
 struct PageCollection;

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string>
 
-#include "driver/convert.h"
+#include "writers/destination.h"
 
 struct Options;
 

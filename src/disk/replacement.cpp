@@ -1,4 +1,4 @@
-#include "driver/replacement.h"
+#include "disk/replacement.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -13,8 +13,8 @@
 #include <utility>
 
 #include "bank/sysex.h"
-#include "driver/made_folders.h"
-#include "driver/messages.h"
+#include "disk/made_folders.h"
+#include "disk/messages.h"
 #include "render/ending_signals.h"
 #include "score/score_name.h"
 

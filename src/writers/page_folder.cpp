@@ -1,4 +1,4 @@
-#include "driver/page_folder.h"
+#include "writers/page_folder.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

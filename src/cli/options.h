@@ -7,8 +7,9 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <string>
 
-#include "driver/song_settings.h"
+#include "cli/song_settings.h"
 
 // What a run writes for each bank; the options that pick one exclude the
 // others.
@@ -49,6 +50,11 @@ struct Options {
   char** banks = nullptr;           // in the order given
   std::size_t bank_count = 0;
 };
+
+// The folder given with -d, "" for the current one.
+inline std::string given_folder(const Options& options) {
+  return options.directory == nullptr ? "" : options.directory;
+}
 
 enum class Command {
   kConvert,     // convert (or list) options.banks

@@ -1,6 +1,6 @@
-#include "driver/bank_folder.h"
+#include "cli/bank_folder.h"
 
-#include "driver/options.h"
+#include "cli/options.h"
 
 namespace {
 

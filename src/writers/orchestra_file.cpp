@@ -1,11 +1,11 @@
-#include "driver/orchestra_file.h"
+#include "writers/orchestra_file.h"
 
 #include <cstdio>
 #include <string_view>
 
-#include "driver/bank_voices.h"
-#include "driver/replacement.h"
+#include "disk/replacement.h"
 #include "orchestra/bank_orchestra.h"
+#include "writers/bank_voices.h"
 
 namespace {
 

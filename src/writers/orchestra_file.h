@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "bank/sysex.h"
-#include "driver/destination.h"
+#include "writers/destination.h"
 
 // The stem of the instruments in the orchestra `to.orchestra`: "brass" for
 // brass.orc, whose instruments are brass_01 and on.

@@ -1,4 +1,4 @@
-#include "driver/messages.h"
+#include "disk/messages.h"
 
 #include <cstdarg>
 #include <cstdio>
