@@ -54,6 +54,8 @@ bool load(const char* path, FileScan& scan, bool& close_failed) {
     case BankRead::kTooLarge:
       report_failure("Bank %s is larger than %zu bytes\n", path, kMaxFileSize);
       return false;
+    case BankRead::kStopped:  // the run ends by the signal
+      return false;
   }
   scan = scan_file(file.bytes, file.size);
   if (scan.framing == Framing::kNoDump) {

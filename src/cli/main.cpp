@@ -20,8 +20,8 @@
 #include "cli/options.h"
 #include "disk/bank_file.h"
 #include "disk/messages.h"
-#include "disk/replacement.h"
 #include "render/csound_library.h"
+#include "render/ending_signals.h"
 #include "render/progress_line.h"
 #include "writers/html_pages.h"
 #include "writers/orchestra_file.h"
@@ -140,6 +140,15 @@ int finish(int status) {
   return status;
 }
 
+// Ends the run by the ending signal that came while the run held it back,
+// if one did: what the run had begun is taken away by now.
+void end_if_signalled() {
+  const int signal_number = look_for_ending_signal();
+  if (signal_number == 0) return;
+  (void)std::fflush(stdout);  // ending anyway: a lost message cannot be reported
+  end_by(signal_number);
+}
+
 // Converts every bank as `options` say, the song's end read into them;
 // the run's exit status.
 int convert_all(Options& options);
@@ -166,7 +175,13 @@ int main(int argc, char** argv) {
   // line; what it had begun is removed as its owners go out of scope.
   try {
     // Taking banks out of a collection of pages renders nothing.
-    if (options.drop) return finish(drop_banks(given_folder(options), page_banks(options)) ? 0 : 1);
+    if (options.drop) {
+      ignore_write_signals();
+      hold_ending_signals();
+      const bool dropped = drop_banks(given_folder(options), page_banks(options));
+      end_if_signalled();
+      return finish(dropped ? 0 : 1);
+    }
     return convert_all(options);
   } catch (const std::bad_alloc&) {
     (void)std::fprintf(stderr,
@@ -209,7 +224,9 @@ int convert_all(Options& options) {
   if (options.list) report_failures_on_standard_error();
   if (!run_can_begin(options)) return finish(1);
 
-  install_signal_handlers();
+  ignore_write_signals();
+  // A listing writes nothing that a signal should wait for.
+  if (!options.list) hold_ending_signals();
   const std::size_t run_renders = several_banks_render(options) ? renders_in_run(options) : 0;
   bool failed = false;
   bool close_failed = false;
@@ -233,12 +250,16 @@ int convert_all(Options& options) {
         close_failed = true;
         break;
     }
+    // The bank that a signal stopped has taken away what it began.
+    if (ending_signal_found() != 0) break;
   }
   // The index and the manifest list every bank of the folder, once one of
   // the run's was written or found as it was.
-  if (options.output == Output::kPages && !pages.banks.empty() &&
-      !write_collection(given_folder(options)))
+  if (options.output == Output::kPages && !pages.banks.empty() && ending_signal_found() == 0 &&
+      !write_collection(given_folder(options))) {
     failed = true;
+  }
+  end_if_signalled();
   // As ever, a bank that cannot be closed after a full run gives 255, the
   // system's value for a failed close; any other failure gives 1.
   constexpr int kCloseFailedStatus = 255;

@@ -7,11 +7,22 @@
 #include <cerrno>
 
 #include "bank/sysex.h"
+#include "render/ending_signals.h"
 
 namespace {
 
 // One byte more than a file may hold, to tell a file that is too large.
 unsigned char buffer[kMaxFileSize + 1];
+
+// Waits until the pipe `fd` has more to read, or an ending signal comes
+// (then `file` is stopped). False when it cannot wait, with errno set.
+bool wait_for_bytes(int fd, BankFile& file) {
+  pollfd watched[] = {{fd, POLLIN, 0}, {ending_signal_fd(), POLLIN, 0}};
+  if (poll(watched, 2, -1) < 0) return false;
+  if ((watched[1].revents & POLLIN) == 0 || look_for_ending_signal() == 0) return true;
+  file.result = BankRead::kStopped;
+  return false;
+}
 
 }  // namespace
 
@@ -31,8 +42,8 @@ BankFile read_bank_file(const char* path) {
     if (n == 0) break;
     if (n < 0) {
       if (errno == EINTR) continue;
-      pollfd readable = {fd, POLLIN, 0};
-      if (errno == EAGAIN && poll(&readable, 1, -1) >= 0) continue;
+      if (errno == EAGAIN && wait_for_bytes(fd, file)) continue;
+      if (file.result == BankRead::kStopped) break;
       file.result = BankRead::kCannotRead;
       file.error = errno;
       break;

@@ -8,6 +8,7 @@ enum class BankRead {
   kCannotOpen,  // it does not exist or may not be read
   kCannotRead,  // it opened, but reading failed (a folder, an I/O error)
   kTooLarge,    // it holds more than kMaxFileSize bytes
+  kStopped,     // an ending signal came while it waited for a pipe: the run ends by it
 };
 
 struct BankFile {

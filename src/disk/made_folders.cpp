@@ -5,8 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
-#include <csignal>
 #include <cstring>
 #include <ctime>
 
@@ -15,13 +13,6 @@
 namespace {
 
 constexpr mode_t kFolderMode = 0777;  // less the umask, as mkdir -p makes them
-
-// The folders made, for the signal handler: the whole path of the
-// innermost and the lengths of the made ones' names in it, parents first.
-// A path the system could not take (PATH_MAX and longer) makes no folder.
-char signal_path[PATH_MAX];
-std::size_t signal_lengths[PATH_MAX / 2];  // each name is at least "x/" longer
-volatile std::sig_atomic_t signal_count = 0;
 
 // When the run began, by the clock that stamps a folder's birth: read as
 // the program starts, before any folder is made.
@@ -39,7 +30,6 @@ constexpr std::time_t kAtOnce = 2;
 // True when the folder at `path` was made after the run began, or just
 // before, as far as its file system keeps a birth time (statx): by another
 // run of the converter that writes there too, most likely.
-// Async-signal-safe.
 // A folder of the path that is gone already (removed by this run or
 // another) counts as born during the run too: its parents may be.
 bool born_during_run(const char* path) {
@@ -56,8 +46,7 @@ bool born_during_run(const char* path) {
 // cut at a slash in place) that another run made while this one ran: when
 // runs into one folder end at once, each leaves the folders another made,
 // which that other could not remove while its files were there. Stops at
-// the first folder that was there before. Async-signal-safe; `path` is
-// left whole again.
+// the first folder that was there before. `path` is left whole again.
 void remove_folders_born_during_run(char* path) {
   std::size_t end = std::strlen(path);
   while (end > 0) {
@@ -72,54 +61,14 @@ void remove_folders_born_during_run(char* path) {
   }
 }
 
-// Keeps `folder`, about to be made with its parents, for the handler.
-void arm_signal_path(const std::string& folder) {
-  signal_count = 0;
-  if (folder.size() >= sizeof signal_path) return;
-  std::memcpy(signal_path, folder.c_str(), folder.size() + 1);
-}
-
-// A folder of `length` characters of the path has been made. Between its
-// mkdir and this a signal would leave it: a few instructions, where
-// holding signals back would cost two system calls a folder.
-void arm_made(std::size_t length) {
-  const std::sig_atomic_t count = signal_count;
-  if (static_cast<std::size_t>(count) >= sizeof signal_lengths / sizeof signal_lengths[0]) return;
-  signal_lengths[count] = length;
-  signal_count = count + 1;
-}
-
 }  // namespace
-
-void remove_made_folders_on_signal() {
-  if (signal_path[0] == '\0') return;
-  std::size_t whole = std::strlen(signal_path);
-  for (std::sig_atomic_t i = signal_count; i-- > 0;) {
-    signal_path[signal_lengths[i]] = '\0';
-    (void)rmdir(signal_path);  // only empty ones go; nothing can be reported from here
-  }
-  signal_path[whole] = '\0';
-  for (std::size_t i = 0; i < whole; ++i) {
-    if (signal_path[i] == '\0') signal_path[i] = '/';
-  }
-  remove_folders_born_during_run(signal_path);
-  signal_count = 0;
-  signal_path[0] = '\0';
-}
-
-MadeFolders::~MadeFolders() {
-  signal_count = 0;
-  signal_path[0] = '\0';
-}
 
 bool MadeFolders::make(const std::string& folder) {
   // The parents are looked at only when the folder itself cannot be made:
   // with many banks into one folder, each costs one mkdir.
-  arm_signal_path(folder);
   folder_ = folder;
   auto make_one = [this](const std::string& name) {
     if (mkdir(name.c_str(), kFolderMode) == 0) {
-      arm_made(name.size());
       made_.push_back(name);
       return true;
     }
@@ -140,7 +89,6 @@ bool MadeFolders::make(const std::string& folder) {
 }
 
 bool MadeFolders::remove() {
-  signal_count = 0;
   bool removed = true;
   for (auto it = made_.rbegin(); it != made_.rend(); ++it) {
     if (rmdir(it->c_str()) == 0) continue;

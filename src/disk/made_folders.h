@@ -6,19 +6,12 @@
 #include <string>
 #include <vector>
 
-// Removes the empty folders that the MadeFolders under way made, the
-// innermost first, and those of its path that another run made since this
-// one began (see remove); for a signal handler, so only async-signal-safe
-// calls.
-void remove_made_folders_on_signal();
-
-// One at a time: the handler reads the names from storage of the module's
-// own.
+// A bank interrupted by a signal takes its folders away as a failed bank
+// does: the signal waits until the run looks for it
+// (render/ending_signals.h).
 class MadeFolders {
  public:
   MadeFolders() = default;
-  // Leaves the folders, but no longer for a signal to remove.
-  ~MadeFolders();
   MadeFolders(const MadeFolders&) = delete;
   MadeFolders& operator=(const MadeFolders&) = delete;
 

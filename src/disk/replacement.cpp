@@ -7,13 +7,11 @@
 
 #include <cerrno>
 #include <charconv>
-#include <csignal>
 #include <cstring>
 #include <limits>
 #include <utility>
 
 #include "bank/sysex.h"
-#include "disk/made_folders.h"
 #include "disk/messages.h"
 #include "render/ending_signals.h"
 #include "score/score_name.h"
@@ -27,6 +25,11 @@
 // put at a score's name after the check). Then the scores before it are
 // replaced, that score and the ones after it keep what they held, and their
 // temporary files are removed.
+//
+// The run holds the ending signals back (render/ending_signals.h): one that
+// comes while the files are written waits until commit, which then renames
+// nothing, and the temporary files are removed as on any failure; one that
+// comes during the renames waits until they are all done.
 
 namespace {
 
@@ -43,47 +46,21 @@ static_assert(kNameAttempts < 100, "an attempt takes two digits at most");
 constexpr std::size_t kTempNameSize =
     kScoreNameSize + sizeof '.' + kMaxPidSize + sizeof '-' + kMaxAttemptSize + sizeof ".tmp";
 
-// The names of one replacement, slot k for the k-th file added: the
-// temporary file and the score it becomes. A score's name too long for its
-// slot (an orchestra named after its bank) leaves `final` empty and lives
-// in the replacement's long_name_; its temporary file is named after
-// kLongNameStandIn instead. The signal handler reads `temp`, so the slots
-// are in static storage.
-struct Slot {
+// A score's name too long for its slot (an orchestra named after its bank)
+// leaves the slot's `final` empty and lives in the replacement's
+// long_name_; its temporary file is named after this instead.
+constexpr std::string_view kLongNameStandIn = "dx7sco-output";
+
+}  // namespace
+
+// The names of slot k, the k-th file added: the temporary file and the
+// score it becomes.
+struct Replacement::Slot {
   char temp[kTempNameSize];
   char final[kScoreNameSize];
 };
-// Two files a voice and two more: a bank's sounds, its spectrograms, its
-// page and its manifest.
-Slot slots[2 * kMaxVoicesPerFile + 2];
-constexpr std::string_view kLongNameStandIn = "dx7sco-output";
 
-// Slots [first_armed, armed_count) in `armed_folder` (AT_FDCWD or an open folder)
-// name files that a signal removes. Arming a slot before its file is
-// created leaves no moment at which an interrupted run could leave the
-// file behind.
-volatile std::sig_atomic_t armed_folder = AT_FDCWD;
-volatile std::sig_atomic_t first_armed = 0;
-volatile std::sig_atomic_t armed_count = 0;
-
-// Only async-signal-safe calls: unlinkat, rmdir, signal, raise.
-extern "C" void remove_and_end(int signal_number) {
-  for (std::sig_atomic_t i = first_armed; i < armed_count; ++i) {
-    (void)unlinkat(armed_folder, slots[i].temp, 0);  // nothing can be reported from here
-  }
-  remove_made_folders_on_signal();  // empty now
-  (void)std::signal(signal_number, SIG_DFL);
-  // Blocked while this handler runs; delivered, and fatal, when it returns.
-  (void)std::raise(signal_number);
-}
-
-void arm(std::size_t count) {
-  armed_count = static_cast<std::sig_atomic_t>(count);
-}
-
-void disarm_before(std::size_t first) {
-  first_armed = static_cast<std::sig_atomic_t>(first);
-}
+namespace {
 
 bool write_all(int fd, const char* data, std::size_t size) {
   while (size > 0) {
@@ -128,22 +105,11 @@ bool is_folder(int dir, const char* name, unsigned char type) {
 
 }  // namespace
 
-void install_signal_handlers() {
-  // These calls cannot fail for valid signal numbers.
-  (void)std::signal(SIGPIPE, SIG_IGN);
-  (void)std::signal(SIGXFSZ, SIG_IGN);
-  struct sigaction action = {};
-  action.sa_handler = remove_and_end;
-  (void)sigemptyset(&action.sa_mask);
-  for (const int s : kEndingSignals) (void)sigaddset(&action.sa_mask, s);
-  for (const int s : kEndingSignals) (void)sigaction(s, &action, nullptr);
-}
-
 Replacement::Replacement(int dir, std::string shown)
     : dir_(dir), shown_(std::move(shown)), pid_(getpid()) {
-  armed_count = 0;
-  first_armed = 0;
-  armed_folder = dir;
+  // Room for a bank's files at once: two a voice (its sound and its
+  // spectrogram, with --html) and two more (the page and its manifest).
+  slots_.reserve(2 * kVoiceCount + 2);
 }
 
 Replacement::~Replacement() {
@@ -151,7 +117,6 @@ Replacement::~Replacement() {
 }
 
 int Replacement::create(const char* score) {
-  const std::size_t slot = added_;  // below kMaxVoicesPerFile + 1: see add()
   const std::size_t length = std::strlen(score);
   const bool fits = length < kScoreNameSize;
   if (!fits && !long_name_.empty()) {  // callers write one long name at most
@@ -159,28 +124,26 @@ int Replacement::create(const char* score) {
     return -1;
   }
   const std::string_view stem = fits ? std::string_view(score, length) : kLongNameStandIn;
-  char* name = slots[slot].temp;
+  if (slots_.size() == added_) slots_.emplace_back();
+  Slot& slot = slots_[added_];
   int fd = -1;
   for (int attempt = 0; fd < 0 && attempt < kNameAttempts; ++attempt) {
-    arm(slot);
-    temp_name(name, stem, pid_, attempt);
-    arm(slot + 1);
+    temp_name(slot.temp, stem, pid_, attempt);
     // 0666 less the umask, as for any new file; O_EXCL never opens what is
     // already there, be it a link, a FIFO or another run's file.
-    fd = openat(dir_, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    fd = openat(dir_, slot.temp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno != EEXIST) break;
   }
   if (fd < 0) {
     const int error = errno;
-    arm(slot);
     report_failure("Couldn't open %s%s\n", shown_.c_str(), score);
     report_reason(shown_, score, error);
     return -1;
   }
   if (fits) {
-    std::memcpy(slots[slot].final, score, length + 1);
+    std::memcpy(slot.final, score, length + 1);
   } else {
-    slots[slot].final[0] = '\0';
+    slot.final[0] = '\0';
     long_name_ = score;
   }
   ++added_;
@@ -204,7 +167,7 @@ bool Replacement::add(const char* score, std::string_view text) {
 const char* Replacement::reserve(const char* score) {
   const int fd = create(score);
   if (fd < 0) return nullptr;
-  if (close(fd) == 0) return slots[added_ - 1].temp;
+  if (close(fd) == 0) return slots_[added_ - 1].temp;
   const int error = errno;
   report_failure("Couldn't write %s%s\n", shown_.c_str(), score);
   report_reason(shown_, score, error);
@@ -212,7 +175,7 @@ const char* Replacement::reserve(const char* score) {
 }
 
 const char* Replacement::final_name(std::size_t slot) const {
-  return slots[slot].final[0] != '\0' ? slots[slot].final : long_name_.c_str();
+  return slots_[slot].final[0] != '\0' ? slots_[slot].final : long_name_.c_str();
 }
 
 std::size_t Replacement::scan_folder() {
@@ -255,6 +218,7 @@ std::size_t Replacement::scan_folder() {
 
 bool Replacement::commit() {
   if (added_ == 0) return true;
+  if (look_for_ending_signal() != 0) return false;  // the run ends: the caller discards
   const std::size_t folder = scan_folder();
   if (folder != added_) {
     report_failure("Couldn't write %s%s\n", shown_.c_str(), final_name(folder));
@@ -262,13 +226,12 @@ bool Replacement::commit() {
     return false;
   }
   for (; renamed_ < added_; ++renamed_) {
-    if (renameat(dir_, slots[renamed_].temp, dir_, final_name(renamed_)) != 0) {
+    if (renameat(dir_, slots_[renamed_].temp, dir_, final_name(renamed_)) != 0) {
       const int error = errno;
       report_failure("Couldn't write %s%s\n", shown_.c_str(), final_name(renamed_));
       report_reason(shown_, final_name(renamed_), error);
       return false;
     }
-    disarm_before(renamed_ + 1);
   }
   return true;
 }
@@ -276,7 +239,7 @@ bool Replacement::commit() {
 bool Replacement::discard() {
   bool removed = true;
   for (std::size_t slot = renamed_; slot < added_; ++slot) {
-    const char* name = slots[slot].temp;
+    const char* name = slots_[slot].temp;
     if (unlinkat(dir_, name, 0) != 0 && errno != ENOENT) {
       const int error = errno;
       report_failure("Couldn't remove %s%s\n", shown_.c_str(), name);
@@ -285,6 +248,5 @@ bool Replacement::discard() {
     }
   }
   renamed_ = added_;
-  disarm_before(renamed_);
   return removed;
 }

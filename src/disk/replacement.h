@@ -1,24 +1,16 @@
 // Replaces a set of score files so that a run either changes all of them or
 // none: each score is written in full to a temporary file next to it, and
 // only when every one is written are they renamed over the scores. The
-// module owns both names of every file, and removes the temporary files
-// when the run is interrupted.
+// replacement owns both names of every file, and removes the temporary
+// files when it is not committed: on a failure, and when an ending signal
+// (render/ending_signals.h) has come by the time it would commit.
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
-// Ignores SIGPIPE and SIGXFSZ, so that a closed pipe or a file-size limit
-// shows as a failed write and the status stays the tool's own. The
-// signals of render/ending_signals.h (SIGINT, SIGTERM, SIGHUP, SIGQUIT,
-// SIGALRM, SIGUSR1, SIGUSR2) remove the temporary files of the replacement
-// under way and the folders made for it, then end the process by the same
-// signal.
-void install_signal_handlers();
-
-// One replacement at a time: the names live in storage of the module's own,
-// so that a run allocates nothing per score.
 class Replacement {
  public:
   // Scores go into `dir`: AT_FDCWD or an open folder, which must stay open
@@ -30,23 +22,24 @@ class Replacement {
   Replacement(const Replacement&) = delete;
   Replacement& operator=(const Replacement&) = delete;
 
-  // Writes `text` to a new temporary file for the score `score`, one of at
-  // most 2 kMaxVoicesPerFile + 2 (a bank's sounds, its spectrograms, its page and its manifest).
-  // Scores are added first, in the order of their voices' numbers, from 1, and named as
+  // Writes `text` to a new temporary file for the score `score`. Scores
+  // are added first, in the order of their voices' numbers, from 1, and named as
   // score_name names them; one file of a longer name (an orchestra named after its bank) may
   // stand alone instead. On failure prints "Couldn't open"
   // or "Couldn't write" with the score's name and returns false.
   bool add(const char* score, std::string_view text);
 
   // Creates an empty temporary file for the score `score`, for another
-  // writer to fill, and returns its name inside the folder. On failure
-  // prints "Couldn't open" or "Couldn't write" with the score's name and
-  // returns nullptr.
+  // writer to fill, and returns its name inside the folder, valid until the
+  // next add or reserve. On failure prints "Couldn't open" or "Couldn't
+  // write" with the score's name and returns nullptr.
   const char* reserve(const char* score);
 
   // Renames every temporary file over its score, after checking that no
   // score's name is taken by a folder. On failure prints "Couldn't write"
-  // with the score's name and returns false.
+  // with the score's name and returns false. Renames nothing and returns
+  // false, quietly, once an ending signal has come (look_for_ending_signal):
+  // the run then ends by it.
   bool commit();
 
   // Files that commit() found in the folder and leaves there, named for the
@@ -76,11 +69,14 @@ class Replacement {
   // The name slot `slot` renames its file to.
   [[nodiscard]] const char* final_name(std::size_t slot) const;
 
+  struct Slot;
+
   int dir_;
   std::string shown_;
+  std::vector<Slot> slots_;  // [0, added_) hold a temporary file each
   std::string long_name_;    // see add()
   long long pid_;            // names this run's temporary files
-  std::size_t added_ = 0;    // slots [0, added_) hold a temporary file each
+  std::size_t added_ = 0;
   std::size_t renamed_ = 0;  // slots [0, renamed_) are scores now
   Leftovers leftovers_;
 };

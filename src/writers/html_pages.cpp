@@ -554,7 +554,7 @@ bool write_collection(const std::string& given) {
     // Another run into the folder writes the index before or after this
     // one, each of every bank there is.
     const CollectionLock lock(folder);
-    written = write_index_files(folder, given);
+    written = !lock.stopped() && write_index_files(folder, given);
   }
   if (folder != AT_FDCWD) (void)close(folder);  // only read: nothing is lost
   if (!written) (void)made.remove();
@@ -575,8 +575,8 @@ bool drop_banks(const std::string& given, const std::vector<PageBank>& banks) {
   bool written = false;
   {
     const CollectionLock lock(folder);
-    for (const PageBank& bank : banks) {
-      if (!park_manifest(bank, dropped)) all = false;
+    for (std::size_t i = 0; i < banks.size() && !lock.stopped(); ++i) {
+      if (!park_manifest(banks[i], dropped)) all = false;
     }
     written = !dropped.empty() && write_index_files(folder, given);
     // Not written: the banks stay in the collection, as they were.

@@ -1,6 +1,7 @@
 #include "writers/page_folder.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include <utility>
 
 #include "html/bank_manifest.h"
+#include "render/ending_signals.h"
 
 namespace fs = std::filesystem;
 
@@ -95,8 +97,14 @@ void mark_duplicates(std::vector<VoiceEntry>& voices) {
 
 CollectionLock::CollectionLock(int folder)
     : fd_(openat(folder, kCollectionLock, O_RDWR | O_CREAT | O_CLOEXEC, 0666)) {
-  // Waits for the other run; EINTR is a signal, which ends this one.
-  while (fd_ >= 0 && flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+  // The run holds the ending signals back, so a wait in flock would not end
+  // when one comes: the lock is tried, and while another run holds it,
+  // tried again each time the wait for a signal times out.
+  constexpr int kRetry = 10;  // ms between tries
+  while (fd_ >= 0 && flock(fd_, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+    pollfd signalled = {ending_signal_fd(), POLLIN, 0};
+    stopped_ = poll(&signalled, 1, kRetry) > 0 && look_for_ending_signal() != 0;
+    if (stopped_) break;
   }
 }
 

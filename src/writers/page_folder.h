@@ -32,7 +32,8 @@ bool read_whole(int folder, const std::string& name, std::string& text);
 // Holds the lock of the folder open as `folder` from construction to
 // destruction (flock on its .lock), so that runs into one folder take
 // turns to read the banks and write the index. Where the file system has
-// no locks, the run goes on without.
+// no locks, the run goes on without. An ending signal ends the wait for
+// another run's lock (render/ending_signals.h): then stopped().
 class CollectionLock {
  public:
   explicit CollectionLock(int folder);
@@ -40,6 +41,11 @@ class CollectionLock {
   CollectionLock(const CollectionLock&) = delete;
   CollectionLock& operator=(const CollectionLock&) = delete;
 
+  // True when a signal came while the lock was waited for: the caller
+  // writes nothing, and the run ends by the signal.
+  [[nodiscard]] bool stopped() const { return stopped_; }
+
  private:
   int fd_;
+  bool stopped_ = false;
 };

@@ -153,12 +153,8 @@ bool render_song(const SongRender& song, const std::string& orchestra, Replaceme
     return false;
   }
   const int signal_number = render_all(*csound_library(), jobs, 1, song.format);
-  if (kept >= 0) (void)close(kept);  // only read: nothing is lost
-  if (signal_number != 0) {
-    (void)replacement.discard();  // reports what it cannot remove
-    (void)std::fflush(stdout);    // ending anyway: a lost message cannot be reported
-    end_by(signal_number);
-  }
+  if (kept >= 0) (void)close(kept);      // only read: nothing is lost
+  if (signal_number != 0) return false;  // the run ends by it: nothing to say
   const Render& render = jobs[0].render;
   if (render.outcome == RenderOutcome::kRendered) return true;
   if (render.messages.disk_full()) {

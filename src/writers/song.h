@@ -36,8 +36,8 @@ struct SongRender {
 // descriptor), whose messages name files with `shown` before them. On
 // failure prints what Csound said on standard error, a line each, and
 // "Couldn't write NAME" on standard output, and returns false; the caller
-// discards the replacement. A signal stops the render, removes the
-// temporary file and ends the run by that signal.
+// discards the replacement. An ending signal stops the render and returns
+// false, quietly: the run ends by it (render/ending_signals.h).
 bool render_song(const SongRender& song, const std::string& orchestra, Replacement& replacement,
                  int folder, const std::string& shown);
 

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -21,8 +20,6 @@
 #include "writers/voice_files.h"
 
 namespace {
-
-constexpr int kSignalledStatus = 128;  // what a shell shows for a signal, less its number
 
 void report(const char* path, const WavVoice& voice, const Render& render, const Naming& naming) {
   if (render.out_of_memory) {
@@ -59,15 +56,6 @@ void report_disk_full(const std::string& shown) {
   if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
   (void)std::fprintf(stderr, "dx7sco: %s: the disk is full: the sound does not fit\n",
                      folder.c_str());
-}
-
-// Ends the run by `signal_number` as an unhandled signal would, through
-// the converter's handler (install_signal_handlers), which removes the
-// folders made for the bank, now empty.
-void end_by(int signal_number) {
-  (void)std::raise(signal_number);  // not blocked here: fatal before raise returns
-  // Should it not be, the run still ends with the status a shell would show.
-  _exit(kSignalledStatus + signal_number);
 }
 
 // The folder as Csound is to name it, "/proc/self/fd/N/", where N is a
@@ -187,12 +175,8 @@ bool render_wavs(const char* path, std::vector<WavVoice>& voices, Replacement& r
     return false;
   }
   const int signal_number = render_all(*csound_library(), jobs, threads, settings.format);
-  if (kept >= 0) (void)close(kept);  // only read: nothing is lost
-  if (signal_number != 0) {
-    (void)replacement.discard();  // reports what it cannot remove
-    (void)std::fflush(stdout);    // ending anyway: a lost message cannot be reported
-    end_by(signal_number);
-  }
+  if (kept >= 0) (void)close(kept);      // only read: nothing is lost
+  if (signal_number != 0) return false;  // the run ends by it: nothing to say
   const bool failed =
       report_failed_renders(path, voices, jobs, voice_of, Naming{"", "", named, shown});
   if (failed) return false;

@@ -50,8 +50,8 @@ unsigned render_cost(const Voice& voice);
 // failure prints what Csound said on standard error, "dx7sco: BANK: voice
 // N: ..." a line (for a full disk, one line for all: report_disk_full),
 // and "Couldn't write NAME" on standard output, and returns false; the caller discards the
-// replacement. A signal while rendering stops every render, removes the temporary files and ends
-// the run by that signal. Csound's library must be loaded (csound_library).
+// replacement. An ending signal while rendering stops every render and returns false, quietly:
+// the run ends by it (render/ending_signals.h). Csound's library must be loaded (csound_library).
 bool render_wavs(const char* path, std::vector<WavVoice>& voices, Replacement& replacement,
                  int folder, const std::string& shown, const RenderSettings& settings);
 
@@ -83,8 +83,3 @@ std::string in_users_terms(std::string line, const Naming& naming);
 // are named with `shown` before them is full: "dx7sco: DIR: the disk is
 // full: ...", "." for the current folder.
 void report_disk_full(const std::string& shown);
-
-// Ends the run by `signal_number` as an unhandled signal would, through
-// the converter's handler (install_signal_handlers), which removes the
-// folders made for the bank, now empty.
-[[noreturn]] void end_by(int signal_number);
