@@ -2,7 +2,9 @@
 // converter over a folder that already holds the complete scores of an
 // earlier run, with failures, obstacles and signals along the way.
 #include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -588,6 +590,82 @@ TEST(DataSafety, ConcurrentRunsInOneFolderEachWriteWholeScores) {
   const Files after = folder.contents();
   EXPECT_EQ(after.size(), 32u) << "no temporary file is left";
   expect_only_complete_scores(folder);
+}
+
+// True once process `pid` has slept in a wait through three looks 20 ms
+// apart ("S" in /proc/PID/stat); false when it has ended, or after 60 s.
+bool sleeps_in_a_wait(pid_t pid) {
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  for (int asleep = 0; asleep < 3 && std::chrono::steady_clock::now() < give_up;) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return false;
+    const std::size_t close = line.rfind(')');  // the name may hold blanks
+    const bool sleeping = close != std::string::npos && line.compare(close, 4, ") S ") == 0;
+    asleep = sleeping ? asleep + 1 : 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return std::chrono::steady_clock::now() < give_up;
+}
+
+// A run that waits, for a bank from a pipe or for the lock of a collection
+// that another run holds, still ends by a signal sent while it waits, and
+// changes nothing.
+TEST(DataSafety, ASignalEndsARunThatWaitsAndChangesNothing) {
+  const struct {
+    const char* what;
+    // Makes what the run waits for; returns a descriptor held until it ends.
+    std::function<int(Folder&)> prepare;
+    std::function<pid_t(Folder&)> start;
+  } cases[] = {
+      // a pipe with a writer that writes nothing
+      {"a bank from a pipe",
+       [](Folder& f) {
+         EXPECT_EQ(mkfifo(f.path("pipe.syx").c_str(), 0644), 0);
+         return open(f.path("pipe.syx").c_str(), O_RDWR | O_CLOEXEC);
+       },
+       [](Folder& f) {
+         return start_dx7sco(f.dir.path(), {"-d", "fresh/a", "pipe.syx"});
+       }},
+      // --drop takes the lock before it reads the collection
+      {"the lock of a collection",
+       [](Folder& f) {
+         EXPECT_EQ(mkdir(f.path("out").c_str(), 0755), 0);
+         const int fd = open(f.path("out/.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+         EXPECT_EQ(flock(fd, LOCK_EX), 0);
+         return fd;
+       },
+       [](Folder& f) {
+         return start_dx7sco(f.dir.path(), {"--html", "--drop", "-d", "out", "bank.syx"});
+       }},
+  };
+  for (const auto& c : cases) {
+    for (const int signal_number : {SIGINT, SIGTERM}) {
+      SCOPED_TRACE(std::string(c.what) + ", " + strsignal(signal_number));
+      Folder folder;
+      const int held = c.prepare(folder);
+      ASSERT_GE(held, 0);
+      const Files before = folder.contents();
+      const pid_t pid = c.start(folder);
+      ASSERT_GT(pid, 0);
+      EXPECT_TRUE(sleeps_in_a_wait(pid)) << "the run does not wait";
+      kill(pid, signal_number);
+      // Given 30 s to end, then killed.
+      int status = 0;
+      pid_t ended = 0;
+      for (int i = 0; i < 3000 && (ended = waitpid(pid, &status, WNOHANG)) == 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      if (ended == 0) {
+        kill(pid, SIGKILL);
+        status = wait_for(pid);
+        ADD_FAILURE() << "the run went on waiting";
+      }
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << status;
+      close(held);
+      EXPECT_EQ(folder.contents(), before);
+    }
+  }
 }
 
 }  // namespace

@@ -7,15 +7,17 @@
 #            and opcodes (the native engine, on the orchestra's numbers);
 #            render, which needs none of them
 #   floor 3  html (pages of the voices: their algorithms, envelopes, sound)
-#   floor 4  driver
+#   floor 4  disk (the bank's read, the safe writes, the messages)
+#   floor 5  writers (the files of each output, over disk)
+#   floor 6  cli (the command line, over the writers)
 # A folder may include its own headers and those of the folders ranked
 # below it. Prints every include that breaks the order.
 # Usage: include_floors.sh SOURCE_DIR
 set -euo pipefail
 src=$1/src
-declare -A rank=([bank]=1 [midi]=1 [score]=2 [orchestra]=3 [csd]=4 [opcodes]=4 [render]=2 [html]=5 [driver]=6)
+declare -A rank=([bank]=1 [midi]=1 [score]=2 [orchestra]=3 [csd]=4 [opcodes]=4 [render]=2 [html]=5 [disk]=6 [writers]=7 [cli]=8)
 # Folders of one floor that must not include each other.
-declare -A floor=([bank]=1 [midi]=1 [score]=2 [orchestra]=2 [csd]=2 [opcodes]=2 [render]=2 [html]=3 [driver]=4)
+declare -A floor=([bank]=1 [midi]=1 [score]=2 [orchestra]=2 [csd]=2 [opcodes]=2 [render]=2 [html]=3 [disk]=4 [writers]=5 [cli]=6)
 broken=0
 for dir in "$src"/*/; do
   from=$(basename "$dir")

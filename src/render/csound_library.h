@@ -21,10 +21,11 @@ struct CsoundLibrary {
 // created: the one named by the environment variable DX7SCO_CSOUND_LIBRARY,
 // or else the build's DX7SCO_CSOUND_LIBRARY (libcsound64.so.6.0).
 // Initialises it without its signal handlers and exit hooks, so that the
-// converter's own stay in charge. Every instance must be created with a
-// CsoundMessages as its host data: all it says goes there, none of it to
-// the terminal. Returns nullptr when the library cannot be opened or lacks
-// one of the functions; csound_library_failure() then says why.
+// converter's way with signals (ending_signals.h) stays in charge. Every
+// instance must be created with a CsoundMessages as its host data: all it
+// says goes there, none of it to the terminal. Returns nullptr when the
+// library cannot be opened or lacks one of the functions;
+// csound_library_failure() then says why.
 const CsoundLibrary* csound_library();
 
 // After csound_library() failed: the library it tried ("libcsound64.so.6.0")

@@ -90,6 +90,7 @@ int wait_for_jobs(Work& work) {
       signalfd_siginfo info{};
       if (read(work.signals, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
         if (signal_number == 0) signal_number = static_cast<int>(info.ssi_signo);
+        take_ending_signal(signal_number);  // taken from those waiting: the run ends by it
         work.stop.store(true);
       }
     }
@@ -185,10 +186,9 @@ unsigned available_cores() {
 int render_all(const CsoundLibrary& csound, std::vector<RenderJob>& jobs, unsigned threads,
                SampleFormat format) {
   // Held back in every thread, workers included (they inherit the mask), so
-  // that they reach this thread only through the signalfd.
-  sigset_t stopping;
-  (void)sigemptyset(&stopping);
-  for (const int s : kEndingSignals) (void)sigaddset(&stopping, s);
+  // that they reach this thread only through the signalfd. A run holds them
+  // back already (hold_ending_signals).
+  const sigset_t stopping = ending_signal_set();
   sigset_t before;
   (void)pthread_sigmask(SIG_BLOCK, &stopping, &before);  // fails only for a bad argument
   const int signals = signalfd(-1, &stopping, SFD_CLOEXEC);

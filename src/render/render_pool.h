@@ -42,7 +42,8 @@ unsigned renders_that_fit(unsigned wanted, const CsoundLibrary& csound, const Re
 // order given among equals), so that no long render starts last. The
 // first render that fails stops the others, since the caller keeps all or
 // none. The signals of render/ending_signals.h are held back until every
-// render has ended: one of them stops them all and is returned (its number), 0 when
-// none came; the caller then ends the run by it.
+// render has ended: one of them stops them all and is returned (its
+// number; take_ending_signal is told it too), 0 when none came; the caller
+// then ends the run by it once it has cleaned up.
 int render_all(const CsoundLibrary& csound, std::vector<RenderJob>& jobs, unsigned threads,
                SampleFormat format);
