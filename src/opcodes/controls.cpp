@@ -37,11 +37,12 @@ struct Inputs {
   double foot = 0;
   double breath = 0;
   double pressure = 0;
-  bool operator==(const Inputs &o) const {
-    return bend == o.bend && wheel == o.wheel && foot == o.foot && breath == o.breath &&
-           pressure == o.pressure;
-  }
 };
+
+bool same(const Inputs &a, const Inputs &b) {
+  return a.bend == b.bend && a.wheel == b.wheel && a.foot == b.foot && a.breath == b.breath &&
+         a.pressure == b.pressure;
+}
 
 // One controller's range 0..99 and what it is assigned to: 1 pitch + 2
 // amplitude + 4 EG bias.
@@ -57,13 +58,14 @@ struct Depths {
   double pitch = 0;
   double amp = 0;
   double bias = -1;
-  void add(double value, Assign assign) {
-    const double depth = whole(value * assign.range / 100);
-    if ((assign.to & 1) != 0) pitch = std::max(pitch, depth);
-    if ((assign.to & 2) != 0) amp = std::max(amp, depth);
-    if ((assign.to & 4) != 0) bias = std::max(bias, depth);
-  }
 };
+
+void add(Depths &d, double value, Assign assign) {
+  const double depth = whole(value * assign.range / 100);
+  if ((assign.to & 1) != 0) d.pitch = std::max(d.pitch, depth);
+  if ((assign.to & 2) != 0) d.amp = std::max(d.amp, depth);
+  if ((assign.to & 4) != 0) d.bias = std::max(d.bias, depth);
+}
 
 // koctaves, kpitch, kamp, kfloor Dx7ControlsNative islot, kControls[],
 // kHeard[], ibendrange, ibendstep, iwheelrange, iwheelassign, ifootrange,
@@ -101,7 +103,7 @@ struct Controls : csnd::Plugin<4, 13> {
 
   int kperf() {
     const Inputs now = channel_ != nullptr ? from_channel() : from_score();
-    if (!(now == was_)) {
+    if (!same(now, was_)) {
       was_ = now;
       effects(now);
     }
@@ -125,7 +127,7 @@ struct Controls : csnd::Plugin<4, 13> {
     return in;
   }
 
-  Inputs from_score() const {
+  [[nodiscard]] Inputs from_score() const {
     const MYFLT *c = score_->data + at_;
     Inputs in;
     in.bend = c[kBendAt];
@@ -140,10 +142,10 @@ struct Controls : csnd::Plugin<4, 13> {
     const double octaves = steps_ == 0 ? in.bend * bend_range_ / 12
                                        : whole(in.bend * kBendSteps * steps_ / kBendTop) / steps_;
     Depths d;
-    d.add(in.wheel, assigns_[kWheel]);
-    d.add(in.foot, assigns_[kFoot]);
-    d.add(in.breath, assigns_[kBreath]);
-    d.add(in.pressure, assigns_[kPressure]);
+    add(d, in.wheel, assigns_[kWheel]);
+    add(d, in.foot, assigns_[kFoot]);
+    add(d, in.breath, assigns_[kBreath]);
+    add(d, in.pressure, assigns_[kPressure]);
     const bool none = channel_ == nullptr && slot_ < 0;
     outargs[0] = none ? 0 : octaves;
     outargs[1] = none ? 0 : d.pitch;

@@ -33,12 +33,12 @@ class Ramp {
     for (uint32_t n = p.from; n < p.to; ++n) out[n] = next(step);
   }
   // The same a sample at a time: the step towards target, then each value.
-  double start(double target, Period p) const {
+  [[nodiscard]] double start(double target, Period p) const {
     return (target - before_) / static_cast<double>(p.to - p.from);
   }
   double next(double step) { return before_ += step; }
   // Whether the period towards target is 0 throughout.
-  bool silent(double target) const { return before_ == 0 && target == 0; }
+  [[nodiscard]] bool silent(double target) const { return before_ == 0 && target == 0; }
 
  private:
   double before_ = 0;
@@ -56,7 +56,7 @@ class Phasor {
     for (uint32_t n = p.from; n < p.to; ++n) out[n] = next(step);
   }
   // The same a sample at a time: the step at hz, then each phase.
-  double step_of(double hz) const { return hz * one_over_sr_; }
+  [[nodiscard]] double step_of(double hz) const { return hz * one_over_sr_; }
   double next(double step) {
     const double now = phase_;
     phase_ += step;

@@ -93,7 +93,8 @@ struct ToMixNative : csnd::InPlug<4> {
  private:
   // The bus's signal n.
   MYFLT *signal(int n) {
-    const auto samples = static_cast<std::ptrdiff_t>(bus_->arrayMemberSize / sizeof(MYFLT));
+    const auto samples = static_cast<std::ptrdiff_t>(
+        static_cast<std::size_t>(bus_->arrayMemberSize) / sizeof(MYFLT));
     return bus_->data + n * samples;
   }
 
@@ -138,11 +139,11 @@ struct Limiter : csnd::Plugin<2, 6> {
       if (into_ == 0) begin_period();
       // the peak of what is known of the period: the rest of the block in it
       if (n == 0 || into_ == 0) {
-        const double last = std::min(samples, sample + period_ - into_);
+        // (whole numbers of samples)
+        const auto last = static_cast<uint32_t>(std::min(samples, sample + period_ - into_));
         double peak = 0;
-        for (double at = sample; at < last; at += 1) {
-          const auto i = static_cast<std::size_t>(at);
-          peak = std::max({peak, std::fabs(left[i]), std::fabs(right[i])});
+        for (uint32_t at = n; at < last; ++at) {
+          peak = std::max({peak, std::fabs(left[at]), std::fabs(right[at])});
         }
         need_ = std::min(need_, peak > ceiling_ ? ceiling_ / peak : 1);
         const double left_in_period = period_ - into_;

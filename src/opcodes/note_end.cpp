@@ -106,8 +106,8 @@ struct NoteEnd : csnd::Plugin<3, 12> {
   void keep_phases() {
     csnd::myfltvec &freq = inargs.vector_data<MYFLT>(kFreq);
     MYFLT *kept = state_->data + at_;
-    for (int op = 0; op < kOperators; ++op) {
-      phase_[op] = frac(phase_[op] + freq[op] * period_);
+    for (std::size_t op = 0; op < phase_.size(); ++op) {
+      phase_[op] = frac(phase_[op] + freq[static_cast<int>(op)] * period_);
       kept[op] = phase_[op];
     }
   }

@@ -31,27 +31,42 @@ class PlayingState {
   PlayingState() = default;
   explicit PlayingState(ARRAYDAT *state) : state_(state) {}
   MYFLT &operator[](int at) { return state_->data[at]; }
-  int size() const { return state_->sizes[0]; }
+  [[nodiscard]] MYFLT at(int n) const { return state_->data[n]; }
+  [[nodiscard]] int size() const { return state_->sizes[0]; }
 
   // Whether a note (its id, the control period it last sounded in) is live
   // at period now: it has begun and sounded in this period or the one before.
   static bool live(double id, double ran, double now) { return id > 0 && ran >= now - 1; }
 
-  // The highest key held (MIDI) among the live notes of the state at base,
-  // at period now; -1 when none is held.
-  double highest_key(int base, double now) {
-    double high = -1;
-    for (int n = 0; n < kNotes; ++n) {
-      const int at = base + kNotesAt + n * kNoteSize;
-      if (live((*this)[at + kIdAt], (*this)[at + kRanAt], now) && (*this)[at + kUpAt] == 0) {
-        high = std::max(high, (*this)[at + kKeyAt]);
-      }
-    }
-    return high;
-  }
-
  private:
   ARRAYDAT *state_ = nullptr;
+};
+
+// The highest key held (MIDI) among the live notes of the instrument's
+// state at base (its place in the playing state), at period now; -1 when
+// none is held.
+struct InstrumentState {
+  const PlayingState &state;
+  int base;
+};
+double highest_key(InstrumentState instrument, double now) {
+  double high = -1;
+  for (int n = 0; n < kNotes; ++n) {
+    const int at = instrument.base + kNotesAt + n * kNoteSize;
+    const PlayingState &s = instrument.state;
+    if (PlayingState::live(s.at(at + kIdAt), s.at(at + kRanAt), now) && s.at(at + kUpAt) == 0) {
+      high = std::max(high, s.at(at + kKeyAt));
+    }
+  }
+  return high;
+}
+
+// What a note does this period: the key it sounds, 1 once its envelopes
+// release, 1 when it moves to another key in mono mode.
+struct Sounding {
+  double key;
+  double up;
+  double moved;
 };
 
 // kkey, kup, kover, kmoved, kbase Dx7PlayingNative islot, iat, iid, ikey,
@@ -117,38 +132,37 @@ struct Playing : csnd::Plugin<5, 14> {
   int kperf() {
     const double release = inargs[kRelease];
     const double steps = inargs[kSteps];
-    double sounds = key_;
-    double up = release;
-    double moved = 0;
+    Sounding now{key_, release, 0};
     if (role_ == Role::kScore) {
       // the instrument's sustain from the score holds the key up from 64 on
-      pedalled_ = release == 1 && (pedalled_ == 1 || controls_->data[sustain_at_] < kSwitchOn);
-      up = pedalled_;
+      pedalled_ =
+          release == 1 && (pedalled_ == 1 || controls_->data[sustain_at_] < kSwitchOn) ? 1 : 0;
+      now.up = pedalled_;
     }
     if (role_ == Role::kPoly) {
       // below 64 the note releases once its key is up
       if (steps > 0 && let_go_ == 0 && key_offs_->data[played_] >= ordinal_) {
         let_go_ = csound_round(channel_value(kSustainPedal)) < kSwitchOn ? 1 : 0;
       }
-      up = std::max(release, let_go_);
+      now.up = std::max(release, let_go_);
     }
     if (role_ != Role::kScore && !over_) {
       if (ends(release)) {
         over_ = true;
       } else {
-        sounds = play(release, steps, up, moved);
+        play(now);
       }
     }
-    outargs[kKeyOut] = gliss_ ? std::floor(sounds) : sounds;
-    outargs[kUpOut] = up;
+    outargs[kKeyOut] = gliss_ ? std::floor(now.key) : now.key;
+    outargs[kUpOut] = now.up;
     outargs[kOverOut] = over_ ? 1 : 0;
-    outargs[kMovedOut] = moved;
+    outargs[kMovedOut] = now.moved;
     outargs[kBaseOut] = target_;
     return OK;
   }
 
  private:
-  double channel_value(int number) const {
+  [[nodiscard]] double channel_value(int number) const {
     return channel_ == nullptr ? 0 : controller(*channel_, number);
   }
 
@@ -162,29 +176,30 @@ struct Playing : csnd::Plugin<5, 14> {
   }
 
   // A period the note plays: kept in the state, following the highest key
-  // in mono mode, gliding. Returns the key it sounds.
-  double play(double release, double steps, double &up, double &moved) {
+  // in mono mode, gliding.
+  void play(Sounding &sounding) {
     const auto now = static_cast<double>(insdshead->kcounter);
     state_[at_ + kRanAt] = now;
-    state_[at_ + kUpAt] = release;
+    state_[at_ + kUpAt] = inargs[kRelease];
     *inargs(kSounding) += 1;
     if (role_ == Role::kMonoSounding) {
-      const double high = state_.highest_key(base_, now);
-      up = high < 0 ? 1 : 0;
-      moved = high >= 0 && high != target_ ? 1 : 0;
+      const double high = highest_key({state_, base_}, now);
+      sounding.up = high < 0 ? 1 : 0;
+      sounding.moved = high >= 0 && high != target_ ? 1 : 0;
       target_ = high < 0 ? target_ : high;
     }
+    const double steps = inargs[kSteps];
     const double time = csound_round(channel_value(kPortaTimeControl));
     const double on = csound_round(channel_value(kPortaSwitch));
     if (on >= kSwitchOn && time > 0) {
       const double speed =
           (gliss_ ? kGlissRate : kPortaRate) * std::pow(2, kPortaSlope * time) * kBlock * steps;
-      const double sounds = key_;  // a step sounds where the glide stands as it begins
+      // a step sounds where the glide stands as it begins
       key_ = target_ > key_ ? std::min(target_, key_ + speed) : std::max(target_, key_ - speed);
-      return sounds;
+      return;
     }
     key_ = target_;
-    return key_;
+    sounding.key = key_;
   }
 
   PlayingState state_;
