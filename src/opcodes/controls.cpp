@@ -16,13 +16,6 @@ namespace {
 constexpr int kWheelControl = 1;
 constexpr int kBreathControl = 2;
 constexpr int kFootControl = 4;
-// The controls from a score: the bend (-1..1), then wheel, breath, foot and
-// aftertouch (0..127).
-constexpr int kBendAt = 0;
-constexpr int kWheelAt = 1;
-constexpr int kBreathAt = 2;
-constexpr int kFootAt = 3;
-constexpr int kPressureAt = 4;
 // The pitch bend's steps down from the middle and up to its top, and the
 // EG bias's steps.
 constexpr double kBendSteps = 8192;

@@ -29,10 +29,15 @@ enum class Role { kHolds = 0, kPoly = 1, kScore = 2, kMonoSounding = 3 };
 // The controls from a score in gkDx7ScoreControls, as controls.udo lays
 // them out: an instrument's kControlsEach values after another's.
 constexpr int kControlsEach = 9;
-constexpr int kSustainAt = 5;  // 0..127
-constexpr int kPanAt = 6;      // 0..1
-constexpr int kSendAt = 7;     // 0..1
-constexpr int kVolumeAt = 8;   // a gain
+constexpr int kBendAt = 0;   // -1..1
+constexpr int kWheelAt = 1;  // 0..127, as the four after it
+constexpr int kBreathAt = 2;
+constexpr int kFootAt = 3;
+constexpr int kPressureAt = 4;  // aftertouch
+constexpr int kSustainAt = 5;
+constexpr int kPanAt = 6;     // 0..1
+constexpr int kSendAt = 7;    // 0..1
+constexpr int kVolumeAt = 8;  // a gain
 
 constexpr double kSwitchOn = 64;  // a pedal or switch 0..127 is down from this on
 
