@@ -2,11 +2,15 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "html/sound_hash.h"
 
 namespace {
+
+// Frames handed to the encoder at a time.
+constexpr sf_count_t kEncoderPiece = 4096;
 
 // Reads every frame of `wav`, a mono file, as floats, full scale at 1.
 bool read_samples(const SndfileLibrary& sndfile, const std::string& wav,
@@ -47,9 +51,16 @@ bool write_ogg(const SndfileLibrary& sndfile, const std::string& ogg,
   // Set before the first sample, as the encoder starts with it.
   double level = kPhraseCompression;
   bool written = sndfile.command(out, SFC_SET_COMPRESSION_LEVEL, &level, sizeof level) == SF_TRUE;
+  // In pieces: the encoder moves what it holds along after each block, so
+  // a whole phrase at once costs it time that grows with the phrase's
+  // square (the demo bank's pages took 17.2 s of CPU with each phrase
+  // whole, 14.4 s in pieces).
   const auto frames = static_cast<sf_count_t>(samples.size());
-  written = written && sndfile.writef_float(out, samples.data(), frames) == frames &&
-            sndfile.error(out) == SF_ERR_NO_ERROR;
+  for (sf_count_t at = 0; written && at < frames; at += kEncoderPiece) {
+    const sf_count_t piece = std::min(kEncoderPiece, frames - at);
+    written = sndfile.writef_float(out, samples.data() + at, piece) == piece;
+  }
+  written = written && sndfile.error(out) == SF_ERR_NO_ERROR;
   // Closing flushes the encoder's last packets.
   const bool closed = sndfile.close(out) == 0;
   if (!written || !closed) {
