@@ -295,15 +295,20 @@ INSTANTIATE_TEST_SUITE_P(Wav, WavUnderAMemoryLimit, ::testing::ValuesIn(kLimitCa
 
 // The rows of Wav.UnderAnyMemoryLimit: a kind of limit and an output, each
 // a test of its own so that they render side by side.
+enum class Output { kWav, kMidi, kHtml };
+
 const struct AnyLimitCase {
   const char* name;   // the test's
   const char* limit;  // prlimit's option
-  bool song;          // --midi, else --wav
+  Output output;
 } kAnyLimitCases[] = {
-    {"AddressSpaceWav", "--as", false},
-    {"DataWav", "--data", false},
-    {"AddressSpaceMidi", "--as", true},
-    {"DataMidi", "--data", true},
+    {"AddressSpaceWav", "--as", Output::kWav},
+    {"DataWav", "--data", Output::kWav},
+    {"AddressSpaceMidi", "--as", Output::kMidi},
+    {"DataMidi", "--data", Output::kMidi},
+    // the pages also open the libraries they need as the run starts
+    {"AddressSpaceHtml", "--as", Output::kHtml},
+    {"DataHtml", "--data", Output::kHtml},
 };
 
 void PrintTo(const AnyLimitCase& row, std::ostream* out) {
@@ -324,10 +329,16 @@ TEST_P(WavUnderAnyMemoryLimit, RendersOrSaysWhyNeverCrashes) {
       "MThd\0\0\0\6\0\0\0\1\1\xE0MTrk\0\0\0\x0D\0\x90\x3C\x64\x87\x40\x80\x3C\0"
       "\0\xFF\x2F\0",
       35);
+  const std::string unloadable = "Csound's library .* cannot be loaded: the limits on memory .*\n";
   const std::regex said(
-      c.song ? "(Csound's library .* cannot be loaded: the limits on memory .*\n)?"
-             : "(Csound's library .* cannot be loaded: the limits on memory .*\n|Not enough memory "
-               "to render bank.syx\n|(Couldn't write out/patch\\d\\dALG\\d\\d\\.wav\n)+)?");
+      c.output == Output::kMidi ? "(" + unloadable + ")?"
+      : c.output == Output::kWav
+          ? "(" + unloadable +
+                "|Not enough memory to render bank.syx\n|(Couldn't write "
+                "out/patch\\d\\dALG\\d\\d\\.wav\n)+)?"
+          : "(" + unloadable +
+                "|Library .*, which --html needs, cannot be loaded: .*\n|Not enough memory "
+                "to render bank.syx\n)?");
   for (const long long megabytes : {10, 20, 40, 60, 80, 100, 150, 200, 300}) {
     SCOPED_TRACE(std::string(c.limit) + " " + std::to_string(megabytes) + " MB");
     TempDir dir;
@@ -336,16 +347,25 @@ TEST_P(WavUnderAnyMemoryLimit, RendersOrSaysWhyNeverCrashes) {
     std::vector<std::string> args = {
         "prlimit", std::string(c.limit) + "=" + std::to_string(megabytes * kMegabyte),
         DX7SCO_BINARY};
-    if (c.song) {
-      args.insert(args.end(), {"--midi", "song.mid", "-d", "out", "bank.syx"});
-    } else {
-      args.insert(args.end(), {"--wav", "-j", "1024", "-d", "out", "bank.syx"});
+    switch (c.output) {
+      case Output::kMidi:
+        args.insert(args.end(), {"--midi", "song.mid", "-d", "out", "bank.syx"});
+        break;
+      case Output::kWav:
+        args.insert(args.end(), {"--wav", "-j", "1024", "-d", "out", "bank.syx"});
+        break;
+      case Output::kHtml:
+        args.insert(args.end(), {"--html", "-j", "1024", "-d", "out", "bank.syx"});
+        break;
     }
     const RunResult run = run_program(dir.path(), args);
     ASSERT_TRUE(run.status == 0 || run.status == 1) << run.status << run.output << run.errors;
     const bool out = std::filesystem::exists(dir / "out");
     if (run.status == 0) {
-      EXPECT_EQ(list_dir(dir / "out").size(), c.song ? 1U : 3U);
+      // a song's WAV file; a WAV file a voice; the bank's pages, the index,
+      // voices.csv and the collection's lock
+      const std::size_t made[] = {3U, 1U, 4U};
+      EXPECT_EQ(list_dir(dir / "out").size(), made[static_cast<int>(c.output)]);
       continue;
     }
     EXPECT_FALSE(out) << "nothing is left behind";

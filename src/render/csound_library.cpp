@@ -22,9 +22,6 @@ const char* tried = DX7SCO_CSOUND_LIBRARY;
 std::string failure;
 bool for_want_of_memory = false;
 
-constexpr const char* kTooLittleMemory =
-    "the limits on memory (ulimit -v, -d) leave too little to load it";
-
 // The types the slots are filled with are those csound.h declares, so that a
 // change of signature fails the build rather than a render.
 template <typename Slot, typename Function>
@@ -68,12 +65,8 @@ const CsoundLibrary* open_library() {
   // Loaded for the rest of the run: instances live until the last render.
   void* handle = open_shared_library(name, failure);
   if (handle == nullptr) {
-    // The loader's words for a library (or one it needs) that is there but
-    // finds no room to be mapped.
-    for_want_of_memory =
-        memory_is_limited() && (failure.find("failed to map segment") != std::string::npos ||
-                                failure.find("Cannot allocate memory") != std::string::npos);
-    if (for_want_of_memory) failure = kTooLittleMemory;
+    for_want_of_memory = failed_for_want_of_memory(failure);
+    if (for_want_of_memory) failure = kTooLittleMemoryToLoad;
     return nullptr;
   }
   decltype(&csoundInitialize) initialize = nullptr;
@@ -107,7 +100,7 @@ const CsoundLibrary* open_library() {
   MemoryUsed unused;
   if (memory_is_limited() && !survives_in_child(can_create, nullptr, unused)) {
     for_want_of_memory = true;
-    failure = kTooLittleMemory;
+    failure = kTooLittleMemoryToLoad;
     close_shared_library(handle);
     return nullptr;
   }

@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+#include "render/render_need.h"
+
 void* open_shared_library(const char* name, std::string& failure) {
   void* const handle = dlopen(name, RTLD_NOW | RTLD_LOCAL);
   if (handle != nullptr) return handle;
@@ -10,6 +12,12 @@ void* open_shared_library(const char* name, std::string& failure) {
   const std::string prefix = std::string(name) + ": ";
   if (failure.compare(0, prefix.size(), prefix) == 0) failure.erase(0, prefix.size());
   return nullptr;
+}
+
+bool failed_for_want_of_memory(const std::string& failure) {
+  // the loader's words for a library that is there but finds no room
+  return memory_is_limited() && (failure.find("failed to map segment") != std::string::npos ||
+                                 failure.find("Cannot allocate memory") != std::string::npos);
 }
 
 void* find_function_address(void* handle, const char* name, std::string& failure) {

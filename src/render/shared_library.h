@@ -11,6 +11,14 @@
 // directory").
 void* open_shared_library(const char* name, std::string& failure);
 
+// Whether `failure` (open_shared_library's) is the loader finding no room
+// to map the library, or one it needs, under a limit on memory.
+bool failed_for_want_of_memory(const std::string& failure);
+
+// What a run says of a library that failed so.
+constexpr const char* kTooLittleMemoryToLoad =
+    "the limits on memory (ulimit -v, -d) leave too little to load it";
+
 // The address of the function `name` in `handle`, or nullptr, with
 // `failure` saying "it has no function NAME", when it has none.
 void* find_function_address(void* handle, const char* name, std::string& failure);

@@ -34,6 +34,7 @@
 #include "html/spectrogram.h"
 #include "html/voices_csv.h"
 #include "html/zlib_library.h"
+#include "render/shared_library.h"
 #include "score/score_name.h"
 #include "writers/bank_voices.h"
 #include "writers/orchestra_file.h"
@@ -349,6 +350,7 @@ bool load_page_libraries() {
     reason = "it could not plan a transform";
   }
   if (library == nullptr) return true;
+  if (failed_for_want_of_memory(reason)) reason = kTooLittleMemoryToLoad;
   std::printf("Library %s, which --html needs, cannot be loaded: %s\n", library, reason);
   return false;
 }
